@@ -1,0 +1,31 @@
+# Small helpers shared by the sub-projects.
+
+# Adds every immediate sub-folder of the current source folder that has a
+# CMakeLists.txt, so parallel work on separate folders never edits a shared list.
+function(kestrin_add_subdirs)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# A library whose symbols stay hidden except what it marks for export
+# (module libraries, plug-in packages, the statistics library).
+function(kestrin_hidden_visibility target)
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# A GoogleTest executable in build/tests, registered with CTest.
+function(kestrin_test name)
+  cmake_parse_arguments(KT "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${KT_SOURCES})
+  find_package(GTest REQUIRED)
+  target_link_libraries(${name} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  include(GoogleTest)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KESTRIN_BIN=${KESTRIN_BIN_DIR};KESTRIN_SOURCE=${CMAKE_SOURCE_DIR}")
+endfunction()
