@@ -1,0 +1,163 @@
+// Ini files with case-insensitive sections and keys and atomic writes.
+#include "platform/IniFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/SysUtils.h"
+
+namespace kestrin {
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+  std::ifstream in(fileName_, std::ios::binary);
+  if (!in) return;
+  std::string line;
+  Section* current = nullptr;
+  bool first = true;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (first) {  // a UTF-8 byte order mark is not part of the first line
+      first = false;
+      if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    }
+    std::string t = Trim(line);
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+      sections_.push_back({Trim(t.substr(1, t.size() - 2)), {}});
+      current = &sections_.back();
+      continue;
+    }
+    Entry e;
+    auto eq = line.find('=');
+    if (!t.empty() && t[0] != ';' && t[0] != '#' && eq != std::string::npos) {
+      e.key = Trim(line.substr(0, eq));
+      e.value = line.substr(eq + 1);
+    } else {
+      e.value = line;
+    }
+    (current ? current->entries : preamble_).push_back(std::move(e));
+  }
+}
+
+const TIniFile::Section* TIniFile::FindSection(const std::string& section) const {
+  for (const auto& s : sections_)
+    if (SameText(s.name, section)) return &s;
+  return nullptr;
+}
+
+TIniFile::Section& TIniFile::SectionFor(const std::string& section) {
+  for (auto& s : sections_)
+    if (SameText(s.name, section)) return s;
+  sections_.push_back({section, {}});
+  return sections_.back();
+}
+
+bool TIniFile::SectionExists(const std::string& section) const {
+  return FindSection(section) != nullptr;
+}
+
+bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
+  const Section* s = FindSection(section);
+  if (!s) return false;
+  for (const auto& e : s->entries)
+    if (!e.key.empty() && SameText(e.key, key)) return true;
+  return false;
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& def) const {
+  const Section* s = FindSection(section);
+  if (!s) return def;
+  for (const auto& e : s->entries)
+    if (!e.key.empty() && SameText(e.key, key)) return e.value;
+  return def;
+}
+
+int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+  if (!ValueExists(section, key)) return def;
+  return StrToIntDef(ReadString(section, key, ""), def);
+}
+
+bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+  if (!ValueExists(section, key)) return def;
+  return Trim(ReadString(section, key, "")) == "1";
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+  Section& s = SectionFor(section);
+  for (auto& e : s.entries)
+    if (!e.key.empty() && SameText(e.key, key)) {
+      e.key = key;  // the writer's spelling wins ("Charset" over "CHARSET")
+      e.value = value;
+      return;
+    }
+  // Keep trailing blank lines after the new key.
+  auto pos = s.entries.end();
+  while (pos != s.entries.begin() && std::prev(pos)->key.empty() && Trim(std::prev(pos)->value).empty())
+    --pos;
+  s.entries.insert(pos, Entry{key, value});
+}
+
+void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+void TIniFile::UpdateFile() const {
+  std::ostringstream out;
+  auto put = [&out](const Entry& e) {
+    if (e.key.empty())
+      out << e.value << "\r\n";
+    else
+      out << e.key << '=' << e.value << "\r\n";
+  };
+  for (const auto& e : preamble_) put(e);
+  for (const auto& s : sections_) {
+    out << '[' << s.name << "]\r\n";
+    for (const auto& e : s.entries) put(e);
+  }
+  WriteFileAtomically(fileName_, out.str());
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& text) {
+  std::string dir = ExtractFilePath(path);
+  if (dir.empty()) dir = "./";
+  std::string tmpl = dir + ".kestrin-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+  const char* p = text.data();
+  size_t left = text.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  int err = errno;
+  if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false, err = errno;
+  if (!ok) {
+    ::unlink(name.data());
+    throw EInOutError("Cannot write file \"" + path + "\". " + std::strerror(err));
+  }
+}
+
+}  // namespace kestrin
