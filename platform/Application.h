@@ -1,0 +1,173 @@
+// The application object (owner of module forms, message queue, termination
+// request), the screen pointer, the clipboard, and the presenter through which
+// every modal window and message box is shown. The default presenter is
+// scripted: it answers from a queue and records everything shown.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Controls.h"
+
+namespace kestrin {
+
+// How modal windows and common dialogs reach the user.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  virtual int ShowModal(TCustomForm& form) = 0;
+  virtual int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
+                         TMsgDlgButtons buttons) = 0;
+  virtual bool InputQuery(const std::string& caption, const std::string& prompt,
+                          std::string& value) = 0;
+  virtual bool ExecuteSave(TSaveDialog& dialog) = 0;
+  virtual bool ExecuteFont(TFontDialog& dialog) = 0;
+  virtual bool ExecutePrinterSetup(TPrinterSetupDialog& dialog) = 0;
+  virtual void CursorChanged(int cursor) {}
+};
+
+// One shown message box, as recorded.
+struct TShownMessage {
+  std::string Text;
+  std::string Caption;
+  TMsgDlgType Type;
+  TMsgDlgButtons Buttons;
+  int Answer;
+};
+
+// Answers from a queue; records what was shown. With no answer queued a
+// message box answers its first button (OK, or the only one), a modal form
+// and every other dialog are cancelled.
+class ScriptedPresenter : public Presenter {
+ public:
+  using ModalAnswer = std::function<int(TCustomForm&)>;
+  struct Answer {
+    enum Kind { Button, Input, Save, Font, Printer, Modal } kind;
+    int button = mrOk;
+    bool ok = true;
+    std::string text;  // input text, save file name
+    int filterIndex = 0;  // save dialog: 0 keeps the dialog's
+    std::function<void(TFont&)> font;
+    ModalAnswer modal;
+  };
+
+  void Queue(Answer a) { answers_.push_back(std::move(a)); }
+  void QueueButton(int mr) { Queue({Answer::Button, mr}); }
+  void QueueInput(bool ok, std::string text) { Queue({Answer::Input, mrOk, ok, std::move(text)}); }
+  void QueueModal(ModalAnswer f) {
+    Answer a{Answer::Modal};
+    a.modal = std::move(f);
+    Queue(std::move(a));
+  }
+  size_t Pending() const { return answers_.size(); }
+  void ClearQueue() { answers_.clear(); }
+
+  const std::vector<TShownMessage>& Messages() const { return messages_; }
+  void ClearMessages() { messages_.clear(); }
+  // Every modal form shown, by class and caption, in order.
+  const std::vector<std::string>& ModalLog() const { return modalLog_; }
+  int Cursor() const { return cursor_; }
+
+  int ShowModal(TCustomForm& form) override;
+  int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
+                 TMsgDlgButtons buttons) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool ExecuteSave(TSaveDialog& dialog) override;
+  bool ExecuteFont(TFontDialog& dialog) override;
+  bool ExecutePrinterSetup(TPrinterSetupDialog& dialog) override;
+  void CursorChanged(int cursor) override { cursor_ = cursor; }
+
+ private:
+  bool Take(Answer::Kind kind, Answer& out);
+  std::deque<Answer> answers_;
+  std::vector<TShownMessage> messages_;
+  std::vector<std::string> modalLog_;
+  int cursor_ = crDefault;
+};
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  const char* ClassName() const override { return "TApplication"; }
+
+  // Delivers every posted message (also those posted while delivering).
+  void ProcessMessages();
+  // Asks the program to end once the creation sequence and the current
+  // handler have run; code goes on.
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  void ResetTerminated() { terminated_ = false; }
+
+  Presenter& GetPresenter() { return *presenter_; }
+  // The scripted presenter when it is the one installed, else null.
+  ScriptedPresenter* Scripted() { return dynamic_cast<ScriptedPresenter*>(presenter_.get()); }
+  void SetPresenter(std::unique_ptr<Presenter> p);
+
+  // Window handles.
+  long NewHandle(TWinControl* c);
+  void ReleaseHandle(long h);
+  TWinControl* FindHandle(long h) const;
+  bool PostMessage(long handle, unsigned msg, long wparam, long lparam);
+  // Messages waiting, for tests and hosts.
+  size_t PendingMessages() const { return queue_.size(); }
+  std::vector<std::pair<long, TMessage>> PeekMessages() const {
+    return {queue_.begin(), queue_.end()};
+  }
+
+  TWinControl* FocusedControl = nullptr;  // not owned
+  // Runs between message deliveries (front ends pump their own events here).
+  std::function<void()> OnIdle;
+
+ private:
+  bool terminated_ = false;
+  std::unique_ptr<Presenter> presenter_;
+  std::map<long, TWinControl*> handles_;
+  long nextHandle_ = 0x10000;
+  std::deque<std::pair<long, TMessage>> queue_;
+};
+
+// The one application object of the process (made on first use, kept until
+// exit; hosts call DestroyComponents() before they end).
+TApplication* Application();
+
+class TScreen {
+ public:
+  int Cursor() const { return cursor_; }
+  void SetCursor(int c);
+
+ private:
+  int cursor_ = crDefault;
+};
+TScreen* Screen();
+
+// Shows the hourglass pointer for a scope and restores the normal pointer.
+class TBusyCursor {
+ public:
+  TBusyCursor() { Screen()->SetCursor(crHourGlass); }
+  ~TBusyCursor() { Screen()->SetCursor(crDefault); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// The clipboard (plain text). Front ends may install the system clipboard.
+class TClipboard {
+ public:
+  std::string AsText() const;
+  void SetAsText(const std::string& s);
+  std::function<void(const std::string&)> OnSet;
+  std::function<std::string()> OnGet;
+
+ private:
+  std::string text_;
+};
+TClipboard* Clipboard();
+
+// The first user message number.
+constexpr unsigned WM_USER = 0x0400;
+bool PostMessage(long handle, unsigned msg, long wparam, long lparam);
+
+}  // namespace kestrin
