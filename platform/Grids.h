@@ -1,0 +1,132 @@
+// The string grid of the class library: cells of text in columns and rows,
+// fixed title rows and columns, per-column widths and per-row heights, a
+// selection rectangle, scrolling and painting through a canvas. Cell texts are
+// plain storage (no change report per cell; Invalidate() tells the front end).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Controls.h"
+
+namespace kestrin {
+
+enum TGridOption {
+  goFixedVertLine = 1 << 0,
+  goFixedHorzLine = 1 << 1,
+  goVertLine = 1 << 2,
+  goHorzLine = 1 << 3,
+  goRangeSelect = 1 << 4,
+  goDrawFocusSelected = 1 << 5,
+  goRowSizing = 1 << 6,
+  goColSizing = 1 << 7,
+  goRowMoving = 1 << 8,
+  goColMoving = 1 << 9,
+  goEditing = 1 << 10,
+  goTabs = 1 << 11,
+  goRowSelect = 1 << 12,
+};
+using TGridOptions = int;
+
+class TStringGrid : public TWinControl {
+ public:
+  explicit TStringGrid(TComponent* owner);
+  const char* ClassName() const override { return "TStringGrid"; }
+
+  int ColCount() const { return colCount_; }
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  void SetColCount(int n);
+  void SetRowCount(int n);
+  int FixedCols() const { return fixedCols_; }
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedCols(int n);
+  void SetFixedRows(int n);
+
+  // Out-of-range reads give an empty text; out-of-range writes are ignored.
+  const std::string& Cell(int col, int row) const;
+  void SetCell(int col, int row, std::string text);
+  // Moves a whole row of texts in (the row is resized to the column count).
+  void SetRowCells(int row, std::vector<std::string> cells);
+  std::vector<std::string> Col(int col) const;
+  // Replaces a whole column from a list (missing rows read as empty).
+  void SetCol(int col, const std::vector<std::string>& texts);
+  std::vector<std::string>& RowCells(int row) { return rows_.at(static_cast<size_t>(row)); }
+
+  int DefaultColWidth() const { return defaultColWidth_; }
+  int DefaultRowHeight() const { return defaultRowHeight_; }
+  // Setting a default resets every column (row) to it.
+  void SetDefaultColWidth(int w);
+  void SetDefaultRowHeight(int h);
+  int ColWidths(int col) const;
+  int RowHeights(int row) const;
+  void SetColWidth(int col, int w);
+  void SetRowHeight(int row, int h);
+  int GridLineWidth() const { return 1; }
+
+  Prop<TGridOptions> Options{this, "Options", goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect};
+  Prop<TColor> FixedColor{this, "FixedColor", clBtnFace};
+  Prop<bool> Ctl3D{this, "Ctl3D", true};
+
+  // The selection: columns Left..Right, rows Top..Bottom.
+  const TGridRect& Selection() const { return selection_; }
+  void SetSelection(const TGridRect& r);
+  int Col() const { return col_; }
+  int Row() const { return row_; }
+  // Makes (col, row) the current cell and the selection (range anchor).
+  void FocusCell(int col, int row);
+  int TopRow() const { return topRow_; }
+  int LeftCol() const { return leftCol_; }
+  void SetTopRow(int r);
+  void SetLeftCol(int c);
+  int VisibleColCount() const;  // data columns wholly or partly on screen
+  int VisibleRowCount() const;
+
+  // The cell under a point (client pixels), -1 for each coordinate outside.
+  void MouseToCell(int x, int y, int& col, int& row) const;
+  // The rectangle of a cell on screen (empty when scrolled away).
+  TRect CellRect(int col, int row) const;
+
+  // What the mouse does: the grid's own selection handling, then the event.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+
+  void DeleteRow(int row);
+  void DeleteColumn(int col);
+
+  // Paints every cell on screen through DrawCell.
+  void Paint(TCanvas& canvas);
+  // Paints one cell (fixed, selected and focused states worked out here).
+  void PaintCell(TCanvas& canvas, int col, int row);
+  TGridDrawState CellState(int col, int row) const;
+
+  // Tells the front end that cell texts changed.
+  void Invalidate() { Changed("Cells"); }
+
+  // Starts dragging the grid (immediately, no movement threshold).
+  void BeginDrag(bool immediate);
+  bool Dragging() const { return dragging_; }
+  void EndDrag() { dragging_ = false; }
+
+ protected:
+  // Draws one cell: the default fills with the brush and draws the text at (2, 2).
+  virtual void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state);
+
+ private:
+  void ClampScroll();
+  int colCount_ = 5;
+  int fixedCols_ = 1;
+  int fixedRows_ = 1;
+  std::vector<std::vector<std::string>> rows_;
+  std::vector<int> colWidths_;
+  std::vector<int> rowHeights_;
+  int defaultColWidth_ = 64;
+  int defaultRowHeight_ = 24;
+  TGridRect selection_{1, 1, 1, 1};
+  int col_ = 1, row_ = 1;
+  int topRow_ = 1, leftCol_ = 1;
+  bool mouseSelecting_ = false;
+  bool dragging_ = false;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,86 @@
+// TNewGrid.
+#include "services/gridpack/NewGrid.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace kestrin {
+
+TNewGrid::TNewGrid(TComponent* owner) : TStringGrid(owner) {}
+
+void TNewGrid::GotoCell(int col, int row) {
+  col = std::clamp(col, FixedCols(), std::max(FixedCols(), ColCount() - 1));
+  row = std::clamp(row, FixedRows(), std::max(FixedRows(), RowCount() - 1));
+  FocusCell(col, row);
+  if (row < TopRow() || row >= TopRow() + std::max(1, VisibleRowCount())) SetTopRow(row);
+  if (col < LeftCol() || col >= LeftCol() + std::max(1, VisibleColCount())) SetLeftCol(col);
+}
+
+void TNewGrid::FitColumns(bool includeTitles, int padding) {
+  TCanvas measure;
+  measure.Font.Assign(Font);
+  measure.Recording = false;
+  for (int c = 0; c < ColCount(); ++c) {
+    int w = 0;
+    for (int r = includeTitles ? 0 : FixedRows(); r < RowCount(); ++r) {
+      const std::string& s = Cell(c, r);
+      if (!s.empty()) w = std::max(w, measure.TextWidth(s));
+    }
+    SetColWidth(c, std::max(w + padding, 8));
+  }
+}
+
+void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<int>* permutation) {
+  int first = FixedRows();
+  int n = RowCount() - first;
+  if (n <= 1 || col < 0 || col >= ColCount()) {
+    if (permutation) {
+      permutation->resize(static_cast<size_t>(std::max(n, 0)));
+      std::iota(permutation->begin(), permutation->end(), 0);
+    }
+    return;
+  }
+  std::vector<int> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  auto key = [&](int i) -> const std::string& { return Cell(col, first + i); };
+  TCompareFunc cmp = options.Compare;
+  bool desc = options.Direction == 1;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    int r = cmp ? cmp(key(a), key(b)) : key(a).compare(key(b));
+    return desc ? r > 0 : r < 0;
+  });
+  std::vector<std::vector<std::string>> moved(static_cast<size_t>(n));
+  std::vector<int> heights(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    moved[static_cast<size_t>(i)] = std::move(RowCells(first + order[static_cast<size_t>(i)]));
+    heights[static_cast<size_t>(i)] = RowHeights(first + order[static_cast<size_t>(i)]);
+  }
+  for (int i = 0; i < n; ++i) {
+    RowCells(first + i) = std::move(moved[static_cast<size_t>(i)]);
+    SetRowHeight(first + i, heights[static_cast<size_t>(i)]);
+  }
+  if (permutation) *permutation = std::move(order);
+  Invalidate();
+}
+
+void TNewGrid::ColumnWidthsChanged() {
+  if (OnColumnWidthsChanged) OnColumnWidthsChanged(this);
+}
+
+void TNewGrid::DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state) {
+  canvas_ = &canvas;
+  if (OnGetCellColor) OnGetCellColor(this, row, col, state, canvas.Brush, canvas.Font);
+  TFormatOptions fmt;
+  if (OnGetCellFormat) OnGetCellFormat(this, col, row, state, fmt);
+  if (OnAfDrawCell) {
+    // The owner paints the cell itself on the prepared canvas.
+    OnAfDrawCell(this, col, row, rect, state, fmt);
+  } else {
+    canvas.FillRect(rect);
+    int x = fmt.HorAlign == 1 ? rect.Width() - canvas.TextWidth(Cell(col, row)) - 2 : 2;
+    canvas.TextOut(rect.Left + std::max(2, x), rect.Top + 2, Cell(col, row));
+  }
+  canvas_ = nullptr;
+}
+
+}  // namespace kestrin
