@@ -1,0 +1,77 @@
+// The dialog frame of the plug-ins.
+#include "plugins/kit/PluginDialog.h"
+
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+
+namespace kestrin::plugin {
+
+namespace {
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 28;
+constexpr int kMargin = 10;
+}  // namespace
+
+std::string JoinWords(const std::vector<std::string>& words, size_t from) {
+  std::string s;
+  for (size_t i = from; i < words.size(); ++i) {
+    if (i > from) s += ' ';
+    s += words[i];
+  }
+  return s;
+}
+
+TPluginDialog::TPluginDialog(const std::string& lang) : TForm(nullptr), chinese_(IsChinese(lang)) {
+  Sizeable = false;
+  BitOK = Make<TButton>(this, "BitOK", 0, 0, kButtonWidth, kButtonHeight);
+  BitOK->Caption = Tr("確定", "OK");
+  // No modal result of its own: OK closes the form only when the check passes.
+  BitOK->OnClick = [this](TObject*) {
+    if (Accept()) ModalResult = mrOk;
+  };
+  BitCancel = Make<TButton>(this, "BitCancel", 0, 0, kButtonWidth, kButtonHeight);
+  BitCancel->Caption = Tr("取消", "Cancel");
+  BitCancel->OnClick = [this](TObject*) { ModalResult = mrCancel; };
+}
+
+void TPluginDialog::SetClientSize(int width, int height) {
+  Width = width;
+  Height = height;
+  int top = height - kMargin - kButtonHeight;
+  BitCancel->SetBounds(width - kMargin - kButtonWidth, top, kButtonWidth, kButtonHeight);
+  BitOK->SetBounds(width - 2 * (kMargin + kButtonWidth), top, kButtonWidth, kButtonHeight);
+}
+
+void TPluginDialog::Refuse(const std::string& text) {
+  MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
+}
+
+bool TPluginDialog::PressOK() {
+  BitOK->Click();
+  return ModalResult == mrOk;
+}
+
+void TPluginDialog::PressCancel() { BitCancel->Click(); }
+
+bool TPluginDialog::ScriptAnswer(const std::vector<std::string>& words) {
+  if (words.empty()) return false;
+  size_t i = 0;
+  while (i < words.size()) {
+    std::string w = LowerCase(words[i]);
+    if (w == "cancel") {
+      if (i + 1 != words.size()) return false;
+      PressCancel();
+      return true;
+    }
+    if (w == "ok") {
+      if (!ApplyOkWords({words.begin() + static_cast<long>(i) + 1, words.end()})) return false;
+      return PressOK();
+    }
+    size_t used = ApplyWord(words, i);
+    if (used == 0) return false;
+    i += used;
+  }
+  return true;
+}
+
+}  // namespace kestrin::plugin
