@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -87,6 +88,21 @@ class PluginTest : public ::testing::Test {
     SetPackageFolder(BinFolder());
     EXPECT_EQ(Application()->ComponentCount(), componentsBefore) << "a plug-in instance outlived its call";
   }
+  // Answers the next dialog with the headless host's words ("ok 20240131");
+  // look, when given, sees the dialog as it opened.
+  void AnswerNext(const std::string& words, std::function<void(TCustomForm&)> look = {}) {
+    presenter->QueueModal([this, words, look](TCustomForm& form) {
+      if (look) look(form);
+      accepted = form.ScriptAnswer(Words(words));
+      return static_cast<int>(mrNone);
+    });
+  }
+  static std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) v.push_back(w);
+    return v;
+  }
   // The texts of the message boxes shown so far.
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> v;
@@ -95,6 +111,7 @@ class PluginTest : public ::testing::Test {
   }
 
   ScriptedPresenter* presenter = nullptr;  // owned by the application object
+  bool accepted = false;                   // what the last ScriptAnswer said
   int componentsBefore = 0;
 };
 
