@@ -1,11 +1,19 @@
 # Small helpers shared by the sub-projects.
 
+# Folders named in KESTRIN_SKIP_DIRS (e.g. "tests/foo") are left out: a
+# developer's way past a folder that is being written.
+set(KESTRIN_SKIP_DIRS "" CACHE STRING "Source folders to leave out of the build")
+
 # Adds every immediate sub-folder of the current source folder that has a
 # CMakeLists.txt, so parallel work on separate folders never edits a shared list.
 function(kestrin_add_subdirs)
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${child})
+    if(rel IN_LIST KESTRIN_SKIP_DIRS)
+      continue()
+    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()

@@ -264,7 +264,17 @@ TGridDrawState TStringGrid::CellState(int col, int row) const {
 }
 
 void TStringGrid::PaintCell(TCanvas& canvas, int col, int row) {
-  TRect rect = CellRect(col, row);
+  PaintCellAt(canvas, col, row, CellRect(col, row));
+}
+
+TRect TStringGrid::CellRectUnscrolled(int col, int row) const {
+  int x = 0, y = 0;
+  for (int c = 0; c < col; ++c) x += ColWidths(c) + GridLineWidth();
+  for (int r = 0; r < row; ++r) y += RowHeights(r) + GridLineWidth();
+  return {x, y, x + ColWidths(col), y + RowHeights(row)};
+}
+
+void TStringGrid::PaintCellAt(TCanvas& canvas, int col, int row, const TRect& rect) {
   TGridDrawState state = CellState(col, row);
   canvas.Font.Assign(Font);
   canvas.Brush.Color = (state & gdFixed)                             ? FixedColor()

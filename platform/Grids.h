@@ -98,6 +98,10 @@ class TStringGrid : public TWinControl {
   void Paint(TCanvas& canvas);
   // Paints one cell (fixed, selected and focused states worked out here).
   void PaintCell(TCanvas& canvas, int col, int row);
+  // Paints one cell into the given rectangle, wherever the cell is scrolled.
+  void PaintCellAt(TCanvas& canvas, int col, int row, const TRect& rect);
+  // The rectangle a cell would have with nothing scrolled away.
+  TRect CellRectUnscrolled(int col, int row) const;
   TGridDrawState CellState(int col, int row) const;
 
   // Tells the front end that cell texts changed.

@@ -1,0 +1,50 @@
+// The master grid and the view grid: creation.
+#include <cstdlib>
+
+#include "framework/ModuleForm.h"
+
+namespace kestrin {
+
+std::string TModuleForm::OptionScript() const { return MGrid ? MGrid->Cell(0, 0) : std::string(); }
+
+void TModuleForm::CreateMGrid() {
+  std::string script = "NA" + NA + ";DT" + DATEFMT + ";SR" + std::to_string(SROW) + ";SC" +
+                       std::to_string(SCOL) + ";SORT" + SortKey + ";DEC" + std::to_string(DEC) +
+                       ";" + "CMA" + std::to_string(COM) + ";";
+  delete MGrid;
+  MGrid = new TStringGrid(this);
+  MGrid->Name = "MGrid";
+  MGrid->SetParent(TMPPan);
+  MGrid->SetColCount(4);
+  MGrid->SetRowCount(4);
+  MGrid->Visible = false;
+  MGrid->SetCell(0, 0, script);
+}
+
+void TModuleForm::CreateSGrid() {
+  auto* g = new TNewGrid(this);
+  g->Name = "FdGRID";
+  g->Visible = false;
+  g->SetParent(Panel2);
+  g->Align = TAlign::alClient;
+  g->SetColCount(2);
+  g->SetRowCount(2);
+  g->SetFixedCols(1);
+  g->SetFixedRows(1);
+  g->Ctl3D = true;
+  g->SetProportionalScrollBars(false);
+  g->FixedColor = clBtnFace;
+  g->SetDefaultColWidth(GDEFW);
+  g->SetDefaultRowHeight(std::abs(GridFont->Height()) + 4);
+  g->ParentFont = false;
+  g->Font.Assign(*GridFont);
+  g->Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect |
+               goDrawFocusSelected | goRowSizing | goColSizing;
+  g->PopupMenu = PopTools;
+  g->TabOrder = 0;
+  g->ClickSorting = false;
+  g->StockStyle = false;
+  FdGRID = g;
+}
+
+}  // namespace kestrin

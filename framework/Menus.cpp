@@ -1,0 +1,248 @@
+// The menus built from the menu definition, the quick-tool menu built from the
+// menu code list, menu enabling by result state, and the choice of an entry.
+#include "framework/ModuleForm.h"
+#include "platform/SysUtils.h"
+#include "services/coreutil/CoreUtil.h"
+
+namespace kestrin {
+
+void TModuleForm::PutMenu() {
+  std::string codes;
+  const TMenuGroupList& groups = *GroupMenuList;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const TEdbMenu& g = groups[i];
+    if (g.Shown <= 0) continue;
+    codes += g.Code + ",";
+    const std::string& caption = Txt(g.NameC, g.NameE);
+    auto* item = new TMenuItem(this);
+    item->Name = "M" + std::to_string(i);
+    item->Caption = caption;
+    PopM1->Items()->Add(item);
+    auto* menu = new TPopupMenu(this);
+    auto* button = new TToolButton(this);
+    button->SetParent(ToolBar2);
+    button->Style = TToolButtonStyle::tbsDropDown;
+    button->Grouped = true;
+    button->Caption = caption;
+    button->Hint = caption;
+    button->ShowHint = true;
+    button->Width = 24 + DisplayColumns(caption) * 6;
+    button->SetDropdownMenu(menu);
+    GroupTriples->push_back({item, button, menu});
+  }
+  auto groupButton = [this](const std::string& name, const std::string& caption, TPopupMenu* menu) {
+    auto* b = new TToolButton(this);
+    b->Name = name;
+    b->SetParent(ToolBar2);
+    b->Style = TToolButtonStyle::tbsDropDown;
+    b->Grouped = true;
+    b->Caption = caption;
+    b->Hint = caption;
+    b->ShowHint = true;
+    b->Width = 24 + DisplayColumns(caption) * 6;
+    b->SetDropdownMenu(menu);
+    return b;
+  };
+  CodeGroupButton = groupButton("TBCodeGroup", Txt("群組Code", "Crp.Code"), popGrp);
+  if (module_.HasItemGroups)
+    ItemGroupButton = groupButton("TBItemGroup", Txt("群組Item", "Crp.Item"), popIGrp);
+  ToolBar2->SizeToButtons();
+
+  const TMenuEntryList& entries = *MenuEntryList;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TsysMenu& e = entries[i];
+    int p = Pos(e.GroupCode(), codes);
+    if (p == 0 || e.GroupCode().empty()) continue;
+    const TGroupTriple& t = (*GroupTriples)[static_cast<size_t>((p - 1) / 5)];
+    const std::string& caption = Txt(e.CaptionC(), e.CaptionE());
+    for (const char* prefix : {"S", "P"}) {
+      auto* item = new TMenuItem(this);
+      item->Name = prefix + std::to_string(i);
+      item->Caption = caption;
+      item->OnClick = [this](TObject* s) { SubMenuHandler(s); };
+      (prefix[0] == 'S' ? t.Item : t.Menu->Items())->Add(item);
+      if (prefix[0] == 'S') EntryItems->push_back(item);
+    }
+  }
+}
+
+TMenuItem* TModuleForm::ItemOfCode(const std::string& code) const {
+  if (code.size() != 4) return nullptr;
+  int menu = 0, pos = 0;
+  if (!TryStrToInt(code.substr(0, 2), menu) || !TryStrToInt(code.substr(2, 2), pos)) return nullptr;
+  if (code.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+  TPopupMenu* m = MenuOfNumber(menu);
+  if (!m || pos < 0 || pos >= m->Items()->Count()) return nullptr;
+  return m->Items()->Items(pos);
+}
+
+void TModuleForm::PutToolMenu() {
+  PopTools->Items()->Clear();
+  auto copyOf = [this](TMenuItem* src) {
+    auto* c = new TMenuItem(this);
+    c->Caption = src->Caption();
+    c->OnClick = src->OnClick;
+    c->Checked = src->Checked();
+    c->RadioItem = src->RadioItem();
+    c->GroupIndex = src->GroupIndex();
+    return c;
+  };
+  size_t cur = 0;
+  const std::string& list = NENU;
+  // Each code is the text before the next ";"; every pass moves past one ";",
+  // so the walk always ends.
+  for (size_t semi = list.find(';', cur); semi != std::string::npos; semi = list.find(';', cur)) {
+    std::string code = list.substr(cur, std::min<size_t>(4, semi - cur));
+    cur = semi + 1;
+    if (code == "XXXX") {
+      auto* sep = new TMenuItem(this);
+      sep->Caption = "-";
+      PopTools->Items()->Add(sep);
+      continue;
+    }
+    TMenuItem* src = ItemOfCode(code);
+    if (!src) {
+      // A code naming no item keeps its place, hidden, so that entry numbers
+      // of the code list still match the tool menu's items.
+      auto* none = new TMenuItem(this);
+      none->Visible = false;
+      none->Enabled = false;
+      PopTools->Items()->Add(none);
+      continue;
+    }
+    TMenuItem* c = copyOf(src);
+    for (int k = 0; k < src->Count(); ++k) c->Add(copyOf(src->Items(k)));
+    PopTools->Items()->Add(c);
+  }
+}
+
+TMenuItem* TModuleForm::ToolCopyOf(const std::string& code) const {
+  int p = Pos(code, NENU);
+  if (p < 1) return nullptr;
+  int n = p / 5;
+  if (n >= PopTools->Items()->Count()) return nullptr;
+  return PopTools->Items()->Items(n);
+}
+
+void TModuleForm::INIMenu(int resultShown) {
+  bool on = resultShown != 0;
+  if (CodeGroupButton) CodeGroupButton->Enabled = module_.IsQuote ? on : on && CodeGroupsOn;
+  if (ItemGroupButton) ItemGroupButton->Enabled = on && ItemGroupsOn;
+  TMenuItem* f = PopFile->Items();
+  for (int i = 0; i < f->Count(); ++i) {
+    TMenuItem* m = f->Items(i);
+    m->Enabled = m->Name() == "OpenSetup" || m->Name().rfind("F0", 0) == 0 ? true : on;
+  }
+  TMenuItem* e = PopEdit->Items();
+  for (int i = 0; i < e->Count(); ++i) {
+    TMenuItem* m = e->Items(i);
+    bool exempt = m->Name() == "M_DefCode" || (!module_.IsQuote && m->Name() == "M_DefItem");
+    m->Enabled = exempt ? true : on;
+  }
+  TMenuItem* g = PopGrids->Items();
+  for (int i = 0; i < g->Count(); ++i) {
+    TMenuItem* m = g->Items(i);
+    const std::string& n = m->Name();
+    if (n == "M_Auto" || n == "M_ROW" || n == "M_COL")
+      m->Enabled = true;
+    else if (n == "M_GridChang")
+      m->Enabled = on && BitChange->Visible;
+    else
+      m->Enabled = on;
+  }
+  // The quick-tool copies follow their items.
+  size_t cur = 0, k = 0;
+  const std::string& list = NENU;
+  TMenuItem* tools = PopTools->Items();
+  for (size_t semi = list.find(';', cur); semi != std::string::npos; semi = list.find(';', cur)) {
+    std::string code = list.substr(cur, std::min<size_t>(4, semi - cur));
+    cur = semi + 1;
+    TMenuItem* src = code == "XXXX" ? nullptr : ItemOfCode(code);
+    if (src && k < static_cast<size_t>(tools->Count()))
+      tools->Items(static_cast<int>(k))->Enabled = src->Enabled();
+    ++k;
+  }
+}
+
+void TModuleForm::DefaultPanel() {
+  for (int i = 0; i < Panel3->ControlCount(); ++i) Panel3->Controls(i)->Visible = false;
+  Panel3->Visible = true;
+  PageScroller2->Visible = true;
+  Panel1->Visible = false;
+}
+
+void TModuleForm::Check_Group(const std::string& entryCode) {
+  for (int i = 0; i < GroupLines->Count(); ++i) {
+    const std::string& line = (*GroupLines)[i];
+    if (line.size() >= 4 && line.compare(0, 4, entryCode) == 0) {
+      CodeGroupsOn = true;
+      CodeGroupKey = Trim(line.size() > 5 ? line.substr(5, 8) : std::string());
+      return;
+    }
+  }
+}
+
+void TModuleForm::SubMenuHandler(TObject* Sender) {
+  auto* item = dynamic_cast<TMenuItem*>(Sender);
+  if (!item) return;
+  // 1.-2. Menus off; the entry index from the item's name.
+  INIMenu(0);
+  EntryIndexText = item->Name().substr(1);
+  int index = StrToInt(EntryIndexText);
+  const TsysMenu& e = MenuEntryList->at(static_cast<size_t>(index));
+  // 3. The entry's fields.
+  FreqCode = e.Freq();
+  GroupCode = e.GroupCode();
+  DimCode = e.DimCode();
+  EntryCode = e.EntryCode();
+  PickerCode = e.PickerCode();
+  ViewCode = e.ViewCode();
+  PickerParam = e.PickerParam();
+  PickerOptions = e.PickerOptions();
+  FetcherCode = e.FetcherCode();
+  TableName = e.TableName();
+  // 4. The selection context text.
+  SelContext = GsDbfPath + "\t" + GroupCode + "\t" + EntryCode + "\t" + FreqCode + "\t" +
+               PickerOptions + "\t" + PickerParam;
+  // 5. Captions.
+  CaptionC = e.CaptionC();
+  CaptionE = e.CaptionE();
+  bool dash = LangCode != "C" || module_.DashInChineseCaption;
+  pnlCaption->Caption = module_.Title + (dash ? "-" : "") + Txt(CaptionC, CaptionE);
+  // 6. The lists start empty.
+  ClearLists();
+  // 7. Close the open view.
+  if (Dummy->OnClick) Dummy->OnClick(this);
+  // 8. Query state.
+  AutoLayout = true;
+  LayoutCode = 0;
+  ComboIndex = -1;
+  DragEnabled = false;
+  FmtDateHeaders = true;
+  Restored = false;
+  SortKey = "N0";
+  // 9. Default dates.
+  Glob_IniDate(FreqCode, GsDate_Rang, StartDate, EndDate);
+  // 10. Code groups.
+  CodeGroupsOn = false;
+  CodeGroupKey.clear();
+  if (module_.IsFund || module_.IsQuote) {
+    Edit1->Text = StartDate;
+    Edit2->Text = EndDate;
+  }
+  Check_Group(EntryCode);
+  // 11. Item groups.
+  if (module_.IsQuote) {
+    ItemGroupsOn = false;
+  } else if (module_.IsFund) {
+    ItemGroupsOn = false;
+    ItemGroupKey.clear();
+  } else {
+    ItemGroupsOn = true;
+    ItemGroupKey = GroupCode + EntryCode;
+  }
+  // 12. The module opens its view.
+  OpenEntryView();
+}
+
+}  // namespace kestrin

@@ -1,0 +1,215 @@
+// The module form: the query window shared by the three query modules. It is
+// created hidden by the entry class, moves its content panel (Panel2) into the
+// host's scroll box, reads the settings, builds the menus from the menu
+// definition, and owns the query state, the selection lists, the grids and the
+// maps. The module constants and a few virtual hooks make CorpView, FundView
+// and QuoteView out of it.
+//
+// Ownership: every control is a component of the form (the form frees it);
+// the lists, the grid font and the host link are held by value or unique_ptr
+// and released by the close sequence.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contracts/Records.h"
+#include "framework/ModuleConst.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Grids.h"
+#include "services/gridpack/NewGrid.h"
+
+namespace kestrin {
+
+class TIPCX;
+
+// The hook a view installs for double clicks on data cells of the view grid.
+using TDummyGridDblClickEvent = std::function<void(TObject* Sender, int Col, int Row)>;
+
+// One shown menu group: its item in the function menu, its tool button on
+// ToolBar2 and that button's drop-down menu.
+struct TGroupTriple {
+  TMenuItem* Item = nullptr;
+  TToolButton* Button = nullptr;
+  TPopupMenu* Menu = nullptr;
+};
+
+// The message the caption double click posts to the host scroll box.
+constexpr unsigned WM_KESTRIN_TOGGLE = WM_USER + 2;  // 1026
+
+class TModuleForm : public TForm {
+ public:
+  // Creates the form owned by owner and runs the creation sequence.
+  TModuleForm(TComponent* owner, const TModuleConst& module);
+  ~TModuleForm() override;
+  const char* ClassName() const override { return module_.FormClass.c_str(); }
+  const TModuleConst& Module() const { return module_; }
+
+  // ---- the designed controls (owned by the form) ----
+  TPanel* Panel2 = nullptr;
+  TPanel* Panel1 = nullptr;
+  TPageScroller* PageScroller2 = nullptr;
+  TPanel* Panel3 = nullptr;
+  TComboBox* cmb_Key1 = nullptr;
+  TBitBtn* BitItem = nullptr;
+  TBitBtn* BitSt = nullptr;
+  TEdit* Edit1 = nullptr;
+  TBitBtn* BitEd = nullptr;
+  TEdit* Edit2 = nullptr;
+  TBitBtn* BitGo = nullptr;
+  TBitBtn* BitChange = nullptr;
+  TRadioGroup* rdoQryWay = nullptr;  // rdoFreq in the price-quote module
+  TBitBtn* BitDate = nullptr;        // BitIDate in the fund module, none in the price-quote module
+  TToolBar* ToolBar1 = nullptr;
+  TToolButton* TBFunction = nullptr;
+  TToolButton* TBFile = nullptr;
+  TToolButton* TBEdit = nullptr;
+  TToolButton* TBFM = nullptr;
+  TToolButton* TBGrids = nullptr;
+  TToolButton* TBEditTools = nullptr;
+  TToolButton* TBTools = nullptr;
+  TToolBar* ToolBar2 = nullptr;
+  TPanel* pnlCaption = nullptr;
+  TGauge* Gauge1 = nullptr;
+  TLabel* LabTime = nullptr;
+  TPanel* TMPPan = nullptr;
+  TLabel* Dummy = nullptr;
+  TLabel* DummyG = nullptr;
+  TImageList* ImageList1 = nullptr;
+  TPopupMenu* PopM1 = nullptr;
+  TPopupMenu* PopFile = nullptr;
+  TPopupMenu* PopEdit = nullptr;
+  TPopupMenu* PopOption = nullptr;
+  TPopupMenu* PopGrids = nullptr;
+  TPopupMenu* PopTools = nullptr;
+  TPopupMenu* popGrp = nullptr;
+  TPopupMenu* popIGrp = nullptr;  // none in the price-quote module
+  TSaveDialog* SaveDialog1 = nullptr;
+  TPrinterSetupDialog* PrinterSetupDialog1 = nullptr;
+  TFontDialog* FontD1 = nullptr;
+  TToolButton* CodeGroupButton = nullptr;
+  TToolButton* ItemGroupButton = nullptr;  // none in the price-quote module
+
+  // The named menu item of the form (M_Print, M_DEC2, …), or null.
+  TMenuItem* MenuItem(const std::string& name) const;
+  // The drop-down menu of a menu number 1..4, or null.
+  TPopupMenu* MenuOfNumber(int number) const;
+
+  // ---- grids ----
+  TNewGrid* FdGRID = nullptr;      // the view grid
+  TStringGrid* MGrid = nullptr;    // the hidden master grid
+  TStringList* RowMap = nullptr;   // view row r -> master row, at r - 1
+  TStringList* ColMap = nullptr;   // view column c -> master column, at c - 1
+
+  // ---- state ----
+  std::string LangCode;  // "C" Chinese, else English
+  std::string DimCode = "3";
+  int LayoutCode = 0;
+  int ComboIndex = -1;
+  std::string ViewOption;  // text in the listed-company module, decimal text otherwise
+  bool AutoLayout = true;
+  bool Restored = false;
+  bool DragEnabled = false;
+  bool FmtDateHeaders = true;
+  bool CodeGroupsOn = false;
+  bool ItemGroupsOn = false;
+  int SelMode = 0;
+  std::string SortKey;
+  std::string CaptionC, CaptionE, EntryIndexText, CodeGroupKey, ItemGroupKey, ViewMemo,
+      SearchText, SetupName;
+  int SearchRow = 0, SearchCol = 0;
+  TDummyGridDblClickEvent GridDblClickHook;
+
+  // The chosen entry's fields.
+  std::string FreqCode, GroupCode, EntryCode, PickerCode, ViewCode, PickerParam, PickerOptions,
+      FetcherCode, TableName;
+  std::string SelContext;  // first part of the selection context text
+  std::string StartDate, EndDate;
+
+  // ---- settings (read at creation, written back at closing) ----
+  std::string NENU = "0103;0104;0105;XXXX;0200;0201;0202;XXXX;0306;0400;0401;0402;";
+  std::string DATEFMT = "00";
+  std::string NA = "0 ";
+  int DEC = -1;
+  int COM = 1;
+  int GDEFW = 120;
+  bool GAUTO = false;
+  int SROW = 1;
+  int SCOL = 1;
+  std::string LocalPort;
+  std::unique_ptr<TFont> GridFont;
+
+  // ---- lists (created by the creation sequence, released by the close sequence) ----
+  std::unique_ptr<TCorList> CodeList, CodeList2;
+  std::unique_ptr<TEdbList> ItemList;
+  std::unique_ptr<TDateList> DateList;
+  std::unique_ptr<TMenuGroupList> GroupMenuList;
+  std::unique_ptr<TMenuEntryList> MenuEntryList;
+  std::unique_ptr<std::vector<TGroupTriple>> GroupTriples;
+  std::unique_ptr<std::vector<TMenuItem*>> EntryItems;  // items stay with the form
+  std::unique_ptr<std::vector<std::string>> SpareList;
+  std::unique_ptr<TStringList> GroupLines;
+  std::unique_ptr<TIPCX> HostLink;
+
+  TScrollBox* HostScrollBox = nullptr;  // the host's, not owned
+  bool Closed() const { return closed_; }
+
+  bool ScriptQuery(const std::vector<std::string>& words, std::string& out) override;
+
+  // ---- lifecycle ----
+  void FormCreate();
+  void FormClose();
+
+  // ---- settings ----
+  void ReadSetting();
+  void WriteSetting();
+
+  // ---- menus ----
+  void PutMenu();
+  void PutToolMenu();
+  void INIMenu(int resultShown);
+  void DefaultPanel();
+  void SubMenuHandler(TObject* Sender);
+  // The tool menu copy of a menu code ("0307"), or null when there is none.
+  TMenuItem* ToolCopyOf(const std::string& code) const;
+  // The menu item a menu code names ("0103" -> M_Print), or null.
+  TMenuItem* ItemOfCode(const std::string& code) const;
+
+  // ---- groups ----
+  void Check_Group(const std::string& entryCode);
+
+  // ---- grids ----
+  void CreateMGrid();
+  void CreateSGrid();
+  std::string OptionScript() const;
+
+  // Whether a result table is shown.
+  bool ResultShown() const { return FdGRID && FdGRID->Visible; }
+  // Texts by language code.
+  const std::string& Txt(const std::string& chinese, const std::string& english) const {
+    return LangCode == "C" ? chinese : english;
+  }
+
+ protected:
+  // The module's part of choosing an entry: open the view the entry names.
+  virtual void OpenEntryView() {}
+  // Creates the form's designed controls and menus.
+  void BuildComponents();
+  void BuildMenus();
+
+ private:
+  void ClearLists();
+  TModuleConst module_;
+  bool closed_ = false;
+};
+
+// The module's exported globals (each module library has its own).
+#define KESTRIN_EXPORT __attribute__((visibility("default")))
+KESTRIN_EXPORT extern std::string sysPathini;
+KESTRIN_EXPORT extern std::string GsDbfPath;
+KESTRIN_EXPORT extern std::string GsSetupini;
+KESTRIN_EXPORT extern TDateRang GsDate_Rang;
+
+}  // namespace kestrin

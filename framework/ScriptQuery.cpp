@@ -1,0 +1,59 @@
+// What the module form tells the headless host beyond its components: its
+// menu entries (and choosing one by entry code) and its query state.
+#include <sstream>
+
+#include "framework/ModuleForm.h"
+
+namespace kestrin {
+
+bool TModuleForm::ScriptQuery(const std::vector<std::string>& words, std::string& out) {
+  if (words.empty()) return false;
+  const std::string& q = words[0];
+  if (q == "entries") {
+    std::ostringstream os;
+    if (MenuEntryList)
+      for (size_t i = 0; i < MenuEntryList->size(); ++i) {
+        os << i;
+        for (const auto& f : (*MenuEntryList)[i].F) os << '\t' << f;
+        os << '\n';
+      }
+    out = os.str();
+    return true;
+  }
+  if (q == "entry" && words.size() >= 2) {
+    // Clicks the "S" item of the first entry with that entry code.
+    if (!MenuEntryList) return false;
+    for (size_t i = 0; i < MenuEntryList->size(); ++i)
+      if ((*MenuEntryList)[i].EntryCode() == words[1]) {
+        TMenuItem* item = MenuItem("S" + std::to_string(i));
+        if (!item) {
+          out = "entry " + words[1] + " has no menu item (its group is not shown)";
+          return false;
+        }
+        item->Click();
+        return true;
+      }
+    out = "no entry " + words[1];
+    return false;
+  }
+  if (q == "state") {
+    std::ostringstream os;
+    os << "language\t" << LangCode << "\nentry\t" << EntryIndexText << "\t" << EntryCode
+       << "\nfrequency\t" << FreqCode << "\ndimension\t" << DimCode << "\nlayout\t" << LayoutCode
+       << "\ncombo index\t" << ComboIndex << "\nview option\t" << ViewOption << "\nauto layout\t"
+       << AutoLayout << "\ndrag enabled\t" << DragEnabled << "\nsort key\t" << SortKey
+       << "\ndates\t" << StartDate << "\t" << EndDate << "\ncode groups\t" << CodeGroupsOn << "\t"
+       << CodeGroupKey << "\nitem groups\t" << ItemGroupsOn << "\t" << ItemGroupKey
+       << "\ncodes\t" << (CodeList ? CodeList->size() : 0) << "\nitems\t"
+       << (ItemList ? ItemList->size() : 0) << "\ndate list\t" << (DateList ? DateList->size() : 0)
+       << "\nsettings\tDATEFMT=" << DATEFMT << " NA=" << NA << " DEC=" << DEC << " COM=" << COM
+       << " GDEFW=" << GDEFW << " GAUTO=" << GAUTO << " SROW=" << SROW << " SCOL=" << SCOL
+       << "\nlocal port\t" << LocalPort << "\ndata folder\t" << GsDbfPath << "\nclient folder\t"
+       << GsSetupini << "\n";
+    out = os.str();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kestrin

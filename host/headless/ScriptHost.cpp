@@ -1,0 +1,672 @@
+// The headless host's command interpreter.
+#include "host/headless/ScriptHost.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "contracts/Entry.h"
+#include "platform/Dialogs.h"
+#include "platform/Grids.h"
+#include "platform/SysUtils.h"
+#include "services/gridpack/NewGrid.h"
+
+namespace kestrin {
+
+namespace {
+
+struct ModuleInfo {
+  const char* file;
+  const char* entryClass;
+  const char* formName;
+};
+
+const std::map<std::string, ModuleInfo>& KnownModules() {
+  static const std::map<std::string, ModuleInfo> m{
+      {"CorpView", {"CorpView.so", "TMidObject20", "frmSgp"}},
+      {"FundView", {"FundView.so", "TMidObject22", "frmsFu"}},
+      {"QuoteView", {"QuoteView.so", "TMidObject19", "frmCei"}},
+  };
+  return m;
+}
+
+std::string ColorName(TColor c) {
+  switch (static_cast<uint32_t>(c)) {
+    case static_cast<uint32_t>(clBlack): return "black";
+    case static_cast<uint32_t>(clWhite): return "white";
+    case static_cast<uint32_t>(clGreen): return "green";
+    case static_cast<uint32_t>(clAqua): return "aqua";
+    case static_cast<uint32_t>(clRed): return "red";
+    case static_cast<uint32_t>(clWindowText): return "windowtext";
+    case static_cast<uint32_t>(clWindow): return "window";
+    case static_cast<uint32_t>(clBtnFace): return "btnface";
+    case static_cast<uint32_t>(clHighlight): return "highlight";
+    case static_cast<uint32_t>(clHighlightText): return "highlighttext";
+    default: {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "#%06X", static_cast<unsigned>(ColorToRGB(c)) & 0xFFFFFFu);
+      return buf;
+    }
+  }
+}
+
+std::string Escape(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '\r') r += "\\r";
+    else if (c == '\n') r += "\\n";
+    else if (c == '\t') r += "\\t";
+    else r += c;
+  }
+  return r;
+}
+
+char KeyOf(const std::string& k) {
+  std::string u = UpperCase(k);
+  if (u == "ENTER" || u == "RETURN") return VK_RETURN;
+  if (u == "BACKSPACE" || u == "BACK") return VK_BACK;
+  if (u == "SPACE") return ' ';
+  if (u == "TAB") return '\t';
+  if (u == "ESC" || u == "ESCAPE") return 27;
+  return k.empty() ? 0 : k[0];
+}
+
+void DescribeMenu(std::ostream& os, const TMenuItem* m, int depth) {
+  for (int i = 0; i < m->Count(); ++i) {
+    const TMenuItem* it = m->Items(i);
+    os << std::string(static_cast<size_t>(depth) * 2, ' ') << it->Caption();
+    if (!it->Name().empty()) os << " (" << it->Name() << ")";
+    if (it->Checked) os << " [checked]";
+    if (!it->Enabled) os << " [disabled]";
+    if (!it->Visible) os << " [hidden]";
+    os << '\n';
+    DescribeMenu(os, it, depth + 1);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommand(const std::string& line) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool inWord = false, quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted) {
+      if (c == '"') {
+        quoted = false;
+      } else if (c == '\\' && i + 1 < line.size()) {
+        char n = line[++i];
+        cur += n == 't' ? '\t' : n == 'n' ? '\n' : n;
+      } else {
+        cur += c;
+      }
+    } else if (c == '"') {
+      quoted = inWord = true;
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(cur), cur.clear(), inWord = false;
+    } else {
+      cur += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(cur);
+  return words;
+}
+
+ScriptHost::ScriptHost(std::ostream& out) : out_(out) {
+  MakeScrollBox = [this](const std::string& module) {
+    if (!hostForm_) {
+      hostForm_ = new TForm(Application());
+      hostForm_->Name = "HostForm";
+      hostForm_->Caption = "Kestrin";
+      hostForm_->SetBounds(0, 0, 1024, 700);
+    }
+    auto* box = new TScrollBox(hostForm_);
+    box->Name = "Box" + module;
+    box->SetParent(hostForm_);
+    box->SetBounds(0, 80, 1024, 620);
+    return box;
+  };
+}
+
+ScriptHost::~ScriptHost() = default;
+
+ScriptHost::Module* ScriptHost::Current() {
+  auto it = modules_.find(current_);
+  return it == modules_.end() ? nullptr : &it->second;
+}
+
+bool ScriptHost::Fail(const std::string& msg) {
+  ++errors_;
+  out_ << "error: " << scriptName_ << ":" << lineNo_ << ": " << msg << '\n';
+  return false;
+}
+
+std::string ScriptHost::Expand(const std::string& s) const {
+  std::string r;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '{') {
+      size_t end = s.find('}', i + 2);
+      if (end != std::string::npos) {
+        const char* v = std::getenv(s.substr(i + 2, end - i - 2).c_str());
+        r += v ? v : "";
+        i = end;
+        continue;
+      }
+    }
+    r += s[i];
+  }
+  return r;
+}
+
+bool ScriptHost::RunFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    out_ << "error: cannot open script " << path << '\n';
+    ++errors_;
+    return false;
+  }
+  return Run(in, path);
+}
+
+bool ScriptHost::Run(std::istream& in, const std::string& name) {
+  scriptName_ = name;
+  std::string line;
+  int before = errors_;
+  while (std::getline(in, line)) {
+    ++lineNo_;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    RunLine(line);
+  }
+  if (collecting_) Fail("answer modal without end");
+  return errors_ == before;
+}
+
+bool ScriptHost::RunLine(const std::string& raw) {
+  std::string line = Expand(raw);
+  std::vector<std::string> w = SplitCommand(line);
+  if (collecting_) {
+    if (!w.empty() && w[0] == "answer" && w.size() >= 2 && w[1] == "modal") ++depth_;
+    if (!w.empty() && w[0] == "end" && depth_-- == 0) {
+      collecting_ = false;
+      depth_ = 0;
+      auto* sp = Application()->Scripted();
+      if (!sp) return Fail("answer needs the scripted presenter");
+      std::vector<std::string> lines = std::move(block_);
+      block_.clear();
+      sp->QueueModal([this, lines](TCustomForm& form) {
+        modalStack_.push_back(&form);
+        for (const auto& l : lines) {
+          RunLine(l);
+          if (form.ModalResult != mrNone) break;
+        }
+        modalStack_.pop_back();
+        return form.ModalResult == mrNone ? static_cast<int>(mrCancel) : form.ModalResult();
+      });
+      return true;
+    }
+    block_.push_back(raw);
+    return true;
+  }
+  std::string t = Trim(line);
+  if (t.empty() || t[0] == '#') return true;
+  bool ok;
+  try {
+    ok = Dispatch(w, line);
+  } catch (const std::exception& e) {
+    ok = Fail(std::string("exception: ") + e.what());
+  }
+  Application()->ProcessMessages();
+  if (AfterCommand) AfterCommand();
+  return ok;
+}
+
+TComponent* ScriptHost::Root() {
+  if (!modalStack_.empty()) return modalStack_.back();
+  Module* m = Current();
+  return m ? static_cast<TComponent*>(m->Form) : nullptr;
+}
+
+TComponent* ScriptHost::Find(const std::string& name) {
+  if (TComponent* root = Root()) {
+    if (SameText(root->Name(), name)) return root;
+    if (TComponent* c = FindComponentDeep(root, name)) return c;
+  }
+  return FindComponentDeep(Application(), name);
+}
+
+bool ScriptHost::Load(const std::string& name) {
+  auto known = KnownModules().find(name);
+  if (known == KnownModules().end()) return Fail("unknown module " + name);
+  if (modules_.count(name)) return Fail(name + " is loaded already");
+  const ModuleInfo& info = known->second;
+  Module m;
+  m.Name = name;
+  m.Package = LoadPackage(info.file);
+  const TRegisteredClass* cls = FindClass(info.entryClass);
+  if (!cls) return Fail(std::string("class ") + info.entryClass + " not registered");
+  m.Entry = cls->Create(Application());
+  m.Box = MakeScrollBox(name);
+  modules_[name] = m;
+  current_ = name;
+  Module& mm = modules_[name];
+  mm.Box->OnMessage = [this, name](TMessage& msg) {
+    Module& mod = modules_[name];
+    out_ << "host: message " << msg.Msg << " to the scroll box of " << name << '\n';
+    if (msg.Msg == WM_USER + 2) {
+      mod.FullView = !mod.FullView;
+      if (OnToggle) OnToggle(mod);
+    }
+  };
+  auto* entry = dynamic_cast<TWinControl*>(mm.Entry);
+  // Every entry class adds LoadClass right after the windowed control's own
+  // operations; the three abstract classes are alike.
+  if (auto* e = dynamic_cast<TMidClass20*>(entry)) e->LoadClass(mm.Box);
+  else if (auto* e2 = dynamic_cast<TMidClass22*>(entry)) e2->LoadClass(mm.Box);
+  else if (auto* e3 = dynamic_cast<TMidClass19*>(entry)) e3->LoadClass(mm.Box);
+  else return Fail("the entry class of " + name + " has no LoadClass");
+  mm.Form = dynamic_cast<TCustomForm*>(Application()->FindComponent(info.formName));
+  if (!mm.Form) return Fail(std::string("no form ") + info.formName + " among the application's components");
+  return true;
+}
+
+void ScriptHost::CloseAll() {
+  for (auto& [name, m] : modules_)
+    if (m.Form) m.Form->Close();  // a form closed already ignores it
+}
+
+bool ScriptHost::Dispatch(const std::vector<std::string>& w, const std::string& line) {
+  const std::string& cmd = w[0];
+  auto need = [&](size_t n) {
+    if (w.size() < n + 1) throw Exception(cmd + " needs " + std::to_string(n) + " argument(s)");
+  };
+  if (cmd == "echo") {
+    out_ << Trim(line.substr(line.find("echo") + 4)) << '\n';
+    return true;
+  }
+  if (cmd == "windir") {
+    need(1);
+    setenv("KESTRIN_WINDIR", w[1].c_str(), 1);
+    return true;
+  }
+  if (cmd == "load") {
+    need(1);
+    return Load(w[1]);
+  }
+  if (cmd == "use") {
+    need(1);
+    if (!modules_.count(w[1])) return Fail(w[1] + " is not loaded");
+    current_ = w[1];
+    return true;
+  }
+  if (cmd == "close") {
+    Module* m = Current();
+    if (!m || !m->Form) return Fail("no module form to close");
+    TCustomForm* f = m->Form;
+    f->Close();
+    return true;
+  }
+  if (cmd == "answer") return Answer(w, line);
+  if (cmd == "print") return Print(w);
+  if (cmd == "mouse") return Mouse(w);
+  if (cmd == "screenshot") {
+    need(1);
+    if (!Screenshot) return Fail("screenshot needs the desktop window");
+    return Screenshot(w[1]) || Fail("screenshot failed: " + w[1]);
+  }
+  if (cmd == "entry") {
+    need(1);
+    TComponent* root = Root();
+    auto* form = dynamic_cast<TCustomForm*>(root);
+    std::string msg;
+    if (!form || !form->ScriptQuery({"entry", w[1]}, msg)) return Fail(msg.empty() ? "no entries here" : msg);
+    return true;
+  }
+  if (cmd == "select") {
+    need(4);
+    auto* g = dynamic_cast<TStringGrid*>(Find(w.size() > 5 ? w[5] : "FdGRID"));
+    if (!g) return Fail("no grid to select in");
+    g->SetSelection({StrToInt(w[1]), StrToInt(w[2]), StrToInt(w[3]), StrToInt(w[4])});
+    return true;
+  }
+  if (cmd == "process") return true;
+
+  // Commands on a named component.
+  need(1);
+  TComponent* c = Find(w[1]);
+  if (!c) return Fail("no component " + w[1]);
+  auto* ctl = dynamic_cast<TControl*>(c);
+  auto* item = dynamic_cast<TMenuItem*>(c);
+  auto usable = [&]() {
+    if (ctl && !ctl->Showing()) throw Exception(w[1] + " is not showing");
+    if (ctl && !ctl->Enabled) throw Exception(w[1] + " is disabled");
+    if (item && (!item->Enabled || !item->Visible)) throw Exception(w[1] + " is not enabled");
+  };
+  if (cmd == "click") {
+    usable();
+    if (item) item->Click();
+    else if (ctl) ctl->Click();
+    else return Fail(w[1] + " cannot be clicked");
+    return true;
+  }
+  if (cmd == "dblclick") {
+    if (!ctl) return Fail(w[1] + " cannot be double-clicked");
+    usable();
+    ctl->DblClick();
+    return true;
+  }
+  if (cmd == "text") {
+    usable();
+    std::string value = w.size() > 2 ? w[2] : "";
+    if (auto* e = dynamic_cast<TEdit*>(c)) e->SetText(value);
+    else if (auto* cb = dynamic_cast<TComboBox*>(c)) {
+      cb->Text = value;
+      cb->SelStart = static_cast<int>(value.size());
+      cb->SelLength = 0;
+    } else return Fail(w[1] + " has no text");
+    return true;
+  }
+  if (cmd == "key") {
+    need(2);
+    usable();
+    auto* wc = dynamic_cast<TWinControl*>(c);
+    if (!wc) return Fail(w[1] + " takes no keys");
+    wc->SetFocus();
+    for (size_t i = 2; i < w.size(); ++i) {
+      std::string k = w[i];
+      // A word of several characters that is not a key name is typed as text.
+      if (k.size() > 1 && KeyOf(k) == k[0] && UpperCase(k) != "ENTER")
+        for (char ch : k) wc->KeyPress(ch);
+      else
+        wc->KeyPress(KeyOf(k));
+    }
+    return true;
+  }
+  if (cmd == "choose") {
+    need(2);
+    usable();
+    int i = StrToInt(w[2]);
+    if (auto* cb = dynamic_cast<TComboBox*>(c)) cb->Choose(i);
+    else if (auto* rg = dynamic_cast<TRadioGroup*>(c)) rg->SetItemIndex(i);
+    else if (auto* lb = dynamic_cast<TListBox*>(c)) {
+      if (lb->MultiSelect) lb->SetSelected(i, !lb->Selected(i));
+      else lb->ItemIndex = i;
+      if (lb->OnClick) lb->OnClick(lb);
+    } else if (auto* cbx = dynamic_cast<TCheckBox*>(c)) {
+      if (cbx->Checked != (i != 0)) cbx->Click();
+    } else return Fail(w[1] + " has nothing to choose");
+    return true;
+  }
+  return Fail("unknown command " + cmd);
+}
+
+bool ScriptHost::Answer(const std::vector<std::string>& w, const std::string& line) {
+  auto* sp = Application()->Scripted();
+  if (!sp) return Fail("answer needs the scripted presenter");
+  if (w.size() < 2) return Fail("answer what?");
+  const std::string& kind = w[1];
+  using A = ScriptedPresenter::Answer;
+  if (kind == "box") {
+    if (w.size() < 3) return Fail("answer box BUTTON");
+    std::string b = UpperCase(w[2]);
+    int mr = b == "OK" ? mrOk : b == "CANCEL" ? mrCancel : b == "YES" ? mrYes : b == "NO" ? mrNo
+           : b == "ABORT" ? mrAbort : b == "RETRY" ? mrRetry : b == "IGNORE" ? mrIgnore : -1;
+    if (mr < 0) return Fail("unknown button " + w[2]);
+    sp->QueueButton(mr);
+    return true;
+  }
+  if (kind == "input") {
+    bool cancel = w.size() >= 3 && w[2] == "-cancel";
+    sp->QueueInput(!cancel, w.size() >= 3 && !cancel ? w[2] : "");
+    return true;
+  }
+  if (kind == "save") {
+    A a{A::Save};
+    a.ok = !(w.size() < 3 || w[2] == "-cancel");
+    if (a.ok) a.text = w[2];
+    if (w.size() >= 4) a.filterIndex = StrToInt(w[3]);
+    sp->Queue(std::move(a));
+    return true;
+  }
+  if (kind == "printer") {
+    A a{A::Printer};
+    a.ok = !(w.size() >= 3 && w[2] == "-cancel");
+    if (a.ok && w.size() >= 3) a.text = w[2];
+    sp->Queue(std::move(a));
+    return true;
+  }
+  if (kind == "font") {
+    A a{A::Font};
+    a.ok = !(w.size() < 3 || w[2] == "-cancel");
+    if (a.ok) {
+      std::vector<std::string> args(w.begin() + 2, w.end());
+      a.font = [args](TFont& f) {
+        f.SetName(args[0]);
+        if (args.size() > 1) f.SetSize(StrToInt(args[1]));
+        TFontStyles st = 0;
+        for (size_t i = 2; i < args.size(); ++i) {
+          if (args[i] == "bold") st |= fsBold;
+          if (args[i] == "italic") st |= fsItalic;
+          if (args[i] == "underline") st |= fsUnderline;
+          if (args[i] == "strikeout") st |= fsStrikeOut;
+        }
+        f.SetStyle(st);
+      };
+    }
+    sp->Queue(std::move(a));
+    return true;
+  }
+  if (kind == "modal") {
+    collecting_ = true;
+    depth_ = 0;
+    block_.clear();
+    return true;
+  }
+  // "answer picker CODES ITEMS", "answer dialog WORDS…", "answer cancel":
+  // the next modal window answers through its own dialog logic.
+  std::vector<std::string> words(w.begin() + 1, w.end());
+  if (words[0] == "dialog") words.erase(words.begin());
+  sp->QueueModal([this, words](TCustomForm& form) {
+    if (!form.ScriptAnswer(words)) {
+      Fail("the dialog " + std::string(form.ClassName()) + " does not take that answer");
+      return static_cast<int>(mrCancel);
+    }
+    return form.ModalResult == mrNone ? static_cast<int>(mrOk) : form.ModalResult();
+  });
+  return true;
+}
+
+bool ScriptHost::Mouse(const std::vector<std::string>& w) {
+  if (w.size() < 4) return Fail("mouse down|move|up COL ROW [right] [double] [shift]");
+  auto* g = dynamic_cast<TStringGrid*>(Find("FdGRID"));
+  if (!g) return Fail("no view grid");
+  if (!g->Showing()) return Fail("the view grid is not showing");
+  int col = StrToInt(w[2]), row = StrToInt(w[3]);
+  TMouseButton button = TMouseButton::mbLeft;
+  TShiftState shift = 0;
+  for (size_t i = 4; i < w.size(); ++i) {
+    if (w[i] == "right") button = TMouseButton::mbRight;
+    if (w[i] == "middle") button = TMouseButton::mbMiddle;
+    if (w[i] == "double") shift |= ssDouble;
+    if (w[i] == "shift") shift |= ssShift;
+  }
+  // Off-screen cells are scrolled into view first, as a user would.
+  if (g->CellRect(col, row).Width() == 0 && col < g->ColCount() && row < g->RowCount()) {
+    if (col >= g->FixedCols()) g->SetLeftCol(col);
+    if (row >= g->FixedRows()) g->SetTopRow(row);
+  }
+  TRect r = g->CellRect(col, row);
+  int x = col < 0 ? -1 : (r.Width() > 0 ? (r.Left + r.Right) / 2 : g->Width + 10);
+  int y = row < 0 ? -1 : (r.Height() > 0 ? (r.Top + r.Bottom) / 2 : g->Height + 10);
+  if (w[1] == "down") g->MouseDown(button, shift | (button == TMouseButton::mbLeft ? ssLeft : ssRight), x, y);
+  else if (w[1] == "move") g->MouseMove(shift, x, y);
+  else if (w[1] == "up") g->MouseUp(button, shift, x, y);
+  else return Fail("mouse down|move|up");
+  return true;
+}
+
+static void PrintGrid(std::ostream& os, const TStringGrid& g) {
+  for (int r = 0; r < g.RowCount(); ++r) {
+    for (int c = 0; c < g.ColCount(); ++c) os << (c ? "\t" : "") << Escape(g.Cell(c, r));
+    os << '\n';
+  }
+}
+
+bool ScriptHost::Print(const std::vector<std::string>& w) {
+  if (w.size() < 2) return Fail("print what?");
+  const std::string& what = w[1];
+  if (what == "grid" || what == "master") {
+    std::string name = w.size() > 2 ? w[2] : what == "grid" ? "FdGRID" : "MGrid";
+    auto* g = dynamic_cast<TStringGrid*>(Find(name));
+    if (!g) return Fail("no grid " + name);
+    if (what == "grid" && !g->Visible) out_ << "(no table shown)\n";
+    PrintGrid(out_, *g);
+    return true;
+  }
+  if (what == "shown") {
+    auto* g = dynamic_cast<TNewGrid*>(Find(w.size() > 2 ? w[2] : "FdGRID"));
+    if (!g) return Fail("no view grid");
+    if (!g->Visible) {
+      out_ << "(no table shown)\n";
+      return true;
+    }
+    TCanvas canvas;
+    for (int r = 0; r < g->RowCount(); ++r) {
+      for (int c = 0; c < g->ColCount(); ++c) {
+        canvas.ClearOps();
+        g->PaintCellAt(canvas, c, r, g->CellRectUnscrolled(c, r));
+        TFormatOptions fmt;
+        TGridDrawState st = g->CellState(c, r);
+        if (g->OnGetCellFormat) g->OnGetCellFormat(g, c, r, st, fmt);
+        std::string text, fg, bg;
+        for (const auto& op : canvas.Ops()) {
+          if (op.kind == TCanvas::Op::Text) {
+            text += (text.empty() ? "" : "⏎") + op.text;
+            fg = ColorName(op.fontColor);
+          } else {
+            bg = ColorName(op.brush);
+          }
+        }
+        bool fixed = st & gdFixed, sel = (st & (gdSelected | gdFocused)) != 0;
+        std::string dfg = fixed ? "windowtext" : sel ? "highlighttext" : "windowtext";
+        std::string dbg = fixed ? "btnface" : sel ? "highlight" : "window";
+        out_ << (c ? "\t" : "") << (fmt.HorAlign == 1 ? ">" : fmt.HorAlign == 2 ? "^" : "") << text;
+        if ((!fg.empty() && fg != dfg) || (!bg.empty() && bg != dbg))
+          out_ << "{" << (fg.empty() ? dfg : fg) << "/" << (bg.empty() ? dbg : bg) << "}";
+      }
+      out_ << '\n';
+    }
+    out_ << "widths:";
+    for (int c = 0; c < g->ColCount(); ++c) out_ << ' ' << g->ColWidths(c);
+    out_ << "\nheights:";
+    for (int r = 0; r < g->RowCount(); ++r) out_ << ' ' << g->RowHeights(r);
+    out_ << '\n';
+    return true;
+  }
+  if (what == "messages") {
+    auto* sp = Application()->Scripted();
+    if (!sp) return Fail("no scripted presenter");
+    int i = 0;
+    for (const auto& m : sp->Messages())
+      out_ << "message " << ++i << ": " << MsgDlgTypeName(m.Type) << " [" << ButtonsText(m.Buttons)
+           << "] \"" << Escape(m.Text) << "\"\n";
+    if (i == 0) out_ << "(no messages)\n";
+    return true;
+  }
+  if (what == "modals") {
+    auto* sp = Application()->Scripted();
+    for (const auto& m : sp->ModalLog()) out_ << m << '\n';
+    return true;
+  }
+  if (what == "clipboard") {
+    out_ << Escape(Clipboard()->AsText()) << '\n';
+    return true;
+  }
+  if (what == "file") {
+    if (w.size() < 3) return Fail("print file PATH");
+    out_ << ReadFileText(w[2]);
+    return true;
+  }
+  if (what == "entries" || what == "state") {
+    auto* form = dynamic_cast<TCustomForm*>(Root());
+    std::string text;
+    if (!form || !form->ScriptQuery({what}, text)) return Fail("this window has no " + what);
+    out_ << text;
+    return true;
+  }
+  if (what == "menu") {
+    if (w.size() < 3) return Fail("print menu NAME");
+    TComponent* c = Find(w[2]);
+    if (auto* pm = dynamic_cast<TPopupMenu*>(c)) DescribeMenu(out_, pm->Items(), 0);
+    else if (auto* mi = dynamic_cast<TMenuItem*>(c)) DescribeMenu(out_, mi, 0);
+    else if (auto* tb = dynamic_cast<TToolButton*>(c); tb && tb->DropdownMenu)
+      DescribeMenu(out_, tb->DropdownMenu->Items(), 0);
+    else return Fail("no menu " + w[2]);
+    return true;
+  }
+  if (what == "props") {
+    if (w.size() < 3) return Fail("print props NAME");
+    TComponent* c = Find(w[2]);
+    if (!c) return Fail("no component " + w[2]);
+    out_ << c->Name() << ": " << c->ClassName() << '\n';
+    if (auto* ctl = dynamic_cast<TControl*>(c)) {
+      out_ << "  visible " << ctl->Visible() << ", showing " << ctl->Showing() << ", enabled "
+           << ctl->Enabled() << '\n';
+      out_ << "  bounds " << ctl->Left() << ' ' << ctl->Top() << ' ' << ctl->Width() << ' '
+           << ctl->Height() << '\n';
+      out_ << "  parent " << (ctl->Parent() ? ctl->Parent()->Name() : std::string("(none)")) << '\n';
+      if (!ctl->Caption().empty()) out_ << "  caption \"" << ctl->Caption() << "\"\n";
+      if (!ctl->Hint().empty()) out_ << "  hint \"" << ctl->Hint() << "\"\n";
+      if (auto* wc = dynamic_cast<TWinControl*>(ctl)) {
+        std::vector<std::string> kids;
+        for (int i = 0; i < wc->ControlCount(); ++i) kids.push_back(wc->Controls(i)->Name());
+        if (!kids.empty()) {
+          out_ << "  children";
+          for (auto& k : kids) out_ << ' ' << (k.empty() ? "(unnamed)" : k);
+          out_ << '\n';
+        }
+      }
+    }
+    if (auto* e = dynamic_cast<TEdit*>(c)) out_ << "  text \"" << e->Text() << "\"\n";
+    if (auto* cb = dynamic_cast<TComboBox*>(c)) {
+      out_ << "  text \"" << cb->Text() << "\", item index " << cb->ItemIndex() << '\n';
+      for (int i = 0; i < cb->Items.Count(); ++i) out_ << "  item " << i << " \"" << cb->Items[i] << "\"\n";
+    }
+    if (auto* rg = dynamic_cast<TRadioGroup*>(c)) {
+      out_ << "  item index " << rg->ItemIndex() << '\n';
+      for (int i = 0; i < rg->Items.Count(); ++i) out_ << "  item " << i << " \"" << rg->Items[i] << "\"\n";
+    }
+    if (auto* lb = dynamic_cast<TListBox*>(c))
+      for (int i = 0; i < lb->Items.Count(); ++i)
+        out_ << "  item " << i << (lb->Selected(i) ? " [selected]" : "") << " \"" << lb->Items[i] << "\"\n";
+    if (auto* memo = dynamic_cast<TMemo*>(c))
+      for (int i = 0; i < memo->Lines.Count(); ++i) out_ << "  line \"" << memo->Lines[i] << "\"\n";
+    if (auto* cbx = dynamic_cast<TCheckBox*>(c)) out_ << "  checked " << cbx->Checked() << '\n';
+    if (auto* ga = dynamic_cast<TGauge*>(c))
+      out_ << "  progress " << ga->Progress() << " of " << ga->MinValue() << ".." << ga->MaxValue() << '\n';
+    if (auto* g = dynamic_cast<TStringGrid*>(c)) {
+      const TGridRect& s = g->Selection();
+      out_ << "  size " << g->ColCount() << " x " << g->RowCount() << ", fixed " << g->FixedCols() << ' '
+           << g->FixedRows() << ", selection " << s.Left << ' ' << s.Top << ' ' << s.Right << ' '
+           << s.Bottom << ", current " << g->Col() << ' ' << g->Row() << ", top row " << g->TopRow()
+           << ", left column " << g->LeftCol() << '\n';
+    }
+    if (auto* mi = dynamic_cast<TMenuItem*>(c))
+      out_ << "  caption \"" << mi->Caption() << "\", checked " << mi->Checked() << ", enabled "
+           << mi->Enabled() << ", visible " << mi->Visible() << ", items " << mi->Count() << '\n';
+    return true;
+  }
+  if (what == "cursor") {
+    out_ << "cursor " << (Screen()->Cursor() == crHourGlass ? "hourglass" : Screen()->Cursor() == crHandPoint ? "hand" : "default") << '\n';
+    return true;
+  }
+  if (what == "terminated") {
+    out_ << "terminated " << (Application()->Terminated() ? 1 : 0) << '\n';
+    return true;
+  }
+  return Fail("print what? (grid, shown, master, messages, modals, clipboard, file, entries, state, menu, props, cursor, terminated)");
+}
+
+}  // namespace kestrin

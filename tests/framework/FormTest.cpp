@@ -1,0 +1,340 @@
+// The module form: creation and close sequences, settings, menus and the
+// choice of an entry, on small real ini files and menu definitions.
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "contracts/Entry.h"
+#include "framework/Entry.h"
+#include "modules/corp/CorpView.h"
+#include "modules/fund/FundView.h"
+#include "modules/quote/QuoteView.h"
+#include "services/hostlink/IPCX.h"
+
+namespace kestrin::testing {
+namespace {
+
+const char* kMenu =
+    "# groups\n"
+    "G|SG01|公司資料|Company|1\n"
+    "G|SG02|隱藏|Hidden|0\n"
+    "G|SG03|財務|Finance|2\n"
+    "E|SG01||D|FIC1|基本資料|Profile|2|SGPSTOCK|STOCK_O |||NODBDE|SGP_PROFILE\n"
+    "E|SG02||D|FIC2|隱藏項|Hidden entry|2|SGPSTOCK|STOCK_O |||NODBDE|SGP_PROFILE\n"
+    "E|SG03||Q|FIN3|合並報表|Consolidated|3|SGPSTOCK|FINRFIN |||FINBDE|SGP_FIN\n";
+
+class FormTest : public EnvFixture {
+ protected:
+  template <class Form>
+  Form* Create() {
+    return new Form(Application());
+  }
+};
+
+TEST_F(FormTest, EntryClassAttachesPanel2ToTheHostScrollBoxAndStaysHidden) {
+  WriteStandard();
+  WriteMenu("SGP", kMenu);
+  TScrollBox box(nullptr);
+  box.SetBounds(0, 0, 640, 480);
+  TMidObject<TMidClass20, TfrmSgp> entry(Application());
+  entry.LoadClass(&box);
+  TfrmSgp* form = entry.ModuleForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Owner(), Application());
+  EXPECT_EQ(form->Panel2->Parent(), &box);
+  EXPECT_EQ(form->Panel2->Align(), TAlign::alClient);
+  EXPECT_EQ(form->Panel2->Width(), 640);
+  EXPECT_EQ(form->Panel2->Height(), 480);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(form->Panel1->Visible());
+  EXPECT_EQ(form->pnlCaption->Caption(), "上市企業資料庫(大陸)");
+  EXPECT_TRUE(Presenter().Messages().empty());
+  form->Close();
+}
+
+TEST_F(FormTest, CaptionDoubleClickPostsOne1026ToTheHostScrollBox) {
+  WriteStandard();
+  TScrollBox box(nullptr);
+  std::vector<unsigned> got;
+  box.OnMessage = [&](TMessage& m) { got.push_back(m.Msg); };
+  TMidObject<TMidClass22, TfrmsFu> entry(Application());
+  entry.LoadClass(&box);
+  entry.ModuleForm()->pnlCaption->DblClick();
+  ASSERT_EQ(Application()->PendingMessages(), 1u);
+  EXPECT_EQ(Application()->PeekMessages()[0].first, box.Handle());
+  Application()->ProcessMessages();
+  EXPECT_EQ(got, std::vector<unsigned>{1026});
+  entry.ModuleForm()->Close();
+}
+
+TEST_F(FormTest, CaptionDoubleClickWithoutScrollBoxPostsNothing) {
+  WriteStandard();
+  TMidObject<TMidClass19, TfrmCei> entry(Application());
+  entry.LoadClass(nullptr);
+  entry.ModuleForm()->pnlCaption->DblClick();
+  EXPECT_EQ(Application()->PendingMessages(), 0u);
+}
+
+TEST_F(FormTest, HostLinkIsNamedAfterTheWindowAndRegisteredPerModule) {
+  WriteStandard();
+  auto* corp = Create<TfrmSgp>();
+  auto* fund = Create<TfrmsFu>();
+  auto* quote = Create<TfrmCei>();
+  EXPECT_EQ(corp->HostLink->LinkName(), std::to_string(corp->Handle()) + "-01");
+  EXPECT_FALSE(corp->HostLink->Registered());
+  auto regs = TIPCX::Registrations();
+  ASSERT_EQ(regs.size(), 2u);
+  EXPECT_EQ(regs[0].LinkName, fund->HostLink->LinkName());
+  EXPECT_EQ(regs[0].ModuleCode, "SFU");
+  EXPECT_EQ(regs[0].Tag, "J6");
+  EXPECT_EQ(regs[0].LocalPort, "611");
+  EXPECT_EQ(regs[1].ModuleCode, "CEI");
+  EXPECT_EQ(regs[1].Tag, "J9");
+  quote->Close();
+  EXPECT_EQ(TIPCX::Registrations().size(), 1u);  // released with the form's close
+}
+
+TEST_F(FormTest, MissingSharedSettingsGiveThreeMessagesInOrderAndRequestTermination) {
+  // Only the program settings file exists.
+  WriteText(win_ / "Kestrin.ini", "[INI]\r\nFileName=" + (win_ / "KSTN.INI").string() + "\r\n");
+  auto* form = Create<TfrmSgp>();
+  const auto& msgs = Presenter().Messages();
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_EQ(msgs[0].Text, (win_ / "MKCFG.INI").string() + "  Not Found!");
+  EXPECT_EQ(msgs[1].Text, "DataBase Path Error!");
+  EXPECT_EQ(msgs[2].Text, "Server Connection Error! ");
+  for (const auto& m : msgs) EXPECT_EQ(m.Buttons, mbOK);
+  EXPECT_TRUE(Application()->Terminated());
+  EXPECT_EQ(form->LangCode, "");
+  EXPECT_EQ(form->LocalPort, "600");
+  EXPECT_EQ(form->pnlCaption->Caption(), "上市企業資料庫(大陸)");  // the sequence ran on
+}
+
+TEST_F(FormTest, MissingProgramSettingsLeavesTheLocalPortEmpty) {
+  WriteStandard();
+  std::filesystem::remove(win_ / "Kestrin.ini");
+  auto* form = Create<TfrmSgp>();
+  ASSERT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(Presenter().Messages()[0].Text, (win_ / "Kestrin.ini").string() + "  Not Found!");
+  EXPECT_EQ(form->LocalPort, "");
+  EXPECT_EQ(form->LangCode, "C");
+}
+
+TEST_F(FormTest, PathWithoutTrailingSeparatorMissesThePathFile) {
+  WriteText(win_ / "MKCFG.INI", "[MKCFG]\r\nPATH=" + win_.string() + "\r\n");
+  WriteText(win_ / "Kestrin.ini", "[INI]\r\nFileName=" + (win_ / "KSTN.INI").string() + "\r\n");
+  WriteText(win_ / "BBSPATH.INI", "[PATH]\r\nDBF=" + data_.string() + "/\r\n");
+  Create<TfrmSgp>();
+  ASSERT_EQ(Presenter().Messages().size(), 2u);
+  EXPECT_EQ(Presenter().Messages()[0].Text, "DataBase Path Error!");
+  EXPECT_EQ(GsDbfPath, "");
+  EXPECT_EQ(GsSetupini, "");
+}
+
+TEST_F(FormTest, SettingsSetChecksFontAndRanges) {
+  WriteStandard(
+      "[EMKCFG]\r\nDEC=2\r\nSROW=0\r\nCOM=0\r\nACHECK=1\r\nGDEFW=abc\r\nRANG_D=45\r\nNA=1 \r\n"
+      "[FONT]\r\nfsItalic=1\r\nfsBold=0\r\nSIZE=9\r\nHEIGHT=-16\r\nNAME=Noto\r\n");
+  auto* form = Create<TfrmSgp>();
+  EXPECT_TRUE(form->MenuItem("M_DEC2")->Checked());
+  for (const char* n : {"M_SUF", "M_DEC0", "M_DEC4"}) EXPECT_FALSE(form->MenuItem(n)->Checked()) << n;
+  EXPECT_TRUE(form->MenuItem("M_KEP_R")->Checked());
+  EXPECT_FALSE(form->MenuItem("M_Del_R")->Checked());
+  EXPECT_TRUE(form->MenuItem("M_DEL_C")->Checked());
+  EXPECT_FALSE(form->MenuItem("M_Comma")->Checked());
+  EXPECT_TRUE(form->MenuItem("M_Auto")->Checked());
+  EXPECT_EQ(form->GDEFW, 120);  // not a whole number: the default
+  EXPECT_EQ(GsDate_Rang.D, 45);
+  EXPECT_EQ(form->NA, "1 ");
+  EXPECT_TRUE(form->GridFont->HasStyle(fsItalic));
+  EXPECT_FALSE(form->GridFont->HasStyle(fsBold));
+  EXPECT_EQ(form->GridFont->Height(), -16);
+  EXPECT_EQ(form->GridFont->Name(), "Noto");
+  EXPECT_EQ(form->FdGRID->DefaultRowHeight(), 20);
+}
+
+TEST_F(FormTest, CloseWritesTheSettingsBackInOrderAndDisposesTheLists) {
+  WriteStandard();
+  auto* form = Create<TfrmSgp>();
+  form->DEC = 4;
+  form->NENU = "0103;XXXX;";
+  form->GridFont->SetStyle(fsItalic);
+  form->CodeList->push_back({"600000", "", "浦發銀行", "SPDB", 0});
+  form->Close();
+  EXPECT_EQ(form->CodeList, nullptr);
+  EXPECT_EQ(form->ItemList, nullptr);
+  EXPECT_EQ(form->MenuEntryList, nullptr);
+  EXPECT_EQ(form->FdGRID, nullptr);
+  EXPECT_EQ(form->HostLink, nullptr);
+  std::string ini = ReadText(win_ / "MKCFG.INI");
+  const char* order[] = {"[EMKCFG]", "NENU=0103;XXXX;", "VERSION=C", "DATEFMT=00", "NA=0 ", "DEC=4",
+                         "COM=1", "GDEFW=120", "GAUTO=0", "SROW=1", "SCOL=1", "ACHECK=0",
+                         "RANG_D=30", "RANG_W=24", "RANG_M=12", "RANG_Q=8", "RANG_Y=4", "[FONT]",
+                         "Charset=136", "COLOR=-2147483640", "NAME=細明體", "SIZE=9", "HEIGHT=-12",
+                         "fsBold=0", "fsItalic=1", "fsUnderline=0", "fsStrikeOut=0"};
+  size_t at = 0;
+  for (const char* key : order) {
+    size_t p = ini.find(key, at);
+    ASSERT_NE(p, std::string::npos) << key << " after " << at << " in\n" << ini;
+    at = p;
+  }
+  form->Close();  // a second close changes nothing
+}
+
+TEST_F(FormTest, CharsetIsWrittenAsCharsetAndReadBackAsCHARSET) {
+  WriteStandard("[FONT]\r\nCHARSET=134\r\n");
+  Create<TfrmSgp>()->Close();
+  std::string ini = ReadText(win_ / "MKCFG.INI");
+  EXPECT_NE(ini.find("Charset=134"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("CHARSET"), std::string::npos);
+  EXPECT_EQ(Create<TfrmSgp>()->GridFont->Charset(), 134);
+}
+
+TEST_F(FormTest, ShownGroupsGetButtonsAndEntriesGetItems) {
+  WriteStandard();
+  WriteMenu("SGP", kMenu);
+  auto* form = Create<TfrmSgp>();
+  // Two shown groups, then the code-group and item-group buttons.
+  ASSERT_EQ(form->ToolBar2->ButtonCount(), 4);
+  EXPECT_EQ(form->ToolBar2->Buttons(0)->Caption(), "公司資料");
+  EXPECT_EQ(form->ToolBar2->Buttons(1)->Caption(), "財務");
+  EXPECT_EQ(form->ToolBar2->Buttons(2)->Caption(), "群組Code");
+  EXPECT_EQ(form->ToolBar2->Buttons(3)->Caption(), "群組Item");
+  EXPECT_EQ(form->PopM1->Items()->Count(), 2);
+  EXPECT_EQ(form->MenuItem("S1"), nullptr);  // the hidden group's entry
+  ASSERT_NE(form->MenuItem("S2"), nullptr);
+  EXPECT_EQ(form->MenuItem("S2")->Parent(), form->PopM1->Items()->Items(1));
+  EXPECT_EQ(form->MenuItem("P2")->Parent(), form->ToolBar2->Buttons(1)->DropdownMenu->Items());
+  EXPECT_EQ(form->CodeGroupButton->Enabled(), false);
+}
+
+TEST_F(FormTest, DefaultQuickToolMenuHasTwelveItemsWithTwoSeparators) {
+  WriteStandard();
+  auto* form = Create<TfrmSgp>();
+  TMenuItem* tools = form->PopTools->Items();
+  ASSERT_EQ(tools->Count(), 12);
+  std::vector<std::string> captions;
+  for (int i = 0; i < tools->Count(); ++i) captions.push_back(tools->Items(i)->Caption());
+  EXPECT_EQ(captions, (std::vector<std::string>{"列印", "存文字檔", "貼至Excel", "-", "全選",
+                                                "複製(含表頭)", "複製(僅資料)", "-", "NA格式",
+                                                "行列交換", "表格轉置", "自動表格轉置"}));
+  // Without a result the copies follow their items' enabling.
+  EXPECT_FALSE(tools->Items(0)->Enabled());
+  EXPECT_TRUE(tools->Items(11)->Enabled());  // M_Auto is always on
+}
+
+TEST_F(FormTest, DataFormatCodeCopiesTheSubMenu) {
+  WriteStandard("[EMKCFG]\r\nNENU=0307;\r\n");
+  auto* form = Create<TfrmSgp>();
+  TMenuItem* copy = form->PopTools->Items()->Items(0);
+  EXPECT_EQ(copy->Caption(), "資料格式");
+  ASSERT_EQ(copy->Count(), 6);
+  EXPECT_EQ(copy->Items(1)->Caption(), "-");
+  EXPECT_TRUE(copy->Items(0)->Checked());  // 千分號 as the item
+  EXPECT_EQ(form->ToolCopyOf("0307"), copy);
+}
+
+class BadCodeLists : public EnvFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BadCodeLists, NeverLoopAndKeepEntryNumbers) {
+  WriteStandard(std::string("[EMKCFG]\r\nNENU=") + GetParam() + "\r\n");
+  auto* form = new TfrmSgp(Application());
+  TMenuItem* tools = form->PopTools->Items();
+  int shown = 0;
+  for (int i = 0; i < tools->Count(); ++i) shown += tools->Items(i)->Visible() ? 1 : 0;
+  EXPECT_LE(shown, 2);
+  if (TMenuItem* p = form->ToolCopyOf("0103")) EXPECT_EQ(p->Caption(), "列印");
+}
+
+INSTANTIATE_TEST_SUITE_P(FormTest, BadCodeLists,
+                         ::testing::Values("", ";;;;", "0599;0103;", "0120;0103;", "abcd;0103;",
+                                           "0103", "XXXX;0103;;", "9999;9999;"));
+
+TEST_F(FormTest, ChoosingAnEntryResetsTheStateAndSetsTheCaption) {
+  WriteStandard();
+  WriteMenu("SGP", kMenu);
+  WriteText(data_ / "SGPGRP.TXT", "FIN3 CG000001\r\nFIN3 CG000002\r\n");
+  auto* form = Create<TfrmSgp>();
+  int closes = 0;
+  form->Dummy->OnClick = [&](TObject*) { ++closes; };
+  form->CodeList->push_back({"600000"});
+  form->LayoutCode = 21;
+  form->SortKey = "A5";
+  form->MenuItem("P2")->Click();
+  EXPECT_EQ(form->EntryIndexText, "2");
+  EXPECT_EQ(form->EntryCode, "FIN3");
+  EXPECT_EQ(form->DimCode, "3");
+  EXPECT_EQ(form->ViewCode, "FINRFIN ");
+  EXPECT_EQ(form->pnlCaption->Caption(), "上市企業資料庫(大陸)-合並報表");
+  EXPECT_TRUE(form->CodeList->empty());
+  EXPECT_EQ(form->LayoutCode, 0);
+  EXPECT_EQ(form->SortKey, "N0");
+  EXPECT_EQ(form->ComboIndex, -1);
+  EXPECT_TRUE(form->CodeGroupsOn);
+  EXPECT_EQ(form->CodeGroupKey, "CG000001");  // the first line counts
+  EXPECT_TRUE(form->ItemGroupsOn);
+  EXPECT_EQ(form->ItemGroupKey, "SG03FIN3");
+  EXPECT_EQ(form->SelContext, data_.string() + "/\tSG03\tFIN3\tQ\t\t");
+  EXPECT_FALSE(form->StartDate.empty());
+  EXPECT_LE(form->StartDate, form->EndDate);
+  EXPECT_FALSE(form->Panel1->Visible());  // no view pretends to open
+  form->MenuItem("S2")->Click();  // the "S" item opens the same entry
+  EXPECT_EQ(form->EntryCode, "FIN3");
+  EXPECT_EQ(closes, 2);
+}
+
+TEST_F(FormTest, FundCaptionHasNoDashInChineseButQuoteAndEnglishDo) {
+  WriteStandard();
+  WriteMenu("SFU", "G|SF1 |基金|Funds|1\nE|SF1 ||D|FU17|公告|Announcements|2|STOCK   |STOCK_D |||NODBDE|SFU_ANN\n");
+  WriteMenu("CEI", "G|CE01|行情|Quotes|1\nE|CE01||D|CE11|指數|Indices|3|STOCK   ||||KBXBDE|CEI_IDX\n");
+  auto* fund = Create<TfrmsFu>();
+  fund->MenuItem("S0")->Click();
+  EXPECT_EQ(fund->pnlCaption->Caption(), "基金資料庫(大陸)公告");
+  EXPECT_EQ(fund->Edit1->Text(), fund->StartDate);  // the fund module shows the default dates
+  EXPECT_FALSE(fund->ItemGroupsOn);
+  auto* quote = Create<TfrmCei>();
+  quote->MenuItem("S0")->Click();
+  EXPECT_EQ(quote->pnlCaption->Caption(), "價格行情(大陸)-指數");
+  fund->LangCode = "E";
+  fund->MenuItem("S0")->Click();
+  EXPECT_EQ(fund->pnlCaption->Caption(), "基金資料庫(大陸)-Announcements");
+}
+
+TEST_F(FormTest, QuoteModuleHasNoItemGroups) {
+  WriteStandard();
+  auto* quote = Create<TfrmCei>();
+  EXPECT_EQ(quote->popIGrp, nullptr);
+  EXPECT_EQ(quote->ItemGroupButton, nullptr);
+  EXPECT_FALSE(quote->MenuItem("M_DefItem")->Visible());
+  EXPECT_EQ(quote->ToolBar2->ButtonCount(), 1);
+  EXPECT_EQ(quote->FindComponent("rdoFreq"), quote->rdoQryWay);
+}
+
+TEST_F(FormTest, MenuEnablingFollowsTheResultState) {
+  WriteStandard();
+  auto* form = Create<TfrmSgp>();
+  form->INIMenu(1);
+  EXPECT_TRUE(form->MenuItem("M_Print")->Enabled());
+  EXPECT_TRUE(form->MenuItem("M_SELALL")->Enabled());
+  EXPECT_FALSE(form->MenuItem("M_GridChang")->Enabled());  // BitChange is hidden
+  form->INIMenu(0);
+  EXPECT_FALSE(form->MenuItem("M_Print")->Enabled());
+  EXPECT_TRUE(form->MenuItem("OpenSetup")->Enabled());
+  EXPECT_TRUE(form->MenuItem("F01")->Enabled());
+  EXPECT_TRUE(form->MenuItem("M_DefCode")->Enabled());
+  EXPECT_TRUE(form->MenuItem("M_DefItem")->Enabled());
+  EXPECT_TRUE(form->MenuItem("M_ROW")->Enabled());
+  EXPECT_FALSE(form->MenuItem("M_SELUndo")->Enabled());
+}
+
+TEST(SlotOf, FindsNineCharacterSlots) {
+  const std::string quote = "STOCK   ,SINGLE  ,CROSS   ,CCMDITM ,KBXCFUN";
+  EXPECT_EQ(SlotOf(quote, "STOCK   "), 0);
+  EXPECT_EQ(SlotOf(quote, "CROSS   "), 2);
+  EXPECT_EQ(SlotOf(quote, "KBXCFUN"), 4);
+  EXPECT_EQ(SlotOf(quote, "   "), -1);
+  EXPECT_EQ(SlotOf(quote, "NOPE"), -1);
+  EXPECT_EQ(SlotOf("NODBDE  ,PGBLIST ,SGPEXBDE,FINBDE  ,RATBDE  ,FINBDE1 ,", "FINBDE1 "), 5);
+}
+
+}  // namespace
+}  // namespace kestrin::testing
