@@ -1,0 +1,50 @@
+// The list choice dialog.
+#include "plugins/kit/ListChoice.h"
+
+#include "platform/SysUtils.h"
+
+namespace kestrin::plugin {
+
+TListChoiceDialog::TListChoiceDialog(const std::string& lang, const std::string& caption,
+                                     std::vector<TChoice> choices, const std::string& current)
+    : TPluginDialog(lang), choices_(std::move(choices)) {
+  Caption = caption;
+  SetClientSize(420, 330);
+  lstChoice = Make<TListBox>(this, "lstChoice", 12, 12, 396, 220);
+  for (const TChoice& c : choices_) lstChoice->Items.Add(c.Text);
+  lstChoice->OnClick = [this](TObject*) { ShowPreview(); };
+  labPreview = Make<TLabel>(this, "labPreview", 12, 242, 396, 24);
+  for (size_t i = 0; i < choices_.size(); ++i)
+    if (choices_[i].Value == current) lstChoice->ItemIndex = static_cast<int>(i);
+  ShowPreview();
+}
+
+void TListChoiceDialog::ShowPreview() {
+  int i = lstChoice->ItemIndex;
+  labPreview->Caption =
+      i >= 0 && i < static_cast<int>(choices_.size()) ? choices_[static_cast<size_t>(i)].Preview : "";
+}
+
+bool TListChoiceDialog::Accept() {
+  int i = lstChoice->ItemIndex;
+  if (i < 0 || i >= static_cast<int>(choices_.size())) {
+    Refuse(Tr("請先選擇一項", "Please choose one first"));
+    return false;
+  }
+  Chosen = choices_[static_cast<size_t>(i)].Value;
+  return true;
+}
+
+bool TListChoiceDialog::ApplyOkWords(const std::vector<std::string>& args) {
+  if (args.empty()) return true;
+  std::string wanted = Trim(JoinWords(args, 0));
+  for (size_t i = 0; i < choices_.size(); ++i)
+    if (Trim(choices_[i].Value) == wanted) {
+      lstChoice->ItemIndex = static_cast<int>(i);
+      lstChoice->Click();
+      return true;
+    }
+  return false;
+}
+
+}  // namespace kestrin::plugin
