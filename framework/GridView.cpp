@@ -42,6 +42,15 @@ void TModuleForm::CreateSGrid() {
                goDrawFocusSelected | goRowSizing | goColSizing;
   g->PopupMenu = PopTools;
   g->TabOrder = 0;
+  g->OnGetCellColor = [this](TObject* s, int r, int c, TGridDrawState st, TBrush& b, TFont& f) {
+    FdGRIDGetCellColor(s, r, c, st, b, f);
+  };
+  g->OnGetCellFormat = [this](TObject* s, int c, int r, TGridDrawState st, TFormatOptions& fo) {
+    FdGRIDGetCellFormat(s, c, r, st, fo);
+  };
+  g->OnAfDrawCell = [this](TObject* s, int c, int r, const TRect& rc, TGridDrawState st,
+                           const TFormatOptions& fo) { FdGRIDAfDrawCell(s, c, r, rc, st, fo); };
+  g->OnColumnWidthsChanged = [this](TObject* s) { FdGRIDColumnWidthsChanged(s); };
   g->ClickSorting = false;
   g->StockStyle = false;
   FdGRID = g;

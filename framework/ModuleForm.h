@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/FetchArgs.h"
 #include "contracts/Records.h"
 #include "framework/ModuleConst.h"
 #include "platform/Application.h"
@@ -35,6 +36,10 @@ struct TGroupTriple {
   TToolButton* Button = nullptr;
   TPopupMenu* Menu = nullptr;
 };
+
+// The sort rule: two texts that both read as decimal numbers compare as
+// numbers, any other pair as texts byte by byte; -1, 0 or 1.
+int SortCompare(const std::string& a, const std::string& b);
 
 // The message the caption double click posts to the host scroll box.
 constexpr unsigned WM_KESTRIN_TOGGLE = WM_USER + 2;  // 1026
@@ -180,10 +185,51 @@ class TModuleForm : public TForm {
   // ---- groups ----
   void Check_Group(const std::string& entryCode);
 
-  // ---- grids ----
+  // ---- query panel ----
+  void MainOption();
+  void MainBBsIni();
+  void MainBBSClose();
+  // The picker button (each module runs its own pickers through RunItemPicker).
+  virtual void BitItemClick(TObject* Sender);
+  void BitEdClick(TObject* Sender);
+  void Edit1KeyPress(TObject* Sender, char& Key);
+  void ComboBox1KeyPress(TObject* Sender, char& Key);
+  void ComboBox1Click(TObject* Sender);
+  void GetComboBox1();
+  void GetDateList();
+
+  // ---- query and table assembly ----
+  void BitGoClick(TObject* Sender);
+  void Check_ChangItem();
+  void PutArgList();
+  void KBX_ReadData();
+  // The table refresh: view grid from the master grid, dates, drops and
+  // sort, fitted and capped widths, then shown.
+  void RefreshTable(bool gotoFirst);
+  void PutBBSGRID();
+  void PutDateFormat();
+  void PutDateGrid(const std::string& dateFormat);
+  void PutNaG();
+  void FDGrdCusSort();
+  // Master column (row) of a view column (row) through the maps; -1 when the
+  // view has no map entry for it (the blank placeholder).
+  int MasterCol(int viewCol) const;
+  int MasterRow(int viewRow) const;
+  TFetchArgList FetchArgs;
+
+  // ---- grids and rendering ----
   void CreateMGrid();
   void CreateSGrid();
   std::string OptionScript() const;
+  std::string CheckCellType(int col, int row) const;
+  void FdGRIDGetCellColor(TObject* Sender, int ARow, int ACol, TGridDrawState State, TBrush& ABrush,
+                          TFont& AFont);
+  void FdGRIDGetCellFormat(TObject* Sender, int Col, int Row, TGridDrawState State,
+                           TFormatOptions& fmt);
+  void FdGRIDAfDrawCell(TObject* Sender, int Col, int Row, const TRect& Rect, TGridDrawState State,
+                        const TFormatOptions& fmt);
+  void FdGRIDColumnWidthsChanged(TObject* Sender);
+  void GridAutoWith();
 
   // Whether a result table is shown.
   bool ResultShown() const { return FdGRID && FdGRID->Visible; }
@@ -195,6 +241,12 @@ class TModuleForm : public TForm {
  protected:
   // The module's part of choosing an entry: open the view the entry names.
   virtual void OpenEntryView() {}
+  // Runs the picker of a picker-list slot for the picker button.
+  virtual void RunItemPicker(int slot) {}
+  // After the picker button's picker: rebuild the group menus.
+  virtual void AfterItemPicker() {}
+  // Calls the fetcher of a fetcher-list slot with the fetch argument list.
+  virtual void FetchSlot(int slot) {}
   // Creates the form's designed controls and menus.
   void BuildComponents();
   void BuildMenus();

@@ -1,0 +1,200 @@
+// The standard query panel: opening and closing it, the date boxes and their
+// calendar buttons, the key combo box (page selector) and the date list.
+#include "contracts/Plugins.h"
+#include "contracts/PluginCall.h"
+#include "framework/ModuleForm.h"
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/TextUtil.h"
+
+namespace kestrin {
+
+void TModuleForm::MainOption() {
+  Panel1->Visible = true;
+  BitItem->Visible = true;
+  if (DimCode == "2") {
+    cmb_Key1->Visible = false;
+    BitChange->Enabled = false;
+    if (module_.IsQuote)
+      MenuItem("M_GridChang")->Visible = false;
+    else
+      MenuItem("M_GridChang")->Enabled = false;
+    ComboIndex = 0;
+    std::string opts = UpperCase(PickerOptions);
+    if (opts.find("EMPTY") != std::string::npos && opts.find("NOITEM") != std::string::npos)
+      BitItem->Visible = false;
+  } else if (DimCode == "3") {
+    cmb_Key1->Visible = true;
+    if (module_.IsQuote)
+      MenuItem("M_GridChang")->Visible = true;
+    else
+      MenuItem("M_GridChang")->Enabled = true;
+    BitChange->Enabled = true;
+  }
+  MainBBsIni();
+}
+
+void TModuleForm::MainBBsIni() {
+  MenuItem("M_Stat")->Visible = true;
+  cmb_Key1->SetBounds(3, 6, 145, 20);
+  BitItem->SetBounds(152, 3, 40, 30);
+  BitSt->SetBounds(195, 6, 40, 25);
+  BitSt->Visible = true;
+  Edit1->SetBounds(238, 8, 70, 20);
+  Edit1->Font.SetSize(9);
+  Edit1->Visible = true;
+  BitEd->SetBounds(311, 6, 26, 28);
+  BitEd->Visible = true;
+  Edit2->SetBounds(340, 8, 70, 20);
+  Edit2->Font.SetSize(9);
+  Edit2->Visible = true;
+  BitGo->SetBounds(413, 3, 36, 30);
+  BitGo->Visible = true;
+  BitChange->SetBounds(451, 3, 36, 30);
+  BitChange->Visible = true;
+  BitSt->Caption = Txt("期間", "From");
+  BitEd->Caption = Txt("至", "To");
+  BitItem->Caption = Txt("選項", "Item");
+  Dummy->OnClick = [this](TObject*) { MainBBSClose(); };
+  Edit1->OnKeyPress = [this](TObject* s, char& k) { Edit1KeyPress(s, k); };
+  Edit2->OnKeyPress = [this](TObject* s, char& k) { Edit1KeyPress(s, k); };
+  cmb_Key1->OnClick = [this](TObject* s) { ComboBox1Click(s); };
+  cmb_Key1->OnKeyPress = [this](TObject* s, char& k) { ComboBox1KeyPress(s, k); };
+  BitGo->OnClick = [this](TObject* s) { BitGoClick(s); };
+  BitItem->OnClick = [this](TObject* s) { BitItemClick(s); };
+  BitSt->OnClick = [this](TObject* s) { BitEdClick(s); };
+  BitEd->OnClick = [this](TObject* s) { BitEdClick(s); };
+  Application()->ProcessMessages();
+}
+
+void TModuleForm::MainBBSClose() {
+  auto key = [](TObject*, char&) { Application()->ProcessMessages(); };
+  Edit1->OnKeyPress = key;
+  Edit2->OnKeyPress = key;
+  cmb_Key1->OnClick = DoNothing;
+  cmb_Key1->OnKeyPress = key;
+  BitGo->OnClick = DoNothing;
+  BitItem->OnClick = DoNothing;
+  rdoQryWay->OnClick = DoNothing;
+  Dummy->OnClick = DoNothing;
+  Dummy->OnDblClick = DoNothing;
+  if (module_.IsFund) {
+    GridDblClickHook = [](TObject*, int, int) { Application()->ProcessMessages(); };
+    if (BitDate) BitDate->OnClick = DoNothing;
+  }
+  cmb_Key1->Items.Clear();
+  cmb_Key1->SetItemIndex(-1);
+  if (FdGRID) FdGRID->Visible = false;
+  MenuItem("M_GRIDSWAP")->Visible = true;
+  MenuItem("M_Stat")->Visible = false;
+  DefaultPanel();
+}
+
+void TModuleForm::BitItemClick(TObject*) {
+  int slot = SlotOf(module_.PickerList, PickerCode);
+  if (slot < 0) return;
+  ComboIndex = -1;
+  RunItemPicker(slot);
+  AfterItemPicker();
+}
+
+void TModuleForm::BitEdClick(TObject* Sender) {
+  bool start = Sender == BitSt;
+  TEdit* box = start ? Edit1 : Edit2;
+  std::string text = Trim(box->Text);
+  if (text.empty()) text = start ? StartDate : EndDate;
+  if (!CheckDate(text, FreqCode)) {
+    MessageDlg(Txt("日期輸入錯誤", "Date Field Error"), TMsgDlgType::mtError, mbOK);
+    return;
+  }
+  std::string answer;
+  char freq = FreqCode.empty() ? 'D' : FreqCode[0];
+  CallPlugin<TFDCalr_Cls>([&](TFDCalr_Cls& p) { answer = p.PickDate(freq, LangCode, text); });
+  if (!answer.empty()) box->SetText(answer);
+}
+
+void TModuleForm::Edit1KeyPress(TObject* Sender, char& Key) {
+  if (Key == VK_RETURN) {
+    if (Sender == Edit1) Edit2->SetFocus();
+    Key = 0;
+    return;
+  }
+  if (Key == VK_BACK || (Key >= '0' && Key <= '9')) return;
+  Key = 0;
+}
+
+void TModuleForm::ComboBox1KeyPress(TObject*, char& Key) {
+  if (Key != VK_RETURN || cmb_Key1->Text().empty()) return;
+  Key = 0;
+  int found = cmb_Key1->FindStringPrefix(cmb_Key1->Text, 0);
+  if (found >= 0) {
+    ComboIndex = found;
+    cmb_Key1->SetItemIndex(found);
+  } else {
+    cmb_Key1->SelectAll();
+    cmb_Key1->SetItemIndex(ComboIndex);
+    if (ComboIndex >= 0 && ComboIndex < cmb_Key1->Items.Count()) cmb_Key1->Text = cmb_Key1->Items[ComboIndex];
+  }
+}
+
+void TModuleForm::ComboBox1Click(TObject*) {
+  ComboIndex = cmb_Key1->ItemIndex;
+  if (DimCode == "3" && (LayoutCode == 20 || LayoutCode == 21))
+    ComboIndex = static_cast<int>(DateList->size()) - 1 - cmb_Key1->ItemIndex;
+}
+
+void TModuleForm::GetComboBox1() {
+  std::string dt = PassScript(OptionScript(), "DT");
+  if (!Panel1->Visible) return;
+  cmb_Key1->Items.Clear();
+  std::vector<std::string> items;
+  switch (LayoutCode) {
+    case 0:
+    case 1:
+      for (const auto& c : *CodeList) items.push_back(LangCode == "C" ? c.NameC : c.NameE);
+      if (ComboIndex == -1 || ComboIndex >= static_cast<int>(items.size())) ComboIndex = 0;
+      break;
+    case 10:
+    case 11:
+      for (const auto& e : *ItemList) {
+        if (LangCode == "C")
+          items.push_back(e.NameC + (Trim(e.QualC).empty() ? "" : "(" + e.QualC + ")"));
+        else
+          items.push_back(e.NameE + (Trim(e.QualE).empty() ? "" : "(" + e.QualE + ")"));
+      }
+      if (ComboIndex >= static_cast<int>(items.size())) ComboIndex = 0;
+      if (ComboIndex == -1) ComboIndex = 0;
+      break;
+    case 20:
+    case 21: {
+      for (auto it = DateList->rbegin(); it != DateList->rend(); ++it)
+        items.push_back(GetDateFormat(it->Date, dt));
+      int n = static_cast<int>(DateList->size());
+      if (ComboIndex == -1 || ComboIndex >= n) ComboIndex = n - 1;
+      cmb_Key1->Items.Assign(items);
+      cmb_Key1->SetItemIndex(n - 1 - ComboIndex);
+      return;
+    }
+    default:
+      return;
+  }
+  cmb_Key1->Items.Assign(items);
+  cmb_Key1->SetItemIndex(ComboIndex);
+}
+
+void TModuleForm::GetDateList() {
+  DateList->clear();
+  std::string letter = FreqCode == "D" || FreqCode == "X" ? "D" : FreqCode;
+  std::string cur = StartDate;
+  // Each step must move the date on; a frequency without a step ends the list.
+  while (!(cur > EndDate) && !cur.empty()) {
+    DateList->push_back({cur, 1});
+    std::string next = GetDate(cur, letter, 1);
+    if (next <= cur) break;
+    cur = next;
+  }
+}
+
+
+}  // namespace kestrin
