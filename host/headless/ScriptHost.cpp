@@ -122,6 +122,7 @@ ScriptHost::ScriptHost(std::ostream& out) : out_(out) {
       hostForm_->Name = "HostForm";
       hostForm_->Caption = "Kestrin";
       hostForm_->SetBounds(0, 0, 1024, 700);
+      hostForm_->Visible = true;
     }
     auto* box = new TScrollBox(hostForm_);
     box->Name = "Box" + module;
@@ -277,6 +278,19 @@ void ScriptHost::CloseAll() {
     if (m.Form) m.Form->Close();  // a form closed already ignores it
 }
 
+// Whether a user can reach a control: it and its parents are visible, where
+// the hidden module form counts as visible because the host shows its tool
+// bars and caption panel.
+bool ScriptHost::Reachable(const TControl* c) const {
+  for (; c; c = c->Parent()) {
+    if (c->Visible) continue;
+    bool moduleForm = false;
+    for (const auto& [name, m] : modules_) moduleForm |= c == m.Form;
+    if (!moduleForm) return false;
+  }
+  return true;
+}
+
 bool ScriptHost::Dispatch(const std::vector<std::string>& w, const std::string& line) {
   const std::string& cmd = w[0];
   auto need = [&](size_t n) {
@@ -340,7 +354,7 @@ bool ScriptHost::Dispatch(const std::vector<std::string>& w, const std::string& 
   auto* ctl = dynamic_cast<TControl*>(c);
   auto* item = dynamic_cast<TMenuItem*>(c);
   auto usable = [&]() {
-    if (ctl && !ctl->Showing()) throw Exception(w[1] + " is not showing");
+    if (ctl && !Reachable(ctl)) throw Exception(w[1] + " is not showing");
     if (ctl && !ctl->Enabled) throw Exception(w[1] + " is disabled");
     if (item && (!item->Enabled || !item->Visible)) throw Exception(w[1] + " is not enabled");
   };
@@ -603,6 +617,18 @@ bool ScriptHost::Print(const std::vector<std::string>& w) {
     else if (auto* mi = dynamic_cast<TMenuItem*>(c)) DescribeMenu(out_, mi, 0);
     else if (auto* tb = dynamic_cast<TToolButton*>(c); tb && tb->DropdownMenu)
       DescribeMenu(out_, tb->DropdownMenu->Items(), 0);
+    else if (auto* bar = dynamic_cast<TToolBar*>(c)) {
+      // A tool bar: its buttons, each with its drop-down menu.
+      for (int i = 0; i < bar->ButtonCount(); ++i) {
+        TToolButton* b = bar->Buttons(i);
+        out_ << "[" << b->Caption() << "]";
+        if (!b->Name().empty()) out_ << " (" << b->Name() << ")";
+        if (!b->Visible) out_ << " [hidden]";
+        if (!b->Enabled) out_ << " [disabled]";
+        out_ << '\n';
+        if (b->DropdownMenu) DescribeMenu(out_, b->DropdownMenu->Items(), 1);
+      }
+    }
     else return Fail("no menu " + w[2]);
     return true;
   }

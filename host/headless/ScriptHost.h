@@ -63,6 +63,7 @@ class ScriptHost {
   bool Print(const std::vector<std::string>& w);
   bool Mouse(const std::vector<std::string>& w);
   std::string Expand(const std::string& s) const;
+  bool Reachable(const TControl* c) const;
 
   std::ostream& out_;
   int errors_ = 0;
