@@ -1,0 +1,79 @@
+// Student's t quantile by bisection on the tail probability.
+#include "services/numlib/StudentT.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace kestrin::numlib {
+
+namespace {
+
+// Continued fraction of the incomplete beta function (modified Lentz).
+long double BetaContinuedFraction(long double a, long double b, long double x) {
+  const long double tiny = 1e-4000L;
+  long double c = 1;
+  long double d = 1 - (a + b) * x / (a + 1);
+  if (std::fabs(d) < tiny) d = tiny;
+  d = 1 / d;
+  long double h = d;
+  for (int m = 1; m <= 10000; ++m) {
+    const long double m2 = 2.0L * m;
+    long double num = m * (b - m) * x / ((a + m2 - 1) * (a + m2));
+    d = 1 + num * d;
+    if (std::fabs(d) < tiny) d = tiny;
+    c = 1 + num / c;
+    if (std::fabs(c) < tiny) c = tiny;
+    d = 1 / d;
+    h *= d * c;
+    num = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1));
+    d = 1 + num * d;
+    if (std::fabs(d) < tiny) d = tiny;
+    c = 1 + num / c;
+    if (std::fabs(c) < tiny) c = tiny;
+    d = 1 / d;
+    const long double delta = d * c;
+    h *= delta;
+    if (std::fabs(delta - 1) <= LDBL_EPSILON) break;
+  }
+  return h;
+}
+
+// I_x(a, b), with y = 1 - x passed separately so that neither loses digits.
+long double RegularisedBeta(long double a, long double b, long double x, long double y) {
+  if (x <= 0) return 0;
+  if (y <= 0) return 1;
+  const long double front = std::exp(a * std::log(x) + b * std::log(y) -
+                                     (std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b)));
+  if (x < (a + 1) / (a + b + 2)) return front * BetaContinuedFraction(a, b, x) / a;
+  return 1 - front * BetaContinuedFraction(b, a, y) / b;
+}
+
+// P(T > t) for t >= 0.
+long double UpperTail(long double t, long double df) {
+  const long double t2 = t * t;
+  return 0.5L * RegularisedBeta(df / 2, 0.5L, df / (df + t2), t2 / (df + t2));
+}
+
+}  // namespace
+
+long double StudentTQuantile(long double p, long double df) {
+  if (!(df > 0) || !(p > 0) || !(p < 1)) return std::numeric_limits<long double>::quiet_NaN();
+  if (p == 0.5L) return 0;
+  const bool lower = p < 0.5L;
+  const long double q = lower ? p : 1 - p;  // the upper tail to reach, below 1/2
+  long double lo = 0;
+  long double hi = 1;
+  while (UpperTail(hi, df) > q && hi < 1e300L) hi *= 2;
+  for (int i = 0; i < 200 && hi - lo > LDBL_EPSILON * hi; ++i) {
+    const long double mid = lo + (hi - lo) / 2;
+    if (UpperTail(mid, df) > q)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  const long double t = lo + (hi - lo) / 2;
+  return lower ? -t : t;
+}
+
+}  // namespace kestrin::numlib
