@@ -1,0 +1,65 @@
+// The desktop program's set-up.
+#include "host/qt/Desktop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPixmap>
+
+#include "host/qt/QtPaint.h"
+
+namespace kestrin::qt {
+
+Desktop::Desktop(std::ostream& out, bool scriptMode) : renderer_(std::make_unique<Renderer>()), host_(out) {
+  InstallQtMetrics();
+  if (scriptMode) {
+    auto p = std::make_unique<ScriptPresenter>();
+    script_ = p.get();
+    Application()->SetPresenter(std::move(p));
+  } else {
+    Application()->SetPresenter(std::make_unique<DesktopPresenter>());
+  }
+  Clipboard()->OnSet = [](const std::string& s) { QApplication::clipboard()->setText(Q(s)); };
+  Clipboard()->OnGet = [] { return S(QApplication::clipboard()->text()); };
+  // Long steps of the model let the window repaint (user input waits).
+  Application()->OnIdle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+
+  window_ = std::make_unique<MainWindow>(host_, scriptMode);
+  SetMainWindow(window_.get());
+  host_.Screenshot = [this](const std::string& path) { return SaveScreenshot(ActiveWindow(), path); };
+  host_.AfterCommand = [this] {
+    window_->AttachLoadedModules();
+    if (script_) script_->CommandDone();
+    QCoreApplication::processEvents();
+  };
+}
+
+Desktop::~Desktop() {
+  window_->CloseModules();
+  host_.Screenshot = nullptr;
+  host_.AfterCommand = nullptr;
+  window_.reset();
+  SetMainWindow(nullptr);
+  Application()->OnIdle = nullptr;
+  Clipboard()->OnSet = nullptr;
+  Clipboard()->OnGet = nullptr;
+  Application()->SetPresenter(nullptr);
+  script_ = nullptr;
+  renderer_.reset();
+  SetDefaultMetrics(nullptr);
+}
+
+bool Desktop::RunScript(const std::string& path) { return host_.RunFile(path); }
+
+QWidget* Desktop::ActiveWindow() {
+  if (script_)
+    if (QWidget* w = script_->ActiveWindow()) return w;
+  return window_.get();
+}
+
+bool Desktop::SaveScreenshot(QWidget* w, const std::string& path) {
+  if (!w) return false;
+  QCoreApplication::processEvents();
+  return w->grab().save(Q(path), "PNG");
+}
+
+}  // namespace kestrin::qt

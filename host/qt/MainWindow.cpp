@@ -1,0 +1,161 @@
+// The main window.
+#include "host/qt/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <iostream>
+
+#include "host/qt/QtPaint.h"
+#include "host/qt/Renderer.h"
+#include "platform/SysUtils.h"
+
+namespace kestrin::qt {
+
+MainWindow::MainWindow(ScriptHost& host, bool scriptMode)
+    : host_(host),
+      scriptMode_(scriptMode),
+      lock_(std::make_unique<HostLock>(GetWindowsDirectory())),
+      tabs_(new QTabWidget(this)),
+      timer_(new QTimer(this)) {
+  setWindowTitle("Kestrin");
+  setObjectName("Kestrin");
+  resize(1100, 720);
+  tabs_->setObjectName("ModuleTabs");
+  tabs_->setDocumentMode(true);
+  setCentralWidget(tabs_);
+  statusBar()->setSizeGripEnabled(true);
+  if (!lock_->Held()) Warn(lock_->Error());
+
+  // The host's own form holds the scroll boxes; it counts as shown.
+  hostForm_ = new TForm(Application());
+  hostForm_->Name = "KestrinMain";
+  hostForm_->Caption = "Kestrin";
+  Renderer::Instance()->ExcludeForm(hostForm_);
+  hostForm_->Visible = true;
+
+  host_.MakeScrollBox = [this](const std::string& module) { return MakeScrollBox(module); };
+  host_.OnToggle = [this](ScriptHost::Module& m) { Toggle(m); };
+
+  // Messages posted outside a user's action (and a termination request) are
+  // seen within a moment.
+  connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
+  timer_->start(50);
+  Renderer::Instance()->AfterUserAction = [this] {
+    if (!scriptMode_ && Application()->Terminated()) QTimer::singleShot(0, this, [this] { close(); });
+  };
+}
+
+MainWindow::~MainWindow() {
+  if (Renderer* r = Renderer::Instance()) r->AfterUserAction = nullptr;
+  host_.MakeScrollBox = nullptr;
+  host_.OnToggle = nullptr;
+  for (auto& [name, m] : host_.Modules())
+    if (m.Box && Renderer::Instance()) Renderer::Instance()->RemoveRoot(m.Box);
+}
+
+TScrollBox* MainWindow::MakeScrollBox(const std::string& module) {
+  auto* box = new TScrollBox(hostForm_);
+  box->Name = "Box" + module;
+  box->SetParent(hostForm_);
+
+  Page& page = pages_[module];
+  page.Widget = new QWidget;
+  page.Widget->setObjectName(Q("Page" + module));
+  auto* v = new QVBoxLayout(page.Widget);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  page.Bars = new QWidget;
+  page.Bars->setObjectName(Q("Bars" + module));
+  auto* bars = new QHBoxLayout(page.Bars);
+  bars->setContentsMargins(0, 0, 0, 0);
+  bars->setSpacing(4);
+  page.Caption = new QWidget;
+  auto* caption = new QVBoxLayout(page.Caption);
+  caption->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(page.Bars);
+  v->addWidget(page.Caption);
+  v->addWidget(Renderer::Instance()->AddRoot(box, page.Widget, {true, true}), 1);
+  tabs_->addTab(page.Widget, Q(module));
+  tabs_->setCurrentWidget(page.Widget);
+  return box;
+}
+
+void MainWindow::AttachLoadedModules() {
+  for (auto& [name, m] : host_.Modules()) {
+    auto pit = pages_.find(name);
+    if (pit == pages_.end() || pit->second.Attached || !m.Form) continue;
+    Page& page = pit->second;
+    page.Attached = true;
+    auto* bars = static_cast<QHBoxLayout*>(page.Bars->layout());
+    for (const char* bar : {"ToolBar1", "ToolBar2"})
+      if (auto* c = dynamic_cast<TControl*>(m.Form->FindComponent(bar)))
+        bars->addWidget(Renderer::Instance()->AddRoot(c, page.Bars, {false, false}));
+    bars->addStretch(1);
+    if (auto* c = dynamic_cast<TControl*>(m.Form->FindComponent("pnlCaption")))
+      page.Caption->layout()->addWidget(Renderer::Instance()->AddRoot(c, page.Caption, {true, false}));
+    tabs_->setTabText(tabs_->indexOf(page.Widget), Q(m.Form->Caption()));
+  }
+}
+
+void MainWindow::LoadModules(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    int before = host_.Errors();
+    host_.RunLine("load " + name);
+    if (host_.Errors() != before) Warn(name + " could not be loaded; the other modules work on");
+  }
+  AttachLoadedModules();
+  if (!tabs_->count()) Warn("no module could be loaded");
+  else tabs_->setCurrentIndex(0);
+}
+
+void MainWindow::Warn(const std::string& text) {
+  warnings_.push_back(text);
+  std::cerr << "kestrin: " << text << '\n';
+  statusBar()->showMessage(Q(text));
+}
+
+QWidget* MainWindow::PageOf(const std::string& module) const {
+  auto it = pages_.find(module);
+  return it == pages_.end() ? nullptr : it->second.Widget;
+}
+
+bool MainWindow::FullView(const std::string& module) const {
+  auto it = host_.Modules().find(module);
+  return it != host_.Modules().end() && it->second.FullView;
+}
+
+void MainWindow::Toggle(ScriptHost::Module& m) {
+  auto it = pages_.find(m.Name);
+  if (it == pages_.end()) return;
+  bool full = m.FullView;
+  it->second.Bars->setVisible(!full);
+  tabs_->tabBar()->setVisible(!full);
+  statusBar()->setVisible(!full);
+  if (full) tabs_->setCurrentWidget(it->second.Widget);
+}
+
+void MainWindow::Tick() {
+  // Not while a long step shows the hourglass: it lets messages through itself.
+  if (Application()->PendingMessages() && Screen()->Cursor() != crHourGlass)
+    Renderer::Instance()->UserAction([] {});
+  if (!scriptMode_ && Application()->Terminated()) close();
+}
+
+void MainWindow::CloseModules() {
+  if (modulesClosed_) return;
+  modulesClosed_ = true;
+  host_.CloseAll();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  CloseModules();
+  timer_->stop();
+  e->accept();
+}
+
+}  // namespace kestrin::qt

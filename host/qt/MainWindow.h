@@ -1,0 +1,76 @@
+// The main window "Kestrin": one tab per module. Each tab shows the module
+// form's ToolBar1 and ToolBar2 side by side, its caption panel pnlCaption
+// under them (these stay on the hidden module form; the window finds the form
+// among the application's components by its component name), and the scroll
+// box the module's content panel was moved into. Message 1026 from a module's
+// caption panel toggles that module's full view: tool bars, tabs and status
+// bar hide (the caption stays, so a second double click brings them back).
+// Closing the window runs every module form's close event, so settings are
+// written back. While the window exists the process holds the main program's
+// lock in the Windows folder.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/headless/ScriptHost.h"
+#include "host/qt/HostLock.h"
+
+class QTabWidget;
+class QTimer;
+
+namespace kestrin::qt {
+
+class MainWindow : public QMainWindow {
+ public:
+  // host loads the modules (its MakeScrollBox and OnToggle hooks are set
+  // here) and must outlive the window. In script mode a termination request
+  // of a module does not close the window; the script runs on.
+  MainWindow(ScriptHost& host, bool scriptMode);
+  ~MainWindow() override;
+
+  // Loads modules by name ("CorpView", …); a module that fails is reported
+  // (status bar and standard error) and the others load.
+  void LoadModules(const std::vector<std::string>& names);
+  // Shows the tool bars and caption of modules loaded since the last call.
+  void AttachLoadedModules();
+  // Runs every module form's close event once.
+  void CloseModules();
+
+  QWidget* PageOf(const std::string& module) const;
+  bool FullView(const std::string& module) const;
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+  const HostLock& Lock() const { return *lock_; }
+  QTabWidget* Tabs() const { return tabs_; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  struct Page {
+    QWidget* Widget = nullptr;
+    QWidget* Bars = nullptr;     // ToolBar1 and ToolBar2
+    QWidget* Caption = nullptr;  // the caption panel's place
+    bool Attached = false;
+  };
+  TScrollBox* MakeScrollBox(const std::string& module);
+  void Toggle(ScriptHost::Module& m);
+  void Warn(const std::string& text);
+  void Tick();
+
+  ScriptHost& host_;
+  bool scriptMode_;
+  std::unique_ptr<HostLock> lock_;
+  TForm* hostForm_ = nullptr;  // owns the host's scroll boxes (freed with the application's components)
+  QTabWidget* tabs_;
+  QTimer* timer_;
+  std::map<std::string, Page> pages_;
+  std::vector<std::string> warnings_;
+  bool modulesClosed_ = false;
+};
+
+}  // namespace kestrin::qt

@@ -1,0 +1,84 @@
+// Colours, fonts, metrics and the painter canvas.
+#include "host/qt/QtPaint.h"
+
+#include <QFontDatabase>
+#include <cstdlib>
+
+namespace kestrin::qt {
+
+QColor ToQColor(TColor c) {
+  TColor rgb = ColorToRGB(c);
+  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+namespace {
+
+// The Windows fonts the system names, drawn with an installed CJK font.
+void InstallSubstitutions() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  QStringList cjk;
+  for (const char* f : {"WenQuanYi Micro Hei", "Noto Sans CJK TC", "Noto Sans CJK SC", "AR PL UMing TW"})
+    if (QFontDatabase::hasFamily(f)) cjk << f;
+  if (cjk.isEmpty()) return;
+  for (const char* name : {"細明體", "新細明體", "標楷體", "MingLiU", "PMingLiU", "宋体", "SimSun", "新宋体",
+                           "NSimSun", "微軟正黑體", "Microsoft JhengHei", "MS Sans Serif"})
+    QFont::insertSubstitutions(QString::fromUtf8(name), cjk);
+}
+
+}  // namespace
+
+QFont ToQFont(const TFont& f) {
+  InstallSubstitutions();
+  QFont q(Q(f.Name()));
+  q.setPixelSize(std::max(1, std::abs(f.Height())));
+  q.setBold(f.HasStyle(fsBold));
+  q.setItalic(f.HasStyle(fsItalic));
+  q.setUnderline(f.HasStyle(fsUnderline));
+  q.setStrikeOut(f.HasStyle(fsStrikeOut));
+  return q;
+}
+
+std::string FontKey(const TFont& f) {
+  return f.Name() + '\x1f' + std::to_string(f.Height()) + '\x1f' + std::to_string(f.Style());
+}
+
+const QFontMetrics& TQtMetrics::MetricsOf(const TFont& font) {
+  std::string key = FontKey(font);
+  auto it = cache_.find(key);
+  if (it == cache_.end()) it = cache_.emplace(key, QFontMetrics(ToQFont(font))).first;
+  return it->second;
+}
+
+int TQtMetrics::TextWidth(const TFont& font, const std::string& text) {
+  return MetricsOf(font).horizontalAdvance(Q(text));
+}
+
+int TQtMetrics::TextHeight(const TFont& font, const std::string&) { return MetricsOf(font).height(); }
+
+void InstallQtMetrics() { SetDefaultMetrics(std::make_unique<TQtMetrics>()); }
+
+TQtCanvas::TQtCanvas(QPainter& painter) : painter_(painter) { Recording = false; }
+
+void TQtCanvas::DoFillRect(const TRect& r) {
+  painter_.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));
+}
+
+void TQtCanvas::DoTextLine(int x, int y, const TRect& clip, const std::string& line) {
+  if (line.empty() || clip.Width() <= 0 || clip.Height() <= 0) return;
+  std::string key = FontKey(Font);
+  if (key != fontKey_) {
+    painter_.setFont(ToQFont(Font));
+    fontKey_ = key;
+  }
+  painter_.setPen(ToQColor(Font.Color()));
+  // Text is cut at the cell's right and bottom edges; no mnemonic underlining.
+  QRect box(x, y, clip.Right - x, clip.Bottom - y);
+  painter_.save();
+  painter_.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), Qt::IntersectClip);
+  painter_.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, Q(line));
+  painter_.restore();
+}
+
+}  // namespace kestrin::qt
