@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -60,11 +62,13 @@ void TDataMatrix::Clear() {
 }
 
 void TDataMatrix::Set(int row, int pos, double v) {
-  if (row < 0 || pos < 0) OutOfRange("negative matrix index");
+  constexpr int kMax = std::numeric_limits<int>::max();
+  if (row < 0 || pos < 0 || row == kMax || pos == kMax) OutOfRange("matrix index out of range");
   if (row >= rows_ || pos >= positions_) {
     // Positions grow geometrically so that filling a long row one value at a time stays linear.
+    const int64_t grown = std::max<int64_t>(pos + 1, positions_ + int64_t{positions_} / 2);
     const int positions =
-        pos < positions_ ? positions_ : std::max(pos + 1, positions_ + positions_ / 2);
+        pos < positions_ ? positions_ : static_cast<int>(std::min<int64_t>(grown, kMax));
     Resize(std::max(rows_, row + 1), positions);
   }
   values_[static_cast<size_t>(row) * positions_ + pos] = v;

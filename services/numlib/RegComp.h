@@ -125,7 +125,8 @@ class TRegComp {
   // When true (default), every operation scans the values it uses and leaves out the
   // non-finite ones (NaN, +-infinity) as missing: YSummary drops the value, the correlation
   // and the regression drop the whole observation, and the counts report what was used.
-  // When false, every value is used as stored, so a non-finite value makes the figures NaN.
+  // When false, every value is used as stored: summary and correlation figures follow IEEE
+  // arithmetic (NaN or infinite), and a regression reports TRegStatus::NonFiniteData.
   bool ScanData() const { return scanData_; }
   void SetScanData(bool scan) { scanData_ = scan; }
 
