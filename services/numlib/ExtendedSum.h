@@ -1,5 +1,6 @@
 // Error-free transformations and compensated sums in long double, shared by the
-// summary, the correlation and the least-squares code of NumLib.
+// summary, the correlation and the least-squares code of NumLib. They rely on strict IEEE
+// evaluation: never build NumLib with -ffast-math or -fassociative-math.
 #pragma once
 
 #include <cmath>
