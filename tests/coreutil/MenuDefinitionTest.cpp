@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Application.h"
+#include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
 #include "tests/coreutil/TempFolder.h"
 
@@ -94,6 +95,25 @@ TEST(ParseMenuDefinition, ReportsEveryBadLineWithItsOwnNumber) {
   EXPECT_EQ(errors[0].rfind("M.TXT, line 1: group code", 0), 0u) << errors[0];
   EXPECT_EQ(errors[1].rfind("M.TXT, line 3: unknown line kind", 0), 0u) << errors[1];
   EXPECT_EQ(groups.size(), 1u);
+}
+
+// The example in docs/formats.md is a definition users copy: it must read
+// without errors, with "·" standing for a blank of the field.
+TEST(ParseMenuDefinition, DocumentedExampleReadsWithoutErrors) {
+  std::string doc = ReadFileText(std::string(KESTRIN_SOURCE_DIR) + "/docs/formats.md");
+  size_t begin = doc.find("# Listed-company module");
+  ASSERT_NE(begin, std::string::npos);
+  std::string example = doc.substr(begin, doc.find("```", begin) - begin);
+  const std::string dot = "·";
+  for (size_t p; (p = example.find(dot)) != std::string::npos;) example.replace(p, dot.size(), " ");
+  TMenuGroupList groups;
+  TMenuEntryList entries;
+  auto errors = ParseMenuDefinition(example, "SGPMENU.TXT", groups, entries);
+  EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+  EXPECT_EQ(groups.size(), 3u);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].ViewCode(), "STOCK_D ");
+  EXPECT_EQ(entries[0].FetcherCode(), "SF1 ");
 }
 
 class GetKBXMenuItemTest : public ::testing::Test {
