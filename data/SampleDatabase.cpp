@@ -1,0 +1,225 @@
+// Schema and assembly of the sample database.
+#include "data/SampleDatabase.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "data/SampleCalendar.h"
+#include "data/SampleWriter.h"
+
+namespace kestrin::sample {
+
+void Exec(sqlite3* db, const std::string& sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : "unknown error";
+    sqlite3_free(err);
+    throw std::runtime_error("SQL failed: " + msg);
+  }
+}
+
+std::string QuoteIdentifier(std::string_view name) {
+  std::string s = "\"";
+  for (char c : name) {
+    if (c == '"') s += '"';
+    s += c;
+  }
+  return s + "\"";
+}
+
+void CreateSampleSchema(sqlite3* db) {
+  Exec(db, R"(
+CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE data_tables (
+  name TEXT PRIMARY KEY, module TEXT NOT NULL, freq TEXT NOT NULL,
+  dated INTEGER NOT NULL CHECK (dated IN (0, 1)),
+  desc_c TEXT NOT NULL, desc_e TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE codes (
+  module TEXT NOT NULL, code TEXT NOT NULL, name_c TEXT NOT NULL, name_e TEXT NOT NULL,
+  class TEXT NOT NULL, class_c TEXT NOT NULL, class_e TEXT NOT NULL,
+  group_c TEXT NOT NULL, group_e TEXT NOT NULL, active INTEGER NOT NULL,
+  PRIMARY KEY (module, code)) WITHOUT ROWID;
+CREATE TABLE table_codes (
+  table_name TEXT NOT NULL, code TEXT NOT NULL, PRIMARY KEY (table_name, code)) WITHOUT ROWID;
+CREATE TABLE items (
+  table_name TEXT NOT NULL, item TEXT NOT NULL, seq INTEGER NOT NULL,
+  name_c TEXT NOT NULL, name_e TEXT NOT NULL, qual_c TEXT NOT NULL, qual_e TEXT NOT NULL,
+  type TEXT NOT NULL CHECK (type IN ('N', 'D', 'C')), part TEXT NOT NULL,
+  link INTEGER NOT NULL, PRIMARY KEY (table_name, item)) WITHOUT ROWID;
+CREATE TABLE table_dates (
+  table_name TEXT NOT NULL, date TEXT NOT NULL, PRIMARY KEY (table_name, date)) WITHOUT ROWID;
+CREATE TABLE announcements (
+  table_name TEXT NOT NULL, recno INTEGER NOT NULL, code TEXT NOT NULL, date TEXT NOT NULL,
+  title TEXT NOT NULL, wdnr TEXT NOT NULL, PRIMARY KEY (table_name, recno)) WITHOUT ROWID;
+)");
+}
+
+void CreateFactTable(sqlite3* db, const std::string& name) {
+  Exec(db, "CREATE TABLE " + QuoteIdentifier(name) +
+               " (code TEXT NOT NULL, item TEXT NOT NULL, date TEXT NOT NULL, value TEXT NOT NULL,"
+               " PRIMARY KEY (code, item, date)) WITHOUT ROWID;");
+}
+
+namespace {
+
+class TStatement {
+ public:
+  TStatement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(db));
+  }
+  ~TStatement() { sqlite3_finalize(st_); }
+  TStatement(const TStatement&) = delete;
+  TStatement& operator=(const TStatement&) = delete;
+  TStatement& Text(int i, const std::string& s) {
+    sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  TStatement& Int(int i, int64_t v) {
+    sqlite3_bind_int64(st_, i, v);
+    return *this;
+  }
+  void Run() {
+    const int rc = sqlite3_step(st_);
+    sqlite3_reset(st_);
+    if (rc != SQLITE_DONE)
+      throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(sqlite3_db_handle(st_)));
+  }
+
+ private:
+  sqlite3_stmt* st_ = nullptr;
+};
+
+void WriteCatalogue(sqlite3* db) {
+  TStatement table(db, "INSERT INTO data_tables VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  TStatement item(db, "INSERT INTO items VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+  for (const auto& t : SampleTables()) {
+    table.Text(1, t.Name).Text(2, t.Module).Text(3, t.Freq ? std::string(1, t.Freq) : std::string())
+        .Int(4, t.Dated() ? 1 : 0).Text(5, t.DescC).Text(6, t.DescE).Run();
+    int seq = 0;
+    for (const auto& it : t.Items)
+      item.Text(1, t.Name).Text(2, it.Code).Int(3, ++seq).Text(4, it.NameC).Text(5, it.NameE)
+          .Text(6, it.QualC).Text(7, it.QualE).Text(8, std::string(1, it.Type)).Text(9, it.Part)
+          .Int(10, it.Link ? 1 : 0).Run();
+    CreateFactTable(db, t.Name);
+  }
+}
+
+void WriteCodes(sqlite3* db, const TUniverse& u) {
+  TStatement st(db, "INSERT INTO codes VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+  auto put = [&](const TCodeRow& r) {
+    st.Text(1, r.Module).Text(2, r.Code).Text(3, r.NameC).Text(4, r.NameE).Text(5, r.Class)
+        .Text(6, r.ClassC).Text(7, r.ClassE).Text(8, r.GroupC).Text(9, r.GroupE)
+        .Int(10, r.Active ? 1 : 0).Run();
+  };
+  for (const auto& c : u.Companies) put(c.Row);
+  for (const auto& h : u.FundCompanies) put(h.Row);
+  for (const auto& f : u.Funds) put(f.Row);
+  for (const auto& s : u.Series) put(s.Row);
+}
+
+}  // namespace
+
+std::string Fix(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+TFactWriter::TFactWriter(sqlite3* db, const TTableSpec& spec) : db_(db), spec_(spec) {
+  const std::string sql = "INSERT INTO " + QuoteIdentifier(spec.Name) + " VALUES (?1, ?2, ?3, ?4)";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &insert_, nullptr) != SQLITE_OK)
+    throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(db));
+  for (const auto& it : spec.Items) items_.insert(it.Code);
+}
+
+TFactWriter::~TFactWriter() { sqlite3_finalize(insert_); }
+
+void TFactWriter::Put(const std::string& code, const std::string& item, const std::string& date,
+                      std::string value) {
+  if (!items_.count(item)) throw std::logic_error("no item " + item + " in " + spec_.Name);
+  if (spec_.Dated() == date.empty()) throw std::logic_error("bad date for " + spec_.Name);
+  if (code != code_) {
+    FlushCode();
+    code_ = code;
+  }
+  rows_.push_back({item, date, std::move(value)});
+}
+
+void TFactWriter::FlushCode() {
+  if (rows_.empty()) return;
+  std::sort(rows_.begin(), rows_.end(), [](const TRow& a, const TRow& b) {
+    return a.Item != b.Item ? a.Item < b.Item : a.Date < b.Date;
+  });
+  sqlite3_bind_text(insert_, 1, code_.data(), static_cast<int>(code_.size()), SQLITE_STATIC);
+  for (const auto& r : rows_) {
+    sqlite3_bind_text(insert_, 2, r.Item.data(), static_cast<int>(r.Item.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert_, 3, r.Date.data(), static_cast<int>(r.Date.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert_, 4, r.Value.data(), static_cast<int>(r.Value.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(insert_);
+    sqlite3_reset(insert_);
+    if (rc != SQLITE_DONE)
+      throw std::runtime_error(spec_.Name + " " + code_ + " " + r.Item + " " + r.Date + ": " +
+                               sqlite3_errmsg(db_));
+  }
+  rows_.clear();
+}
+
+void TFactWriter::Finish() {
+  if (finished_) return;
+  FlushCode();
+  finished_ = true;
+  const std::string t = QuoteIdentifier(spec_.Name);
+  TStatement code(db_, ("INSERT INTO table_codes SELECT DISTINCT ?1, code FROM " + t).c_str());
+  code.Text(1, spec_.Name).Run();
+  TStatement date(db_, ("INSERT INTO table_dates SELECT DISTINCT ?1, date FROM " + t).c_str());
+  date.Text(1, spec_.Name).Run();
+}
+
+void PutAnnouncement(sqlite3* db, const std::string& table, int64_t recno, const std::string& code,
+                     const std::string& date, const std::string& title, const std::string& text) {
+  TStatement st(db, "INSERT INTO announcements VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  st.Text(1, table).Int(2, recno).Text(3, code).Text(4, date).Text(5, title).Text(6, text).Run();
+}
+
+void WriteSampleDatabase(const std::string& fileName, uint64_t seed, int scale) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(fileName.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    throw std::runtime_error("Cannot create " + fileName + ": " + msg);
+  }
+  try {
+    Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
+             " PRAGMA cache_size=-262144; BEGIN;");
+    CreateSampleSchema(db);
+    const TUniverse u = BuildUniverse(seed, scale);
+    {
+      TStatement meta(db, "INSERT INTO meta VALUES (?1, ?2)");
+      meta.Text(1, "generator").Text(2, "kestrin-sample").Run();
+      meta.Text(1, "seed").Text(2, std::to_string(seed)).Run();
+      meta.Text(1, "scale").Text(2, std::to_string(scale)).Run();
+      meta.Text(1, "first_date").Text(2, DayText(u.FirstDay)).Run();
+      meta.Text(1, "last_date").Text(2, DayText(u.LastDay)).Run();
+    }
+    WriteCatalogue(db);
+    WriteCodes(db, u);
+    WriteCorpData(db, u, seed);
+    WriteFundData(db, u, seed);
+    WriteQuoteData(db, u, seed);
+    Exec(db, "COMMIT;");
+    if (sqlite3_close(db) != SQLITE_OK) throw std::runtime_error("Cannot close " + fileName);
+  } catch (...) {
+    sqlite3_close(db);
+    throw;
+  }
+}
+
+}  // namespace kestrin::sample

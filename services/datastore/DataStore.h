@@ -1,0 +1,191 @@
+// Read-only access to the data folder's database for the pickers and fetchers:
+// the catalogue of data tables, the codes and items each table offers, the
+// dates it holds, slices of values (codes × items × dates) and announcement
+// texts. The database is opened read-only and never created; every query binds
+// its values, and a table name is used in SQL only after it was found in the
+// catalogue and in the database's own schema, and then quoted.
+//
+// Layout of the database (written by the sample generator, see
+// docs/sample-data.md): `data_tables` (the catalogue), `codes`, `table_codes`,
+// `items`, `table_dates`, `announcements`, `meta`, and one fact table per
+// catalogue entry: (code, item, date, value) keyed in that order, date ""
+// for tables without dates.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/SysUtils.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kestrin {
+
+// File name of the database inside the data folder.
+inline constexpr const char* kDataBaseFileName = "kestrin.db";
+
+// A failure to open or read the database, or a refused request (unknown table,
+// unknown memo field). The message names the file or the table.
+class EDataStoreError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A catalogue entry.
+struct TDataTable {
+  std::string Name;
+  std::string Module;  // "SGP", "SFU", "CEI"
+  std::string Freq;    // "D","W","M","Q","H","Y","X"; empty for a table without dates
+  bool Dated = false;
+  std::string DescC, DescE;
+};
+
+// A code (company, fund, management company or series).
+struct TDataCode {
+  std::string Code;
+  std::string NameC, NameE;
+  std::string Class, ClassC, ClassE;  // market, fund type or series kind
+  std::string GroupC, GroupE;         // industry, management company or exchange/publisher
+  bool Active = true;
+};
+
+// An item of a table.
+struct TDataItem {
+  std::string Item;
+  std::string NameC, NameE;
+  std::string QualC, QualE;
+  std::string Type;  // "N", "D" or "C"
+  std::string Part;  // statement basis ("合並", "母公司") or empty
+  bool Link = false; // the module's link mark belongs on this item's cells
+  int Seq = 0;
+};
+
+// What to fetch: every combination of the listed codes, items and dates. For a
+// table without dates pass the single date "". Lists may hold duplicates; each
+// position is answered.
+struct TSliceRequest {
+  std::string Table;
+  std::vector<std::string> Codes;
+  std::vector<std::string> Items;
+  std::vector<std::string> Dates;
+};
+
+// The answer to a slice request, dense in request order: cell (c, i, d) for
+// code position c, item position i and date position d.
+class TValueSlice {
+ public:
+  TValueSlice() = default;
+  TValueSlice(size_t codes, size_t items, size_t dates);
+
+  size_t CodeCount() const { return nc_; }
+  size_t ItemCount() const { return ni_; }
+  size_t DateCount() const { return nd_; }
+  bool Has(size_t c, size_t i, size_t d) const { return present_[Index(c, i, d)] != 0; }
+  // The stored text; empty when the cell has no value.
+  const std::string& Value(size_t c, size_t i, size_t d) const { return cells_[Index(c, i, d)]; }
+  // Number of cells that hold a value.
+  size_t Filled() const;
+
+  void Set(size_t c, size_t i, size_t d, std::string_view v) {
+    const size_t k = Index(c, i, d);
+    cells_[k].assign(v.data(), v.size());
+    present_[k] = 1;
+  }
+
+ private:
+  size_t Index(size_t c, size_t i, size_t d) const { return (c * ni_ + i) * nd_ + d; }
+  size_t nc_ = 0, ni_ = 0, nd_ = 0;
+  std::vector<std::string> cells_;
+  std::vector<uint8_t> present_;
+};
+
+// Receives each stored cell of a slice: positions in the request and the text.
+// The text is valid only during the call; the visitor must not call back into the store.
+using TSliceVisitor = std::function<void(size_t c, size_t i, size_t d, std::string_view value)>;
+
+class TDataStore {
+ public:
+  // Opens a database file read-only. Throws EDataStoreError when the file is
+  // missing, is not a database, or lacks the catalogue.
+  static std::unique_ptr<TDataStore> Open(const std::string& fileName);
+  // Opens kDataBaseFileName in a data folder (the folder text ends with "/").
+  static std::unique_ptr<TDataStore> OpenFolder(const std::string& dataFolder);
+
+  ~TDataStore();
+  TDataStore(const TDataStore&) = delete;
+  TDataStore& operator=(const TDataStore&) = delete;
+
+  const std::string& FileName() const { return fileName_; }
+
+  // The catalogue, by name; a module code limits it to that module.
+  std::vector<TDataTable> Tables(const std::string& module = "") const;
+  bool HasTable(const std::string& table) const;
+  // Throws EDataStoreError for a name the catalogue does not list.
+  const TDataTable& Table(const std::string& table) const;
+
+  // Codes a table offers, ascending by code.
+  std::vector<TDataCode> Codes(const std::string& table) const;
+  // Every code of a module, ascending.
+  std::vector<TDataCode> ModuleCodes(const std::string& module) const;
+  // Items of a table in their listed order; a non-empty part keeps only the
+  // items of that statement basis.
+  std::vector<TDataItem> Items(const std::string& table, const std::string& part = "") const;
+
+  // Dates a table holds, ascending ("" alone for a table without dates).
+  std::vector<std::string> Dates(const std::string& table) const;
+  // Dates from `first` to `last`, both included (text order).
+  std::vector<std::string> Dates(const std::string& table, const std::string& first,
+                                 const std::string& last) const;
+  // The last `count` dates not after `upTo`, ascending. A period name counts as
+  // not after a day when the day falls in or after it ("202612" ≤ "20261215").
+  std::vector<std::string> LastDates(const std::string& table, int count,
+                                     const std::string& upTo) const;
+
+  // Every stored cell of the slice, through one statement per block of codes
+  // that steps through the table's key order.
+  TValueSlice Fetch(const TSliceRequest& request) const;
+  void Fetch(const TSliceRequest& request, const TSliceVisitor& visit) const;
+
+  // The text of a memo field of an announcement record of a table ("wdnr" for
+  // the announcement text); nullopt when there is no such record. Throws for a
+  // table the catalogue does not list or a field that is not a memo field.
+  std::optional<std::string> MemoText(const std::string& table, const std::string& field,
+                                      int64_t recordNumber) const;
+
+  // Codes of a table whose code starts with the text or whose Chinese or
+  // English name contains it (English without regard to ASCII case).
+  std::vector<TDataCode> SearchCodes(const std::string& table, const std::string& text) const;
+  // Items of a table whose item code starts with the text or whose name contains it.
+  std::vector<TDataItem> SearchItems(const std::string& table, const std::string& text) const;
+
+ private:
+  TDataStore(std::string fileName, sqlite3* db);
+  void LoadCatalogue();
+  // The prepared statement for the SQL text, kept for the store's life.
+  sqlite3_stmt* Prepare(const std::string& sql) const;
+  // The table's name quoted as an identifier, after checking the catalogue.
+  std::string QuotedTable(const std::string& table) const;
+  // Steps through the stored cells of the slice; `cell` gets the positions in
+  // the sorted, duplicate-free lists of codes, items and dates.
+  template <class F>
+  void FetchUnique(const std::string& table, const std::vector<std::string>& codes,
+                   const std::vector<std::string>& items, const std::vector<std::string>& dates,
+                   F&& cell) const;
+
+  std::string fileName_;
+  sqlite3* db_ = nullptr;  // owned; closed by the destructor
+  std::vector<TDataTable> tables_;
+  std::unordered_map<std::string, size_t> tableIndex_;
+  std::vector<std::string> memoFields_;
+  mutable std::unordered_map<std::string, sqlite3_stmt*> statements_;  // owned
+};
+
+}  // namespace kestrin
