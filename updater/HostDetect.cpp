@@ -41,7 +41,9 @@ bool HostLockHeld(const std::string& windowsFolder) {
 namespace {
 
 // Windows may vanish while we look; Xlib's default handler would end the program.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
 
 bool PropertyEquals(Display* display, Window window, Atom property, const std::string& title) {
   Atom type = None;
@@ -49,8 +51,8 @@ bool PropertyEquals(Display* display, Window window, Atom property, const std::s
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type,
-                         &format, &count, &after, &data) != Success) {
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format,
+                         &count, &after, &data) != Success) {
     return false;
   }
   bool equal = data != nullptr && format == 8 && after == 0 && count == title.size() &&
@@ -128,13 +130,19 @@ bool TopLevelWindowExists(const char* displayName, const std::string& title) {
   return found;
 }
 
-bool WindowSearchBuiltIn() { return true; }
+bool WindowSearchBuiltIn() {
+  return true;
+}
 
 #else
 
-bool TopLevelWindowExists(const char*, const std::string&) { return false; }
+bool TopLevelWindowExists(const char*, const std::string&) {
+  return false;
+}
 
-bool WindowSearchBuiltIn() { return false; }
+bool WindowSearchBuiltIn() {
+  return false;
+}
 
 #endif
 

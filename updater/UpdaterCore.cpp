@@ -19,7 +19,9 @@ namespace kestrin::updater {
 
 namespace {
 
-std::string ErrnoText(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
+std::string ErrnoText(const char* step) {
+  return std::string(step) + ": " + std::strerror(errno);
+}
 
 std::string Upper(std::string s) {
   for (char& c : s) {
@@ -28,7 +30,9 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return Upper(a) == Upper(b);
+}
 
 std::string Trim(const std::string& s) {
   const char* blanks = " \t\r\n";
@@ -109,18 +113,19 @@ bool CopyBytes(int in, int out, std::string* error) {
 
 // Copies the open regular file `in` (described by `st`) to `name` in the folder
 // `targetDir`, through a temporary file renamed over the target.
-bool CopyOpenFile(int in, const struct stat& st, int targetDir, const char* name,
+bool CopyOpenFile(int in, const struct stat& st, int targetDir, const char* name, bool targetExists,
                   std::string* error) {
   // A target we may not write stays as it is, as with any plain file copy.
-  if (::faccessat(targetDir, name, W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+  if (targetExists && ::faccessat(targetDir, name, W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
     *error = ErrnoText("target not writable");
     return false;
   }
   static std::atomic<unsigned> sequence{0};
+  static const std::string prefix = ".CHKKSTN-" + std::to_string(::getpid()) + "-";
   std::string temp;
   TFd out;
   for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
-    temp = ".CHKKSTN-" + std::to_string(::getpid()) + "-" + std::to_string(sequence++) + ".tmp";
+    temp = prefix + std::to_string(sequence++) + ".tmp";
     out.reset(::openat(targetDir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                        st.st_mode & 0777));
     if (out.get() < 0 && errno != EEXIST) break;
@@ -321,8 +326,7 @@ std::vector<TSourceFile> ListSourceFiles(const std::string& folder) {
   return files;
 }
 
-bool CopyFileKeepingTime(const std::string& source, const std::string& target,
-                         std::string* error) {
+bool CopyFileKeepingTime(const std::string& source, const std::string& target, std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
   size_t slash = target.rfind('/');
@@ -343,7 +347,7 @@ bool CopyFileKeepingTime(const std::string& source, const std::string& target,
     *error = "source is not a regular file";
     return false;
   }
-  return CopyOpenFile(in.get(), st, dir.get(), name.c_str(), error);
+  return CopyOpenFile(in.get(), st, dir.get(), name.c_str(), true, error);
 }
 
 bool IsOwnExecutable(const std::string& name, const std::string& ownFileName) {
@@ -373,23 +377,25 @@ TCopyReport CopyPass(const TUpdaterFolders& folders) {
       continue;
     }
     struct stat st;
-    bool readable = file.Link ? ::stat(file.ReadPath.c_str(), &st) == 0
-                              : ::fstatat(sourceDir.get(), file.Name.c_str(), &st,
-                                          AT_SYMLINK_NOFOLLOW) == 0;
+    bool readable =
+        file.Link ? ::stat(file.ReadPath.c_str(), &st) == 0
+                  : ::fstatat(sourceDir.get(), file.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     std::optional<std::string> sourceStamp = readable ? StampOf(st) : std::nullopt;
     if (!sourceStamp) {
       report.Failed.push_back({file.Name, "cannot read the source file's time"});
       continue;
     }
     std::optional<std::string> targetStamp;
-    if (::fstatat(targetDir.get(), file.Name.c_str(), &st, 0) == 0) targetStamp = StampOf(st);
+    bool targetExists = ::fstatat(targetDir.get(), file.Name.c_str(), &st, 0) == 0;
+    if (targetExists) targetStamp = StampOf(st);
     if (!NeedsCopy(sourceStamp, targetStamp)) {
       report.Skipped.push_back(file.Name);
       continue;
     }
     std::string error;
     TFd in(OpenSource(sourceDir.get(), file, &st, &error));
-    if (in.get() >= 0 && CopyOpenFile(in.get(), st, targetDir.get(), file.Name.c_str(), &error)) {
+    if (in.get() >= 0 &&
+        CopyOpenFile(in.get(), st, targetDir.get(), file.Name.c_str(), targetExists, &error)) {
       report.Copied.push_back(file.Name);
     } else {
       report.Failed.push_back({file.Name, error});

@@ -39,8 +39,8 @@ std::string OwnExecutablePath();
 
 // The two folders of one run, each empty or ending in '/'.
 struct TUpdaterFolders {
-  std::string Source;  // folder of the updater's own executable
-  std::string Target;  // "ProgramPath" of section "INI" in Kestrin.ini
+  std::string Source;       // folder of the updater's own executable
+  std::string Target;       // "ProgramPath" of section "INI" in Kestrin.ini
   std::string OwnFileName;  // the executable's real file name, skipped like "CHKKSTN.EXE"
 };
 

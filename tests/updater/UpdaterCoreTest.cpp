@@ -46,15 +46,18 @@ struct TIniCase {
   const char* Target;
 };
 
-void PrintTo(const TIniCase& c, std::ostream* os) { *os << c.Label; }
+void PrintTo(const TIniCase& c, std::ostream* os) {
+  *os << c.Label;
+}
 
-class ReadUpdaterFoldersTest : public ::testing::TestWithParam<TIniCase> {};
+class UpdaterFolders : public ::testing::TestWithParam<TIniCase> {};
 
-TEST_P(ReadUpdaterFoldersTest, TargetComesFromProgramPathOfSectionIni) {
+TEST_P(UpdaterFolders, TargetComesFromProgramPathOfSectionIni) {
   TTempTree tree;
   std::string windir = tree.Folder("windows");
   windir.pop_back();
-  if (GetParam().Content != nullptr) WriteFile(windir + "/Kestrin.ini", GetParam().Content, kBaseTime);
+  if (GetParam().Content != nullptr)
+    WriteFile(windir + "/Kestrin.ini", GetParam().Content, kBaseTime);
   TUpdaterFolders folders = ReadUpdaterFolders("/opt/update/CHKKSTN", windir);
   EXPECT_EQ(folders.Target, GetParam().Target);
   EXPECT_EQ(folders.Source, "/opt/update/");
@@ -62,7 +65,7 @@ TEST_P(ReadUpdaterFoldersTest, TargetComesFromProgramPathOfSectionIni) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadUpdaterFoldersTest,
+    Cases, UpdaterFolders,
     ::testing::Values(
         TIniCase{"Plain", "[INI]\nProgramPath=/opt/kestrin/\n", "/opt/kestrin/"},
         TIniCase{"NamesIgnoreCaseAndBlanks", "[ini]\n  programPATH = /opt/kestrin/ \n",
@@ -79,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         TIniCase{"NoIniFile", nullptr, ""}),
     [](const auto& info) { return std::string(info.param.Label); });
 
-TEST(WindowsFolderTest, ComesFromKestrinWindirOrHome) {
+TEST(UpdaterWindowsFolder, ComesFromKestrinWindirOrHome) {
   {
     TScopedEnv windir("KESTRIN_WINDIR", "/srv/win/");
     EXPECT_EQ(WindowsFolder(), "/srv/win");
@@ -89,7 +92,7 @@ TEST(WindowsFolderTest, ComesFromKestrinWindirOrHome) {
   EXPECT_EQ(WindowsFolder(), "/home/analyst/.kestrin/windows");
 }
 
-TEST(CopyAllowedTest, NeedsBothFoldersToExist) {
+TEST(UpdaterCopyAllowed, NeedsBothFoldersToExist) {
   TTempTree tree;
   std::string src = tree.Folder("src");
   std::string tgt = tree.Folder("tgt");
@@ -109,11 +112,13 @@ struct TStampCase {
   const char* Text;
 };
 
-void PrintTo(const TStampCase& c, std::ostream* os) { *os << c.Zone << " " << c.Time; }
+void PrintTo(const TStampCase& c, std::ostream* os) {
+  *os << c.Zone << " " << c.Time;
+}
 
-class TimeStampTextTest : public ::testing::TestWithParam<TStampCase> {};
+class UpdaterTimeStamp : public ::testing::TestWithParam<TStampCase> {};
 
-TEST_P(TimeStampTextTest, LocalTimeInTwoSecondSteps) {
+TEST_P(UpdaterTimeStamp, LocalTimeInTwoSecondSteps) {
   {
     TScopedEnv tz("TZ", GetParam().Zone);
     ::tzset();
@@ -122,7 +127,7 @@ TEST_P(TimeStampTextTest, LocalTimeInTwoSecondSteps) {
   ::tzset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TimeStampTextTest,
+INSTANTIATE_TEST_SUITE_P(Cases, UpdaterTimeStamp,
                          ::testing::Values(TStampCase{"UTC0", kBaseTime, "2023/11/14 22:13:20"},
                                            TStampCase{"UTC0", kBaseTime + 1, "2023/11/14 22:13:20"},
                                            TStampCase{"UTC0", kBaseTime + 3, "2023/11/14 22:13:22"},
@@ -130,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeStampTextTest,
                                            TStampCase{"CST-8", 0, "1970/01/01 08:00:00"},
                                            TStampCase{"UTC0", 946684799, "1999/12/31 23:59:58"}));
 
-TEST(FileTimeStampTextTest, FoldersAndMissingFilesHaveNone) {
+TEST(UpdaterFileTimeStamp, FoldersAndMissingFilesHaveNone) {
   TTempTree tree;
   WriteFile(tree.Root() + "file", "x", kBaseTime + 1);
   EXPECT_EQ(FileTimeStampText(tree.Root() + "file"), TimeStampText(kBaseTime));
@@ -149,11 +154,13 @@ struct TRuleCase {
   bool Copied;
 };
 
-void PrintTo(const TRuleCase& c, std::ostream* os) { *os << c.Label; }
+void PrintTo(const TRuleCase& c, std::ostream* os) {
+  *os << c.Label;
+}
 
-class CopyRuleTest : public ::testing::TestWithParam<TRuleCase> {};
+class UpdaterCopyRule : public ::testing::TestWithParam<TRuleCase> {};
 
-TEST_P(CopyRuleTest, CopiesWhenTargetMissingOrItsStampTextIsSmaller) {
+TEST_P(UpdaterCopyRule, CopiesWhenTargetMissingOrItsStampTextIsSmaller) {
   const TRuleCase& c = GetParam();
   TTempTree tree;
   TUpdaterFolders folders{tree.Folder("src"), tree.Folder("tgt"), "CHKKSTN"};
@@ -168,7 +175,7 @@ TEST_P(CopyRuleTest, CopiesWhenTargetMissingOrItsStampTextIsSmaller) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CopyRuleTest,
+    Cases, UpdaterCopyRule,
     ::testing::Values(
         TRuleCase{"TargetMissing", kBaseTime, 0, false, 0, true},
         TRuleCase{"EqualStamps", kBaseTime, 0, true, kBaseTime, false},
@@ -179,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRuleCase{"SourceOlderByYears", kBaseTime - 86400 * 800, 0, true, kBaseTime, false}),
     [](const auto& info) { return std::string(info.param.Label); });
 
-TEST(CopyPassTest, CopiedFileKeepsSourceTimeModeAndContentAndLeavesNoTemporaryFile) {
+TEST(UpdaterCopyPass, CopiedFileKeepsSourceTimeModeAndContentAndLeavesNoTemporaryFile) {
   TTempTree tree;
   TUpdaterFolders folders{tree.Folder("src"), tree.Folder("tgt"), "CHKKSTN"};
   std::string big(300000, 'k');
@@ -201,7 +208,7 @@ TEST(CopyPassTest, CopiedFileKeepsSourceTimeModeAndContentAndLeavesNoTemporaryFi
   EXPECT_TRUE(CopyPass(folders).Copied.empty());
 }
 
-TEST(CopyPassTest, UpdaterItselfIsNeverCopiedWhateverTheCaseOfItsName) {
+TEST(UpdaterCopyPass, UpdaterItselfIsNeverCopiedWhateverTheCaseOfItsName) {
   TTempTree tree;
   TUpdaterFolders folders{tree.Folder("src"), tree.Folder("tgt"), "CHKKSTN"};
   for (const char* name : {"CHKKSTN.EXE", "chkkstn.exe", "ChkKstn.Exe", "CHKKSTN", "chkkstn",
@@ -213,7 +220,7 @@ TEST(CopyPassTest, UpdaterItselfIsNeverCopiedWhateverTheCaseOfItsName) {
   EXPECT_EQ(report.Skipped.size(), 5u);
 }
 
-TEST(CopyPassTest, TargetOnlyFilesAndUpToDateFilesStayUntouched) {
+TEST(UpdaterCopyPass, TargetOnlyFilesAndUpToDateFilesStayUntouched) {
   TTempTree tree;
   TUpdaterFolders folders{tree.Folder("src"), tree.Folder("tgt"), "CHKKSTN"};
   WriteFile(folders.Source + "a.dat", "new a", kBaseTime + 10);
@@ -229,7 +236,7 @@ TEST(CopyPassTest, TargetOnlyFilesAndUpToDateFilesStayUntouched) {
   EXPECT_EQ(ReadFile(folders.Target + ".settings"), "hidden");
 }
 
-TEST(ListSourceFilesTest, RegularVisibleFilesSortedByNameAndLinksOnlyInsideTheFolder) {
+TEST(UpdaterListing, RegularVisibleFilesSortedByNameAndLinksOnlyInsideTheFolder) {
   TTempTree tree;
   std::string src = tree.Folder("src");
   std::string outside = tree.Folder("outside");
@@ -250,11 +257,11 @@ TEST(ListSourceFilesTest, RegularVisibleFilesSortedByNameAndLinksOnlyInsideTheFo
   std::vector<std::string> names;
   for (const TSourceFile& f : ListSourceFiles(src)) names.push_back(f.Name);
 
-  EXPECT_EQ(names, (std::vector<std::string>{"A.exe", "a.txt", "b.dll", "link-inside",
-                                             "link-into-sub"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"A.exe", "a.txt", "b.dll", "link-inside", "link-into-sub"}));
 }
 
-TEST(CopyPassTest, SubFoldersAndOutsideLinksAreNotCopiedLinkedFilesArriveAsFiles) {
+TEST(UpdaterCopyPass, SubFoldersAndOutsideLinksAreNotCopiedLinkedFilesArriveAsFiles) {
   TTempTree tree;
   TUpdaterFolders folders{tree.Folder("src"), tree.Folder("tgt"), "CHKKSTN"};
   WriteFile(tree.Folder("src/plugins") + "p.bpl", "p", kBaseTime);
@@ -272,7 +279,7 @@ TEST(CopyPassTest, SubFoldersAndOutsideLinksAreNotCopiedLinkedFilesArriveAsFiles
 
 // ---- Failures leave the old files whole ---------------------------------------------------
 
-TEST(CopyPassTest, FailedWriteLeavesOldTargetWholeAndPassGoesOn) {
+TEST(UpdaterCopyPass, FailedWriteLeavesOldTargetWholeAndPassGoesOn) {
   TTempTree tree;
   TUpdaterFolders folders{tree.Folder("src"), tree.Folder("tgt"), "CHKKSTN"};
   WriteFile(folders.Source + "big.dll", std::string(256 * 1024, 'n'), kBaseTime + 10);
@@ -294,7 +301,7 @@ TEST(CopyPassTest, FailedWriteLeavesOldTargetWholeAndPassGoesOn) {
   EXPECT_EQ(EntryNames(folders.Target), (std::set<std::string>{"big.dll", "small.dll"}));
 }
 
-TEST(CopyPassTest, FolderInPlaceOfTargetFileCountsAsMissingAndStaysWhenCopyFails) {
+TEST(UpdaterCopyPass, FolderInPlaceOfTargetFileCountsAsMissingAndStaysWhenCopyFails) {
   TTempTree tree;
   TUpdaterFolders folders{tree.Folder("src"), tree.Folder("tgt"), "CHKKSTN"};
   WriteFile(folders.Source + "Data", "file", kBaseTime);
@@ -310,7 +317,7 @@ TEST(CopyPassTest, FolderInPlaceOfTargetFileCountsAsMissingAndStaysWhenCopyFails
   EXPECT_EQ(EntryNames(folders.Target), (std::set<std::string>{"Data", "Next.dll"}));
 }
 
-TEST(CopyPassTest, UnreadableSourceAndReadOnlyTargetStayAsTheyAre) {
+TEST(UpdaterCopyPass, UnreadableSourceAndReadOnlyTargetStayAsTheyAre) {
   TTempTree tree;
   ::chmod(tree.Root().c_str(), 0755);
   TUpdaterFolders folders{tree.Folder("src"), tree.Folder("tgt"), "CHKKSTN"};
@@ -339,7 +346,7 @@ TEST(CopyPassTest, UnreadableSourceAndReadOnlyTargetStayAsTheyAre) {
             (std::set<std::string>{"locked.dll", "ok.dll", "readonly.dll"}));
 }
 
-TEST(CopyFileKeepingTimeTest, MissingTargetFolderFailsWithReason) {
+TEST(UpdaterCopyFile, MissingTargetFolderFailsWithReason) {
   TTempTree tree;
   WriteFile(tree.Root() + "a", "a", kBaseTime);
   std::string error;
@@ -349,7 +356,7 @@ TEST(CopyFileKeepingTimeTest, MissingTargetFolderFailsWithReason) {
 
 // ---- Start-up check ----------------------------------------------------------------------
 
-TEST(StartupCheckTest, RetryAsksAgainUntilTheMainProgramIsGone) {
+TEST(UpdaterStartupCheck, RetryAsksAgainUntilTheMainProgramIsGone) {
   TTempTree tree;
   TUpdaterFolders folders{tree.Folder("src"), tree.Folder("tgt"), "CHKKSTN"};
   int looks = 0;
@@ -365,7 +372,7 @@ TEST(StartupCheckTest, RetryAsksAgainUntilTheMainProgramIsGone) {
   EXPECT_EQ(looks, 4);
 }
 
-TEST(StartupCheckTest, AbortForbidsTheCopyAndEndsTheWait) {
+TEST(UpdaterStartupCheck, AbortForbidsTheCopyAndEndsTheWait) {
   TTempTree tree;
   TUpdaterFolders folders{tree.Folder("src"), tree.Folder("tgt"), "CHKKSTN"};
   int asks = 0;
@@ -379,7 +386,7 @@ TEST(StartupCheckTest, AbortForbidsTheCopyAndEndsTheWait) {
   EXPECT_EQ(asks, 1);
 }
 
-TEST(StartupCheckTest, BoxIsShownEvenWhenNothingCanBeCopied) {
+TEST(UpdaterStartupCheck, BoxIsShownEvenWhenNothingCanBeCopied) {
   int asks = 0;
   bool running = true;
   bool allowed = StartupCheck(
@@ -432,7 +439,7 @@ class THostProcess {
   int quit_ = -1;
 };
 
-TEST(HostLockTest, LockHeldByAnotherProcessMeansTheMainProgramRuns) {
+TEST(UpdaterHostLock, LockHeldByAnotherProcessMeansTheMainProgramRuns) {
   TTempTree tree;
   std::string windir = tree.Folder("windows");
   windir.pop_back();
@@ -449,7 +456,7 @@ TEST(HostLockTest, LockHeldByAnotherProcessMeansTheMainProgramRuns) {
   EXPECT_FALSE(MainProgramRunning(windir));
 }
 
-TEST(HostLockTest, StartupCheckWaitsForTheHostToLetGo) {
+TEST(UpdaterHostLock, StartupCheckWaitsForTheHostToLetGo) {
   TTempTree tree;
   TUpdaterFolders folders{tree.Folder("src"), tree.Folder("tgt"), "CHKKSTN"};
   std::string windir = tree.Folder("windows");

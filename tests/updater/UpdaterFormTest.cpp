@@ -67,7 +67,7 @@ class TMessageLog : public QObject {
   }
 };
 
-TEST(TForm1Test, ShowsTheKstnPictureAsItsOnlyControlAtTheDesignedPlace) {
+TEST(UpdaterForm, ShowsTheKstnPictureAsItsOnlyControlAtTheDesignedPlace) {
   ASSERT_TRUE(QImageReader::supportedImageFormats().contains("gif"));
   TForm1 form(TUpdaterEnvironment{"/nowhere/CHKKSTN", "/nowhere", [] { return false; },
                                   [] { return TBoxAnswer::Abort; }});
@@ -88,19 +88,21 @@ TEST(TForm1Test, ShowsTheKstnPictureAsItsOnlyControlAtTheDesignedPlace) {
 
 struct TFlowCase {
   const char* Label;
-  int RunningLooks;     // how many looks find the main program running
-  TBoxAnswer Answer;    // what the box answers each time
-  bool WithIni;         // Kestrin.ini names the target folder
+  int RunningLooks;   // how many looks find the main program running
+  TBoxAnswer Answer;  // what the box answers each time
+  bool WithIni;       // Kestrin.ini names the target folder
   std::vector<int> Msgs;
   int Asks;
   bool Copied;
 };
 
-void PrintTo(const TFlowCase& c, std::ostream* os) { *os << c.Label; }
+void PrintTo(const TFlowCase& c, std::ostream* os) {
+  *os << c.Label;
+}
 
-class TForm1FlowTest : public ::testing::TestWithParam<TFlowCase> {};
+class UpdaterFormFlow : public ::testing::TestWithParam<TFlowCase> {};
 
-TEST_P(TForm1FlowTest, StartupCheckThenCopyThenClose) {
+TEST_P(UpdaterFormFlow, StartupCheckThenCopyThenClose) {
   const TFlowCase& c = GetParam();
   TTempTree tree;
   std::string src = tree.Folder("src");
@@ -113,7 +115,8 @@ TEST_P(TForm1FlowTest, StartupCheckThenCopyThenClose) {
 
   int looks = 0;
   int asks = 0;
-  TForm1 form(TUpdaterEnvironment{src + "CHKKSTN", windir, [&] { return ++looks <= c.RunningLooks; },
+  TForm1 form(TUpdaterEnvironment{src + "CHKKSTN", windir,
+                                  [&] { return ++looks <= c.RunningLooks; },
                                   [&] {
                                     ++asks;
                                     return c.Answer;
@@ -137,10 +140,16 @@ TEST_P(TForm1FlowTest, StartupCheckThenCopyThenClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TForm1FlowTest,
+    Cases, UpdaterFormFlow,
     ::testing::Values(
-        TFlowCase{"MainProgramNotRunning", 0, TBoxAnswer::Retry, true, {kMsgCopy, kMsgClose}, 0, true},
-        TFlowCase{"RetryUntilMainProgramGone", 3, TBoxAnswer::Retry, true, {kMsgCopy, kMsgClose}, 3,
+        TFlowCase{
+            "MainProgramNotRunning", 0, TBoxAnswer::Retry, true, {kMsgCopy, kMsgClose}, 0, true},
+        TFlowCase{"RetryUntilMainProgramGone",
+                  3,
+                  TBoxAnswer::Retry,
+                  true,
+                  {kMsgCopy, kMsgClose},
+                  3,
                   true},
         TFlowCase{"AbortEndsWithoutCopying", 100, TBoxAnswer::Abort, true, {kMsgClose}, 1, false},
         TFlowCase{"NoIniClosesAfterTheCheck", 1, TBoxAnswer::Retry, false, {kMsgClose}, 1, false}),
@@ -180,7 +189,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& drop,
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-TEST(ChkkstnProgramTest, RunsOffscreenCopiesMissingAndOlderFilesAndEnds) {
+TEST(UpdaterProgram, RunsOffscreenCopiesMissingAndOlderFilesAndEnds) {
   TTempTree tree;
   std::string src = tree.Folder("update");
   std::string tgt = tree.Folder("installed");

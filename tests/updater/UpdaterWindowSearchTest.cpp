@@ -23,15 +23,15 @@ extern char** environ;
 namespace kestrin::updater {
 namespace {
 
-class WindowSearchTest : public ::testing::Test {
+class UpdaterWindowSearch : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!WindowSearchBuiltIn() || ::access("/usr/bin/Xvfb", X_OK) != 0) return;
     int fds[2];
     if (::pipe(fds) != 0) return;
     std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                          "320x240x24", nullptr};
+    const char* argv[] = {"Xvfb",    "-displayfd", fd.c_str(),   "-nolisten", "tcp",
+                          "-screen", "0",          "320x240x24", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -93,7 +93,7 @@ class WindowSearchTest : public ::testing::Test {
   std::vector<Window> windows_;
 };
 
-TEST_F(WindowSearchTest, FindsOnlyTheExactTitle) {
+TEST_F(UpdaterWindowSearch, FindsOnlyTheExactTitle) {
   EXPECT_FALSE(Found());
   MakeWindow("kestrin", nullptr);
   MakeWindow("Kestrin - Corp", nullptr);
@@ -107,12 +107,12 @@ TEST_F(WindowSearchTest, FindsOnlyTheExactTitle) {
   EXPECT_FALSE(Found()) << "the window is gone";
 }
 
-TEST_F(WindowSearchTest, FindsTitleSetThroughNetWmNameOnly) {
+TEST_F(UpdaterWindowSearch, FindsTitleSetThroughNetWmNameOnly) {
   MakeWindow(nullptr, "Kestrin");
   EXPECT_TRUE(Found());
 }
 
-TEST_F(WindowSearchTest, FindsClientWindowUnderAWindowManagerFrame) {
+TEST_F(UpdaterWindowSearch, FindsClientWindowUnderAWindowManagerFrame) {
   Window frame = MakeWindow("frame", nullptr);
   Window decoration = MakeWindow(nullptr, nullptr, frame);
   Window client = MakeWindow("Kestrin", nullptr, decoration);
@@ -124,7 +124,7 @@ TEST_F(WindowSearchTest, FindsClientWindowUnderAWindowManagerFrame) {
   EXPECT_TRUE(Found());
 }
 
-TEST_F(WindowSearchTest, MainProgramRunsWhileItsWindowExistsOnTheDisplay) {
+TEST_F(UpdaterWindowSearch, MainProgramRunsWhileItsWindowExistsOnTheDisplay) {
   testing::TTempTree tree;
   std::string windir = tree.Folder("windows");
   testing::TScopedEnv display("DISPLAY", display_.c_str());
