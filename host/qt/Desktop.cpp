@@ -28,6 +28,11 @@ Desktop::Desktop(std::ostream& out, bool scriptMode) : renderer_(std::make_uniqu
   host_.Screenshot = [this](const std::string& path) { return SaveScreenshot(ActiveWindow(), path); };
   host_.AfterCommand = [this] {
     window_->AttachLoadedModules();
+    // The tab follows the script's current module.
+    if (ScriptHost::Module* m = host_.Current(); m && m->Name != current_) {
+      current_ = m->Name;
+      window_->ShowModule(current_);
+    }
     if (script_) script_->CommandDone();
     QCoreApplication::processEvents();
   };

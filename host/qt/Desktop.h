@@ -46,6 +46,7 @@ class Desktop {
   ScriptHost host_;
   ScriptPresenter* script_ = nullptr;  // owned by the application object
   std::unique_ptr<MainWindow> window_;
+  std::string current_;  // the script's current module last shown
 };
 
 }  // namespace kestrin::qt

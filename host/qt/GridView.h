@@ -9,13 +9,14 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QMenu>
 #include <QPointer>
 #include <functional>
 
 #include "host/qt/Renderer.h"
 #include "platform/Grids.h"
 
-class QMenu;
+
 class QMimeData;
 
 namespace kestrin::qt {

@@ -124,6 +124,10 @@ QWidget* MainWindow::PageOf(const std::string& module) const {
   return it == pages_.end() ? nullptr : it->second.Widget;
 }
 
+void MainWindow::ShowModule(const std::string& module) {
+  if (QWidget* page = PageOf(module)) tabs_->setCurrentWidget(page);
+}
+
 bool MainWindow::FullView(const std::string& module) const {
   auto it = host_.Modules().find(module);
   return it != host_.Modules().end() && it->second.FullView;

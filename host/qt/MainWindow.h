@@ -42,6 +42,8 @@ class MainWindow : public QMainWindow {
   void CloseModules();
 
   QWidget* PageOf(const std::string& module) const;
+  // Brings a module's tab to the front.
+  void ShowModule(const std::string& module);
   bool FullView(const std::string& module) const;
   const std::vector<std::string>& Warnings() const { return warnings_; }
   const HostLock& Lock() const { return *lock_; }

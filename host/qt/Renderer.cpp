@@ -217,6 +217,11 @@ void Renderer::OnChange(TComponent* c, const char* property) {
     auto* f = dynamic_cast<TCustomForm*>(c);
     if (f && f->Modal() && f->ModalResult != mrNone && OnModalResult) OnModalResult(f);
   }
+  if (p == "Visible")
+    if (auto t = topForms_.find(c); t != topForms_.end() && !dynamic_cast<TControl*>(c)->Visible) {
+      ShowTopForm(dynamic_cast<TCustomForm*>(c), false);
+      return;
+    }
   auto it = bindings_.find(c);
   if (it == bindings_.end()) {
     if (p == "Visible")

@@ -227,10 +227,10 @@ void KToolButton::Sync(const std::string& property) {
       connect(menu_, &QMenu::aboutToShow, this, [this] {
         auto* tb = dynamic_cast<TToolButton*>(model_);
         menu_->clear();
-        if (!tb || !tb->DropdownMenu || !Renderer::Instance()->Alive(tb->DropdownMenu)) return;
-        TPopupMenu* pm = tb->DropdownMenu;
+        if (!tb || !tb->DropdownMenu) return;
+        TPopupMenu* pm = tb->DropdownMenu;  // the model keeps it for as long as the button shows it
         if (pm->OnPopup) Renderer::Instance()->UserAction([pm] { pm->OnPopup(pm); });
-        if (Renderer::Instance()->Alive(pm)) Renderer::Instance()->FillMenu(menu_, pm->Items());
+        if (model_) Renderer::Instance()->FillMenu(menu_, pm->Items());
       });
       setMenu(menu_);
       setPopupMode(QToolButton::MenuButtonPopup);

@@ -1,0 +1,112 @@
+// What the desktop-host tests share: one QApplication on the offscreen
+// platform for the whole test program, a small environment (Windows folder
+// with the ini files, a data folder with menu definitions, a client folder)
+// in a temporary folder, and helpers to find widgets and look at pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "platform/Application.h"
+
+namespace kestrin::qt::testing {
+
+inline void WriteText(const std::filesystem::path& p, const std::string& text) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The first widget below root with that object name (a component name).
+template <class W = QWidget>
+W* Find(QObject* root, const char* name) {
+  return root ? root->findChild<W*>(QString::fromUtf8(name)) : nullptr;
+}
+
+// How many different colours a picture has (a blank one has one or two).
+inline int Colours(const QImage& image) {
+  std::set<QRgb> seen;
+  QImage img = image.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < img.height(); y += 2)
+    for (int x = 0; x < img.width(); x += 2) seen.insert(img.pixel(x, y));
+  return static_cast<int>(seen.size());
+}
+
+// The Qt application of the test program.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "qt_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+  }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+ private:
+  QApplication* app_ = nullptr;
+};
+
+// A temporary environment the modules read their settings from.
+class EnvFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("kestrin-qt-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    std::filesystem::remove_all(root_);
+    win_ = root_ / "windows";
+    data_ = root_ / "data";
+    client_ = root_ / "client";
+    std::filesystem::create_directories(win_);
+    std::filesystem::create_directories(data_);
+    std::filesystem::create_directories(client_);
+    setenv("KESTRIN_WINDIR", win_.c_str(), 1);
+    Application()->SetPresenter(nullptr);
+    Application()->ResetTerminated();
+  }
+  void TearDown() override {
+    Application()->DestroyComponents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::filesystem::remove_all(root_);
+  }
+
+  // Every settings file present, with one menu group and entry per module.
+  void WriteStandard() {
+    WriteText(win_ / "MKCFG.INI", "[MKCFG]\r\nPATH=" + win_.string() + "/\r\n");
+    WriteText(win_ / "Kestrin.ini", "[INI]\r\nFileName=" + (win_ / "KSTN.INI").string() + "\r\n");
+    WriteText(win_ / "KSTN.INI", "[Common]\r\nLocalPort=611\r\n");
+    WriteText(win_ / "BBSPATH.INI",
+              "[PATH]\r\nDBF=" + data_.string() + "/\r\nCLIENT=" + client_.string() + "/\r\n");
+    WriteText(data_ / "SGPMENU.TXT",
+              "G|SG01|公司資料|Company|1\n"
+              "E|SG01||D|FIC1|基本資料|Profile|2|SGPSTOCK|STOCK_O |||NODBDE|SGP_PROFILE\n"
+              "G|SG03|財務|Finance|2\n"
+              "E|SG03||Q|FIN3|合並報表|Consolidated|3|SGPSTOCK|FINRFIN |||FINBDE|SGP_FIN\n");
+    WriteText(data_ / "SFUMENU.TXT",
+              "G|SF1 |基金|Funds|1\nE|SF1 ||D|FU17|公告|Announcements|2|STOCK   |STOCK_D |||NODBDE|SFU_ANN\n");
+    WriteText(data_ / "CEIMENU.TXT",
+              "G|CE01|行情|Quotes|1\nE|CE01||D|CE11|指數|Indices|3|STOCK   ||||KBXBDE|CEI_IDX\n");
+  }
+
+  std::filesystem::path root_, win_, data_, client_;
+  static inline int counter_ = 0;
+};
+
+}  // namespace kestrin::qt::testing
