@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-// PluginCall.h throws Exception without including its declaration.
+// Declares Exception, which CallPlugin throws.
 #include "platform/SysUtils.h"
 
 #include "contracts/PluginCall.h"
@@ -47,7 +47,9 @@ ScriptedPresenter& Presenter() {
 }
 
 // The dialog closes as soon as it is shown (cancelled).
-void AnswerAtOnce() { Presenter(); }
+void AnswerAtOnce() {
+  Presenter();
+}
 
 const std::string kTable = "日期\t收盤價\r\n20240102\t1,234.50\r\n20240103\t1,240.00\r\n";
 
@@ -72,7 +74,9 @@ const std::vector<Package>& Packages() {
          CallPlugin<TSGDWCls>([&](TSGDWCls& p) { p.EditColumnWidths("C", a, w); });
        }},
       {"pkLayout", TS3DClass::kPackage,
-       [] { CallPlugin<TS3DClass>([](TS3DClass& p) { p.PickLayout("C", 10, "3", "/data/", "D0101"); }); }},
+       [] {
+         CallPlugin<TS3DClass>([](TS3DClass& p) { p.PickLayout("C", 10, "3", "/data/", "D0101"); });
+       }},
       {"pkTools", TUsrMu_Cls::kPackage,
        [] {
          std::string nenu = "0103;0104;0105;XXXX;0200;0201;0202;XXXX;0306;0400;0401;0402;";
@@ -95,7 +99,8 @@ void Sequence(benchmark::State& state, const Package& package) {
     AnswerAtOnce();
     package.sequence();
   }
-  if (!Presenter().Messages().empty()) state.SkipWithError(Presenter().Messages().back().Text.c_str());
+  if (!Presenter().Messages().empty())
+    state.SkipWithError(Presenter().Messages().back().Text.c_str());
 }
 
 void BareLoad(benchmark::State& state, const Package& package) {
@@ -121,14 +126,15 @@ double MedianMs(int n, const std::function<void()>& f) {
   for (int i = 0; i < n; ++i) {
     auto t0 = std::chrono::steady_clock::now();
     f();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   return Median(times);
 }
 
 int Soak() {
-  std::printf("\n%-11s %12s %9s %12s %10s %13s %12s %10s\n", "package", "median ms", "goal 5ms", "bare load ms",
-              "x bare", "RSS before KiB", "after KiB", "growth KiB");
+  std::printf("\n%-11s %12s %9s %12s %10s %13s %12s %10s\n", "package", "median ms", "goal 5ms",
+              "bare load ms", "x bare", "RSS before KiB", "after KiB", "growth KiB");
   bool ok = true;
   for (const Package& p : Packages()) {
     double bare = MedianMs(1000, [&] { UnloadPackage(LoadPackage(p.file)); });
@@ -140,8 +146,9 @@ int Soak() {
       p.sequence();
     });
     long after = ResidentKiB();
-    std::printf("%-11s %12.3f %9.3f %12.3f %10.2f %13ld %12ld %10ld\n", p.name, median, median / kGoalMs, bare,
-                bare > 0 ? median / bare : 0.0, before, after, after - before);
+    std::printf("%-11s %12.3f %9.3f %12.3f %10.2f %13ld %12ld %10ld\n", p.name, median,
+                median / kGoalMs, bare, bare > 0 ? median / bare : 0.0, before, after,
+                after - before);
     if (!Presenter().Messages().empty()) {
       std::printf("  %s: %s\n", p.name, Presenter().Messages().back().Text.c_str());
       ok = false;

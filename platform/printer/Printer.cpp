@@ -68,9 +68,10 @@ class TFontFaces {
         match = fallback;
       }
     }
-    cairo_font_face_t* face = match ? cairo_ft_font_face_create_for_pattern(match)
-                                    : cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                                                                 CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_face_t* face =
+        match ? cairo_ft_font_face_create_for_pattern(match)
+              : cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                                           CAIRO_FONT_WEIGHT_NORMAL);
     if (match) FcPatternDestroy(match);  // the face keeps its own reference
     faces_.emplace(key, face);
     return face;
@@ -100,7 +101,8 @@ cairo_t* NewContext(cairo_surface_t* surface) {
 
 void SetColor(cairo_t* cr, TColor c) {
   TColor rgb = ColorToRGB(c);
-  cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
+  cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                       ((rgb >> 16) & 0xFF) / 255.0);
 }
 
 class TCairoMetrics : public TTextMetrics {
@@ -120,8 +122,8 @@ class TCairoMetrics : public TTextMetrics {
   }
 
  private:
-  cairo_t* cr_;         // owned by the printer
-  TFontFaces& faces_;   // owned by the printer
+  cairo_t* cr_;        // owned by the printer
+  TFontFaces& faces_;  // owned by the printer
 };
 
 class TPrinterCanvas : public TCanvas {
@@ -157,17 +159,19 @@ class TPrinterCanvas : public TCanvas {
 };
 
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-  return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                              : CAIRO_STATUS_WRITE_ERROR;
+  return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length
+             ? CAIRO_STATUS_SUCCESS
+             : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
 
 struct TPrinter::Impl {
-  Impl() : measureSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr)),
-           measure(NewContext(measureSurface)),
-           metrics(measure, faces),
-           canvas(&metrics, faces) {}
+  Impl()
+      : measureSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr)),
+        measure(NewContext(measureSurface)),
+        metrics(measure, faces),
+        canvas(&metrics, faces) {}
   ~Impl() {
     Close();
     cairo_destroy(measure);
@@ -218,7 +222,9 @@ TPrinter::~TPrinter() {
   if (Printing()) Abort();
 }
 
-bool TPrinter::Printing() const { return impl_->canvas.Page != nullptr; }
+bool TPrinter::Printing() const {
+  return impl_->canvas.Page != nullptr;
+}
 
 int TPrinter::PageWidth() const {
   return static_cast<int>((Landscape ? kA4Height : kA4Width) * kDpi / 72.0);
@@ -227,7 +233,9 @@ int TPrinter::PageHeight() const {
   return static_cast<int>((Landscape ? kA4Width : kA4Height) * kDpi / 72.0);
 }
 
-TCanvas& TPrinter::Canvas() { return impl_->canvas; }
+TCanvas& TPrinter::Canvas() {
+  return impl_->canvas;
+}
 
 void TPrinter::BeginDoc() {
   if (Printing()) throw EPrinterError("Printing in progress");

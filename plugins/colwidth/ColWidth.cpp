@@ -22,7 +22,8 @@ class TColWidthDialog : public plugin::TPluginDialog {
     Caption = Tr("欄寬設定", "Column Width");
     SetClientSize(320, 170);
     chkAuto = Make<TCheckBox>(this, "chkAuto", 16, 16, 290, 22);
-    chkAuto->Caption = Tr("自動欄寬 (依內容放寬, 不設上限)", "Auto width (fit to contents, no cap)");
+    chkAuto->Caption =
+        Tr("自動欄寬 (依內容放寬, 不設上限)", "Auto width (fit to contents, no cap)");
     chkAuto->Checked = gauto;
     auto* lab = Make<TLabel>(this, "labWidth", 16, 56, 150, 20);
     lab->Caption = Tr("預設欄寬 (像素):", "Default width (pixels):");

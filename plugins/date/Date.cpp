@@ -26,21 +26,31 @@ enum class TPeriod { Day, Week, Month, Quarter, Half, Year };
 
 TPeriod PeriodOf(char freq) {
   switch (freq) {
-    case 'W': return TPeriod::Week;
-    case 'M': return TPeriod::Month;
-    case 'Q': return TPeriod::Quarter;
-    case 'H': return TPeriod::Half;
-    case 'Y': return TPeriod::Year;
-    default: return TPeriod::Day;  // "D", "X" and unknown codes name days
+    case 'W':
+      return TPeriod::Week;
+    case 'M':
+      return TPeriod::Month;
+    case 'Q':
+      return TPeriod::Quarter;
+    case 'H':
+      return TPeriod::Half;
+    case 'Y':
+      return TPeriod::Year;
+    default:
+      return TPeriod::Day;  // "D", "X" and unknown codes name days
   }
 }
 
 // Months a period covers: the radio items of the month-like calendars.
-int MonthsPerItem(TPeriod p) { return p == TPeriod::Quarter ? 3 : p == TPeriod::Half ? 6 : 1; }
+int MonthsPerItem(TPeriod p) {
+  return p == TPeriod::Quarter ? 3 : p == TPeriod::Half ? 6 : 1;
+}
 
 int DaysInMonth(int y, int m) {
   return static_cast<int>(static_cast<unsigned>(
-      chr::year_month_day_last(chr::year(y), chr::month_day_last(chr::month(static_cast<unsigned>(m)))).day()));
+      chr::year_month_day_last(chr::year(y),
+                               chr::month_day_last(chr::month(static_cast<unsigned>(m))))
+          .day()));
 }
 
 // 0 for Monday .. 6 for Sunday.
@@ -65,7 +75,8 @@ class TCalendarDialog : public plugin::TPluginDialog {
       : TPluginDialog(lang), freq_(freq), period_(PeriodOf(freq)) {
     Caption = Tr("選擇日期", "Pick a Date");
     SetClientSize(320, 340);
-    std::string start = CheckDate(Trim(initial), std::string(1, freq)) ? Trim(initial) : TodayText();
+    std::string start =
+        CheckDate(Trim(initial), std::string(1, freq)) ? Trim(initial) : TodayText();
     year_ = StrToIntDef(start.substr(0, 4), 2000);
     month_ = start.size() >= 6 ? StrToIntDef(start.substr(4, 2), 1) : 12;
     day_ = start.size() >= 8 ? StrToIntDef(start.substr(6, 2), 1) : 1;
@@ -137,7 +148,8 @@ class TCalendarDialog : public plugin::TPluginDialog {
       case TPeriod::Half:
         rdoPeriod->SetItemIndex((StrToInt(date.substr(4, 2)) - 1) / MonthsPerItem(period_));
         break;
-      case TPeriod::Year: break;
+      case TPeriod::Year:
+        break;
     }
     return ChosenText() == date || period_ == TPeriod::Week;
   }
@@ -146,9 +158,11 @@ class TCalendarDialog : public plugin::TPluginDialog {
   void BuildMonthCalendar() {
     cmbMonth = Make<TComboBox>(this, "cmbMonth", 154, 10, 118, 24);
     cmbMonth->Style = TComboBoxStyle::csDropDownList;
-    static const char* kMonthsE[] = {"January", "February", "March",     "April",   "May",      "June",
-                                     "July",    "August",   "September", "October", "November", "December"};
-    for (int m = 1; m <= 12; ++m) cmbMonth->Items.Add(Chinese() ? IntToStr(m) + " 月" : kMonthsE[m - 1]);
+    static const char* kMonthsE[] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
+    for (int m = 1; m <= 12; ++m)
+      cmbMonth->Items.Add(Chinese() ? IntToStr(m) + " 月" : kMonthsE[m - 1]);
     cmbMonth->OnClick = [this](TObject*) {
       if (cmbMonth->ItemIndex >= 0) SetYearMonth(year_, cmbMonth->ItemIndex + 1);
     };
@@ -177,7 +191,8 @@ class TCalendarDialog : public plugin::TPluginDialog {
     if (period_ == TPeriod::Month) {
       rdoPeriod->Caption = Tr("月份", "Month");
       rdoPeriod->Columns = 3;
-      for (int m = 1; m <= 12; ++m) rdoPeriod->Items.Add(Chinese() ? IntToStr(m) + " 月" : kMonthsE[m - 1]);
+      for (int m = 1; m <= 12; ++m)
+        rdoPeriod->Items.Add(Chinese() ? IntToStr(m) + " 月" : kMonthsE[m - 1]);
     } else if (period_ == TPeriod::Quarter) {
       rdoPeriod->Caption = Tr("季", "Quarter");
       rdoPeriod->Columns = 2;
@@ -191,7 +206,8 @@ class TCalendarDialog : public plugin::TPluginDialog {
     }
     rdoPeriod->SetItemIndex((month_ - 1) / MonthsPerItem(period_));
     rdoPeriod->OnClick = [this](TObject*) {
-      if (rdoPeriod->ItemIndex() >= 0) month_ = (rdoPeriod->ItemIndex() + 1) * MonthsPerItem(period_);
+      if (rdoPeriod->ItemIndex() >= 0)
+        month_ = (rdoPeriod->ItemIndex() + 1) * MonthsPerItem(period_);
       ShowChoice();
     };
   }
@@ -210,7 +226,8 @@ class TCalendarDialog : public plugin::TPluginDialog {
     if (y < firstYear_ || y > lastYear_) return;
     year_ = y;
     month_ = m;
-    if (period_ == TPeriod::Day || period_ == TPeriod::Week) day_ = std::min(day_, DaysInMonth(y, m));
+    if (period_ == TPeriod::Day || period_ == TPeriod::Week)
+      day_ = std::min(day_, DaysInMonth(y, m));
     ShowChoice();
   }
 

@@ -31,7 +31,8 @@ class TBoxDateFmtClass : public TBoxDCls {
   const char* ClassName() const override { return "TBoxDateFmtClass"; }
 
   // The modules always pass 1 and 0; the dialog needs neither.
-  std::string PickDateFormat(const std::string& lang, const std::string& current, int, int) override {
+  std::string PickDateFormat(const std::string& lang, const std::string& current, int,
+                             int) override {
     bool chinese = plugin::IsChinese(lang);
     plugin::TListChoiceDialog dialog(lang, chinese ? "日期格式" : "Date Format",
                                      DateFormatChoices(chinese), current);

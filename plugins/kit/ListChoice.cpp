@@ -21,8 +21,9 @@ TListChoiceDialog::TListChoiceDialog(const std::string& lang, const std::string&
 
 void TListChoiceDialog::ShowPreview() {
   int i = lstChoice->ItemIndex;
-  labPreview->Caption =
-      i >= 0 && i < static_cast<int>(choices_.size()) ? choices_[static_cast<size_t>(i)].Preview : "";
+  labPreview->Caption = i >= 0 && i < static_cast<int>(choices_.size())
+                            ? choices_[static_cast<size_t>(i)].Preview
+                            : "";
 }
 
 bool TListChoiceDialog::Accept() {

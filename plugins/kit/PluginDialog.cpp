@@ -51,7 +51,9 @@ bool TPluginDialog::PressOK() {
   return ModalResult == mrOk;
 }
 
-void TPluginDialog::PressCancel() { BitCancel->Click(); }
+void TPluginDialog::PressCancel() {
+  BitCancel->Click();
+}
 
 bool TPluginDialog::ScriptAnswer(const std::vector<std::string>& words) {
   if (words.empty()) return false;

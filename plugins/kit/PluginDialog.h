@@ -13,7 +13,9 @@
 namespace kestrin::plugin {
 
 // "C" selects Chinese texts, anything else English.
-inline bool IsChinese(const std::string& lang) { return lang == "C"; }
+inline bool IsChinese(const std::string& lang) {
+  return lang == "C";
+}
 
 // Words joined by single blanks (a file name the host's script split apart).
 std::string JoinWords(const std::vector<std::string>& words, size_t from);

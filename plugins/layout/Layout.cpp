@@ -70,8 +70,8 @@ class TLayoutDialog : public plugin::TPluginDialog {
   }
   const char* ClassName() const override { return "TLayoutDialog"; }
 
-  int Chosen = -1;          // the code after OK
-  TRadioGroup* rdoLayout;   // owned by the form
+  int Chosen = -1;         // the code after OK
+  TRadioGroup* rdoLayout;  // owned by the form
 
  protected:
   bool Accept() override {

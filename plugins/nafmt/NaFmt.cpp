@@ -31,7 +31,8 @@ class TNaBoxClass : public TNaBoxCls {
 
   std::string PickNaFormat(const std::string& lang, const std::string& current) override {
     bool chinese = plugin::IsChinese(lang);
-    plugin::TListChoiceDialog dialog(lang, chinese ? "NA格式" : "NA Format", NaChoices(chinese), current);
+    plugin::TListChoiceDialog dialog(lang, chinese ? "NA格式" : "NA Format", NaChoices(chinese),
+                                     current);
     if (dialog.ShowModal() != mrOk) return current;
     return dialog.Chosen;
   }

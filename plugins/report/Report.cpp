@@ -38,7 +38,9 @@ std::string DocumentsFolder() {
 std::string SafeFileName(const std::string& title) {
   std::string s;
   for (unsigned char ch : Trim(title))
-    s += (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.' || ch >= 0x80) ? static_cast<char>(ch) : '_';
+    s += (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.' || ch >= 0x80)
+             ? static_cast<char>(ch)
+             : '_';
   size_t lead = s.find_first_not_of('.');
   s = lead == std::string::npos ? std::string() : s.substr(lead);
   return s.empty() ? "Report" : s;
@@ -51,7 +53,10 @@ class TPrintDialog : public plugin::TPluginDialog {
   // setup may be null; it is owned by the module form.
   TPrintDialog(const std::string& lang, TPrinterSetupDialog* setup, const std::string& defaultFile,
                TPageCount pageCount)
-      : TPluginDialog(lang), setup_(setup), defaultFile_(defaultFile), pageCount_(std::move(pageCount)) {
+      : TPluginDialog(lang),
+        setup_(setup),
+        defaultFile_(defaultFile),
+        pageCount_(std::move(pageCount)) {
     Caption = Tr("列印", "Print");
     SetClientSize(460, 230);
     auto* labPrinter = Make<TLabel>(this, "labPrinter", 12, 16, 80, 20);
@@ -141,7 +146,8 @@ class TPrintDialog : public plugin::TPluginDialog {
  private:
   // The controls from the printer setup (or the defaults).
   void LoadSetup() {
-    int printer = setup_ && !setup_->PrinterName.empty() ? cmbPrinter->Items.IndexOf(setup_->PrinterName) : 0;
+    int printer =
+        setup_ && !setup_->PrinterName.empty() ? cmbPrinter->Items.IndexOf(setup_->PrinterName) : 0;
     cmbPrinter->Choose(printer > 0 ? printer : 0);
     edtFile->Text = setup_ && !setup_->OutputFile.empty() ? setup_->OutputFile : defaultFile_;
     int orient = setup_ && setup_->Landscape ? 1 : 0;
@@ -151,7 +157,8 @@ class TPrintDialog : public plugin::TPluginDialog {
 
   void CountPages() {
     int n = pageCount_(rdoOrient->ItemIndex() == 1);
-    labPages->Caption = Chinese() ? "共 " + IntToStr(n) + " 頁" : IntToStr(n) + (n == 1 ? " page" : " pages");
+    labPages->Caption =
+        Chinese() ? "共 " + IntToStr(n) + " 頁" : IntToStr(n) + (n == 1 ? " page" : " pages");
   }
 
   TPrinterSetupDialog* setup_;  // owned by the module form, may be null
@@ -170,19 +177,20 @@ class TFD_PrnClass : public TFD_PrnCls {
   }
 
   void PrintChinese(int layout, const std::string& dimCode, const std::string& reportKey,
-                    const std::string& heading, const std::string& cellTypes, const std::string& table,
-                    TPrinterSetupDialog* setup) override {
+                    const std::string& heading, const std::string& cellTypes,
+                    const std::string& table, TPrinterSetupDialog* setup) override {
     Print({layout, dimCode, reportKey, heading, cellTypes, table, true}, setup);
   }
 
   void PrintEnglish(int layout, const std::string& dimCode, const std::string& reportKey,
-                    const std::string& heading, const std::string& cellTypes, const std::string& table,
-                    TPrinterSetupDialog* setup) override {
+                    const std::string& heading, const std::string& cellTypes,
+                    const std::string& table, TPrinterSetupDialog* setup) override {
     Print({layout, dimCode, reportKey, heading, cellTypes, table, false}, setup);
   }
 
  private:
-  static std::vector<report::TReportPage> Pages(const report::TReportText& text, TPrinter& printer) {
+  static std::vector<report::TReportPage> Pages(const report::TReportText& text,
+                                                TPrinter& printer) {
     return report::LayoutReport(text, printer.Canvas(),
                                 {printer.PageWidth(), printer.PageHeight(), TPrinter::kDpi});
   }

@@ -74,7 +74,8 @@ bool TypesRunAcrossColumns(int layout, const std::string& dimCode) {
   return layout == 0 || layout == 20;
 }
 
-std::vector<TReportPage> LayoutReport(const TReportText& report, TCanvas& c, const TPageGeometry& page) {
+std::vector<TReportPage> LayoutReport(const TReportText& report, TCanvas& c,
+                                      const TPageGeometry& page) {
   const int dpi = page.Dpi;
   const int margin = dpi / 2;
   const int pad = std::max(2, dpi / 20);
@@ -100,7 +101,8 @@ std::vector<TReportPage> LayoutReport(const TReportText& report, TCanvas& c, con
   }
   if (nCols > 0) widths[0] = std::min(widths[0], contentWidth * 2 / 5);
   const int firstWidth = nCols > 0 ? widths[0] : 0;
-  for (size_t col = 1; col < nCols; ++col) widths[col] = std::min(widths[col], contentWidth - firstWidth);
+  for (size_t col = 1; col < nCols; ++col)
+    widths[col] = std::min(widths[col], contentWidth - firstWidth);
 
   // Columns that share a page beside the title column.
   std::vector<std::pair<size_t, size_t>> colBands;  // [first, last)
@@ -129,7 +131,8 @@ std::vector<TReportPage> LayoutReport(const TReportText& report, TCanvas& c, con
   const size_t perPage = static_cast<size_t>(std::max(1, (dataBottom - dataTop) / rowHeight));
 
   std::vector<std::pair<size_t, size_t>> rowBands;  // data rows [first, last)
-  for (size_t r = 1; r < rows.size(); r += perPage) rowBands.emplace_back(r, std::min(rows.size(), r + perPage));
+  for (size_t r = 1; r < rows.size(); r += perPage)
+    rowBands.emplace_back(r, std::min(rows.size(), r + perPage));
   if (rowBands.empty()) rowBands.emplace_back(rows.size(), rows.size());
 
   const size_t total = colBands.size() * rowBands.size();
@@ -174,8 +177,10 @@ std::vector<TReportPage> LayoutReport(const TReportText& report, TCanvas& c, con
       if (firstRow < endRow) p.Rules.push_back({left, rowY + gap, x, rowY + gap + ruleHeight});
 
       std::string number = IntToStr(static_cast<long long>(pages.size() + 1));
-      std::string footer = report.Chinese ? "第 " + number + " 頁 / 共 " + IntToStr(static_cast<long long>(total)) + " 頁"
-                                          : "Page " + number + " of " + IntToStr(static_cast<long long>(total));
+      std::string footer =
+          report.Chinese
+              ? "第 " + number + " 頁 / 共 " + IntToStr(static_cast<long long>(total)) + " 頁"
+              : "Page " + number + " of " + IntToStr(static_cast<long long>(total));
       int fw = Width(c, footer, kFooterSize, false);
       int fx = left + std::max(0, (contentWidth - fw) / 2);
       p.Texts.push_back({{fx, bottom - footerHeight, right, bottom}, footer, kFooterSize, false});

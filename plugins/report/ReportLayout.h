@@ -15,13 +15,13 @@ namespace kestrin::report {
 
 // The texts a module hands to the report plug-in.
 struct TReportText {
-  int Layout = 0;          // layout code of the table
-  std::string DimCode;     // dimension code of the entry
-  std::string Title;       // report title
-  std::string Heading;     // heading lines, each ended by CR LF
-  std::string CellTypes;   // "C", then one cell-type letter per column or per row
-  std::string Table;       // lines ended by CR LF, cells separated by one tab
-  bool Chinese = true;     // texts of the page (page numbers) in Chinese
+  int Layout = 0;         // layout code of the table
+  std::string DimCode;    // dimension code of the entry
+  std::string Title;      // report title
+  std::string Heading;    // heading lines, each ended by CR LF
+  std::string CellTypes;  // "C", then one cell-type letter per column or per row
+  std::string Table;      // lines ended by CR LF, cells separated by one tab
+  bool Chinese = true;    // texts of the page (page numbers) in Chinese
 };
 
 // The printable page in device pixels.

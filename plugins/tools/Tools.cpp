@@ -35,7 +35,8 @@ std::vector<TMenu> ParseCatalogue(const std::string& catalogue) {
   size_t start = 0;
   while (start < catalogue.size()) {
     size_t tab = catalogue.find('\t', start);
-    std::string part = catalogue.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+    std::string part =
+        catalogue.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
     start = tab == std::string::npos ? catalogue.size() : tab + 1;
     TMenu menu;
     size_t p = 0;
@@ -62,7 +63,8 @@ std::vector<std::string> ParseCodeList(const std::string& nenu) {
   size_t p = 0;
   while (p < nenu.size()) {
     size_t semi = nenu.find(';', p);
-    std::string piece = Trim(nenu.substr(p, semi == std::string::npos ? std::string::npos : semi - p));
+    std::string piece =
+        Trim(nenu.substr(p, semi == std::string::npos ? std::string::npos : semi - p));
     p = semi == std::string::npos ? nenu.size() : semi + 1;
     if (piece.size() == 4) codes.push_back(piece);
   }
@@ -237,7 +239,8 @@ class TUsrMuClass : public TUsrMu_Cls {
   using TUsrMu_Cls::TUsrMu_Cls;
   const char* ClassName() const override { return "TUsrMuClass"; }
 
-  bool EditToolMenu(std::string& nenu, const std::string& lang, const std::string& catalogue) override {
+  bool EditToolMenu(std::string& nenu, const std::string& lang,
+                    const std::string& catalogue) override {
     TToolsDialog dialog(lang, nenu, catalogue);
     if (dialog.ShowModal() != mrOk || dialog.Result == nenu) return false;
     nenu = dialog.Result;

@@ -2,7 +2,7 @@
 // the plug-in call sequence and answered as a user or the headless host would.
 #include <gtest/gtest.h>
 
-// PluginCall.h throws Exception without including its declaration.
+// Declares Exception, which CallPlugin throws.
 #include "platform/SysUtils.h"
 
 #include "contracts/PluginCall.h"
@@ -45,24 +45,24 @@ TEST_P(DatePickTest, AnswersTheDateInTheFrequencysForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DatePickTest,
-    ::testing::Values(DateCase{'D', "20240131", "ok", "20240131"},
-                      DateCase{'D', "20240131", "ok 20240229", "20240229"},
-                      DateCase{'X', "20240131", "ok 20240305", "20240305"},
-                      DateCase{'D', "20240131", "cancel", ""},
-                      // not a calendar date: the dialog refuses the words and is cancelled
-                      DateCase{'D', "20240131", "ok 20230229", ""},
-                      // a week is named by its Friday (weeks run Monday to Sunday)
-                      DateCase{'W', "20240131", "ok", "20240202"},
-                      DateCase{'W', "20240131", "ok 20240107", "20240105"},
-                      DateCase{'W', "20240131", "ok 20241230", "20250103"},
-                      DateCase{'M', "202401", "ok", "202401"},
-                      DateCase{'M', "202401", "ok 202412", "202412"},
-                      DateCase{'Q', "202406", "ok", "202406"},
-                      DateCase{'Q', "202406", "ok 202412", "202412"},
-                      DateCase{'Q', "202406", "ok 202405", ""},
-                      DateCase{'H', "202406", "ok 202312", "202312"},
-                      DateCase{'Y', "2024", "ok 1999", "1999"},
-                      DateCase{'Y', "2024", "ok", "2024"}));
+    ::testing::Values(
+        DateCase{'D', "20240131", "ok", "20240131"},
+        DateCase{'D', "20240131", "ok 20240229", "20240229"},
+        DateCase{'X', "20240131", "ok 20240305", "20240305"},
+        DateCase{'D', "20240131", "cancel", ""},
+        // not a calendar date: the dialog refuses the words and is cancelled
+        DateCase{'D', "20240131", "ok 20230229", ""},
+        // a week is named by its Friday (weeks run Monday to Sunday)
+        DateCase{'W', "20240131", "ok", "20240202"},
+        DateCase{'W', "20240131", "ok 20240107", "20240105"},
+        DateCase{'W', "20240131", "ok 20241230", "20250103"},
+        DateCase{'M', "202401", "ok", "202401"}, DateCase{'M', "202401", "ok 202412", "202412"},
+        DateCase{'Q', "202406", "ok", "202406"}, DateCase{'Q', "202406", "ok 202412", "202412"},
+        DateCase{'Q', "202406", "ok 202405", ""}, DateCase{'H', "202406", "ok 202312", "202312"},
+        DateCase{'Y', "2024", "ok 1999", "1999"}, DateCase{'Y', "2024", "ok", "2024"}),
+    [](const auto& info) {
+      return CaseName(info.index, std::string(1, info.param.freq) + "_" + info.param.words);
+    });
 
 TEST_F(PluginTest, DateCalendarOpensOnTheInitialMonthAndStepsWithItsButtons) {
   std::string chosen;
@@ -89,7 +89,10 @@ TEST_F(PluginTest, DateCalendarOpensOnTheInitialMonthAndStepsWithItsButtons) {
 TEST_F(PluginTest, DateCalendarOpensOnTodayWhenTheInitialDateIsBlankOrInvalid) {
   std::string today = TodayText();
   int month = StrToInt(today.substr(4, 2));
-  std::string quarterEnd = today.substr(0, 4) + (month <= 3 ? "03" : month <= 6 ? "06" : month <= 9 ? "09" : "12");
+  std::string quarterEnd = today.substr(0, 4) + (month <= 3   ? "03"
+                                                 : month <= 6 ? "06"
+                                                 : month <= 9 ? "09"
+                                                              : "12");
   AnswerNext("ok");
   EXPECT_EQ(PickDate('D', "E", "  "), today);
   AnswerNext("ok");
@@ -121,7 +124,8 @@ TEST_F(PluginTest, DateFormatListsEveryCodeWithPreviewAndSelectsTheCurrent) {
     EXPECT_EQ(list->Items[1], second.Code + "  " + second.NameC + "  " + second.Example);
     EXPECT_EQ(Find<TLabel>(f, "labPreview")->Caption(),
               "預覽: " + GetDateFormat("20240102", codes[0].Code) + "    " +
-                  GetDateFormat("202401", codes[0].Code) + "    " + GetDateFormat("2024", codes[0].Code));
+                  GetDateFormat("202401", codes[0].Code) + "    " +
+                  GetDateFormat("2024", codes[0].Code));
   });
   EXPECT_EQ(PickDateFormat(codes[0].Code), second.Code);
 }
@@ -139,9 +143,12 @@ TEST_P(NaFormatTest, AnswersTheChosenFormatOrTheCurrentOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NaFormatTest,
-                         ::testing::Values(FormatAnswerCase{"ok 1", "1 "}, FormatAnswerCase{"ok 0", "0 "},
-                                           FormatAnswerCase{"ok", "3 "}, FormatAnswerCase{"cancel", "3 "},
-                                           FormatAnswerCase{"ok 9", "3 "}));
+                         ::testing::Values(FormatAnswerCase{"ok 1", "1 "},
+                                           FormatAnswerCase{"ok 0", "0 "},
+                                           FormatAnswerCase{"ok", "3 "},
+                                           FormatAnswerCase{"cancel", "3 "},
+                                           FormatAnswerCase{"ok 9", "3 "}),
+                         [](const auto& info) { return CaseName(info.index, info.param.words); });
 
 TEST_F(PluginTest, NaFormatShowsWhatAnEmptyCellShows) {
   std::vector<std::string> lines;

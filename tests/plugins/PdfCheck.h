@@ -12,9 +12,9 @@
 namespace kestrin::testing {
 
 struct PdfFacts {
-  bool complete = false;           // starts with %PDF- and ends with %%EOF
-  int pageObjects = 0;             // objects of /Type /Page
-  int pageCount = -1;              // /Count of the page tree (/Type /Pages)
+  bool complete = false;  // starts with %PDF- and ends with %%EOF
+  int pageObjects = 0;    // objects of /Type /Page
+  int pageCount = -1;     // /Count of the page tree (/Type /Pages)
   std::vector<std::string> mediaBoxes;
   std::vector<std::string> fonts;  // /FontName entries
 };
@@ -52,13 +52,15 @@ inline PdfFacts ReadPdf(const std::string& path) {
       // The /Count of the same dictionary.
       size_t open = pdf.rfind("<<", p), close = pdf.find(">>", p);
       size_t c = pdf.find("/Count", open);
-      if (c != std::string::npos && c < close) f.pageCount = std::stoi(pdf.substr(SkipBlanks(pdf, c + 6)));
+      if (c != std::string::npos && c < close)
+        f.pageCount = std::stoi(pdf.substr(SkipBlanks(pdf, c + 6)));
     }
   }
   for (size_t p = pdf.find("/MediaBox"); p != std::string::npos; p = pdf.find("/MediaBox", p + 9)) {
     size_t open = pdf.find('[', p), close = pdf.find(']', p);
     if (open != std::string::npos && close != std::string::npos && open < close)
-      f.mediaBoxes.push_back(pdf.substr(SkipBlanks(pdf, open + 1), close - SkipBlanks(pdf, open + 1)));
+      f.mediaBoxes.push_back(
+          pdf.substr(SkipBlanks(pdf, open + 1), close - SkipBlanks(pdf, open + 1)));
   }
   for (size_t p = pdf.find("/FontName"); p != std::string::npos; p = pdf.find("/FontName", p + 9))
     f.fonts.push_back(NameAfter(pdf, p + 9));

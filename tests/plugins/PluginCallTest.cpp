@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-// PluginCall.h throws Exception without including its declaration.
+// Declares Exception, which CallPlugin throws.
 #include "platform/SysUtils.h"
 
 #include "contracts/PluginCall.h"
@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 // Calls the date picker as the query panel does: the answer starts empty.
 std::string PickDateThroughPlugin(bool* ran = nullptr) {
   std::string answer;
-  bool r = CallPlugin<TFDCalr_Cls>(
-      [&](TFDCalr_Cls& p) { answer = p.PickDate('D', "C", "20240131"); });
+  bool r =
+      CallPlugin<TFDCalr_Cls>([&](TFDCalr_Cls& p) { answer = p.PickDate('D', "C", "20240131"); });
   if (ran) *ran = r;
   return answer;
 }
@@ -49,11 +49,12 @@ TEST_F(PluginCallTest, EveryCallLoadsThePackageAgain) {
 
 struct FailingCase {
   const char* folder;
-  bool warned;                // a warning box is shown
+  bool warned;                            // a warning box is shown
   std::vector<std::string> messageParts;  // all found in its text
 };
 
-class PluginCallFailureTest : public PluginTest, public ::testing::WithParamInterface<FailingCase> {};
+class PluginCallFailureTest : public PluginTest,
+                              public ::testing::WithParamInterface<FailingCase> {};
 
 TEST_P(PluginCallFailureTest, LeavesTheAnswerAsItWasAndUnloads) {
   const FailingCase& c = GetParam();
@@ -66,7 +67,8 @@ TEST_P(PluginCallFailureTest, LeavesTheAnswerAsItWasAndUnloads) {
     const TShownMessage& m = presenter->Messages()[0];
     EXPECT_EQ(m.Type, TMsgDlgType::mtWarning);
     EXPECT_EQ(m.Buttons, mbOK);
-    for (const auto& part : c.messageParts) EXPECT_NE(m.Text.find(part), std::string::npos) << m.Text;
+    for (const auto& part : c.messageParts)
+      EXPECT_NE(m.Text.find(part), std::string::npos) << m.Text;
   } else {
     EXPECT_TRUE(presenter->Messages().empty());
   }
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCase{"throws_other", true, {"Unknown error"}},
         FailingCase{"create_fails", true, {"Cannot create the calendar"}},
         FailingCase{"wrong_type", true, {"TFDCalrClass"}},
-        FailingCase{"broken", true, {"Can't load package pkDate.BPL", "kestrin_testpkg_missing_symbol"}},
+        FailingCase{
+            "broken", true, {"Can't load package pkDate.BPL", "kestrin_testpkg_missing_symbol"}},
         // A renamed or removed package: the loader's message names the file.
         FailingCase{"does_not_exist", true, {"Can't load package pkDate.BPL", "No such file"}},
         // The class is not registered: nothing is called and nothing is shown.

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -75,6 +76,14 @@ class CurrentFolder {
   std::filesystem::path saved_;
 };
 
+// A test name for a case of a table: its index and its words, letters and
+// digits kept ("3_ok_width_19").
+inline std::string CaseName(size_t index, const std::string& words) {
+  std::string name = std::to_string(index) + "_";
+  for (unsigned char ch : words) name += std::isalnum(ch) ? static_cast<char>(ch) : '_';
+  return name;
+}
+
 class PluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,7 +95,8 @@ class PluginTest : public ::testing::Test {
   }
   void TearDown() override {
     SetPackageFolder(BinFolder());
-    EXPECT_EQ(Application()->ComponentCount(), componentsBefore) << "a plug-in instance outlived its call";
+    EXPECT_EQ(Application()->ComponentCount(), componentsBefore)
+        << "a plug-in instance outlived its call";
   }
   // Answers the next dialog with the headless host's words ("ok 20240131");
   // look, when given, sees the dialog as it opened.

@@ -44,7 +44,8 @@ TEST(Printer, WritesARealPdfWithEveryPageAndAChineseFont) {
   EXPECT_EQ(pdf.pageCount, 3);
   ASSERT_FALSE(pdf.fonts.empty());
   EXPECT_NE(pdf.fonts[0].find("WenQuanYi"), std::string::npos) << pdf.fonts[0];
-  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"report.pdf"}) << "no temporary file left";
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"report.pdf"})
+      << "no temporary file left";
 }
 
 TEST(Printer, PageSizeFollowsTheOrientation) {
@@ -85,7 +86,8 @@ TEST(Printer, AFolderThatDoesNotExistIsReportedAndLeavesNothing) {
     printer.BeginDoc();
     FAIL() << "no error";
   } catch (const EPrinterError& e) {
-    EXPECT_NE(std::string(e.what()).find(dir / "missing/report.pdf"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(dir / "missing/report.pdf"), std::string::npos)
+        << e.what();
   }
   EXPECT_FALSE(printer.Printing());
   EXPECT_TRUE(FolderEntries(dir.Path()).empty());

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-// PluginCall.h throws Exception without including its declaration.
+// Declares Exception, which CallPlugin throws.
 #include "platform/SysUtils.h"
 
 #include "contracts/PluginCall.h"
@@ -29,7 +29,8 @@ using report::TReportText;
 TEST(ReportTable, SplitsLinesAndTabsKeepingEmptyCells) {
   EXPECT_EQ(report::SplitTable("a\tb\r\nc\r\n"),
             (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", ""}}));
-  EXPECT_EQ(report::SplitTable("x\t\ty\r\n"), (std::vector<std::vector<std::string>>{{"x", "", "y"}}));
+  EXPECT_EQ(report::SplitTable("x\t\ty\r\n"),
+            (std::vector<std::vector<std::string>>{{"x", "", "y"}}));
   EXPECT_EQ(report::SplitLines("one\r\n\r\nthree"), (std::vector<std::string>{"one", "", "three"}));
   EXPECT_TRUE(report::SplitTable("").empty());
 }
@@ -72,7 +73,8 @@ std::string Table(int rows, int cols) {
 
 TEST(ReportLayout, AlignsNumbersRightByColumnOrByRow) {
   TCanvas canvas;
-  std::string table = "項目\t收盤價(人民幣元)\t名稱\r\n平安銀行\t1,234.50\t銀行\r\n萬科A\t8.10\t地產\r\n";
+  std::string table =
+      "項目\t收盤價(人民幣元)\t名稱\r\n平安銀行\t1,234.50\t銀行\r\n萬科A\t8.10\t地產\r\n";
   // Layout 0: one letter per column; the second column is numeric.
   auto pages = report::LayoutReport({0, "3", "", "", "CNC", table, true}, canvas, kSmallPage);
   ASSERT_EQ(pages.size(), 1u);
@@ -84,7 +86,8 @@ TEST(ReportLayout, AlignsNumbersRightByColumnOrByRow) {
   EXPECT_EQ(number->Rect.Width(), canvas.TextWidth("1,234.50"));
   EXPECT_EQ(number->Rect.Right, title->Rect.Right);
   EXPECT_EQ(FindText(pages[0], "8.10")->Rect.Right, number->Rect.Right);
-  EXPECT_EQ(title->Rect.Width(), canvas.TextWidth("收盤價(人民幣元)")) << "the widest text sets the width";
+  EXPECT_EQ(title->Rect.Width(), canvas.TextWidth("收盤價(人民幣元)"))
+      << "the widest text sets the width";
   EXPECT_EQ(text->Rect.Left, number->Rect.Right + kPad + kPad) << "text columns stay left";
   // Layout 1: one letter per row; only the first data row is numeric.
   pages = report::LayoutReport({1, "3", "", "", "CNC", table, true}, canvas, kSmallPage);
@@ -102,8 +105,13 @@ TEST(ReportLayout, AlignsNumbersRightByColumnOrByRow) {
 TEST(ReportLayout, SplitsLongAndWideTablesRepeatingTitlesOnEveryPage) {
   TCanvas canvas;
   const int rows = 60, cols = 30;
-  TReportText text{0, "3", "SGPSTOCK", "收盤價\r\n平安銀行\r\n\r\n\r\n", "C" + std::string(cols - 1, 'N'),
-                   Table(rows, cols), true};
+  TReportText text{0,
+                   "3",
+                   "SGPSTOCK",
+                   "收盤價\r\n平安銀行\r\n\r\n\r\n",
+                   "C" + std::string(cols - 1, 'N'),
+                   Table(rows, cols),
+                   true};
   auto pages = report::LayoutReport(text, canvas, kSmallPage);
   ASSERT_GT(pages.size(), 2u);
   std::map<std::string, int> seen;
@@ -113,7 +121,8 @@ TEST(ReportLayout, SplitsLongAndWideTablesRepeatingTitlesOnEveryPage) {
     EXPECT_TRUE(FindText(p, "SGPSTOCK")) << i;
     EXPECT_TRUE(FindText(p, "收盤價") && FindText(p, "平安銀行")) << i;
     EXPECT_TRUE(FindText(p, "日期")) << i;
-    EXPECT_TRUE(FindText(p, "第 " + std::to_string(i + 1) + " 頁 / 共 " + std::to_string(pages.size()) + " 頁"))
+    EXPECT_TRUE(FindText(
+        p, "第 " + std::to_string(i + 1) + " 頁 / 共 " + std::to_string(pages.size()) + " 頁"))
         << i;
     if (FindText(p, "C1")) ++rowBands;
     for (const auto& t : p.Texts) {
@@ -138,7 +147,8 @@ TEST(ReportLayout, SplitsLongAndWideTablesRepeatingTitlesOnEveryPage) {
 
 TEST(ReportLayout, AnEmptyTablePrintsOnePageWithTitleAndPageNumber) {
   TCanvas canvas;
-  auto pages = report::LayoutReport({0, "3", "Title", "\r\n\r\n\r\n\r\n", "C", "", false}, canvas, kSmallPage);
+  auto pages = report::LayoutReport({0, "3", "Title", "\r\n\r\n\r\n\r\n", "C", "", false}, canvas,
+                                    kSmallPage);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(FindText(pages[0], "Title"));
   EXPECT_TRUE(FindText(pages[0], "Page 1 of 1"));
@@ -159,10 +169,12 @@ class ReportPluginTest : public PluginTest {
     setenv("HOME", savedHome.c_str(), 1);
     PluginTest::TearDown();
   }
-  void Print(bool chinese, const std::string& title, const std::string& table, TPrinterSetupDialog* setup) {
+  void Print(bool chinese, const std::string& title, const std::string& table,
+             TPrinterSetupDialog* setup) {
     CallPlugin<TFD_PrnCls>([&](TFD_PrnCls& p) {
       if (chinese)
-        p.PrintChinese(0, "3", title, "收盤價\r\n平安銀行\r\n20240101\r\n20241231\r\n", "CN", table, setup);
+        p.PrintChinese(0, "3", title, "收盤價\r\n平安銀行\r\n20240101\r\n20241231\r\n", "CN", table,
+                       setup);
       else
         p.PrintEnglish(0, "3", title, "Close\r\n\r\n\r\n\r\n", "CN", table, setup);
     });
@@ -177,7 +189,8 @@ TEST_F(ReportPluginTest, PrintsTheTableToTheChosenPdfFileAndKeepsTheChoice) {
   std::string pagesShown;
   AnswerNext("ok " + file, [&](TCustomForm& f) {
     EXPECT_EQ(dynamic_cast<TComboBox*>(f.FindComponent("cmbPrinter"))->Text(), "PDF 檔案");
-    EXPECT_EQ(dynamic_cast<TEdit*>(f.FindComponent("edtFile"))->Text(), dir.Path() + "/Documents/SGPSTOCK.pdf");
+    EXPECT_EQ(dynamic_cast<TEdit*>(f.FindComponent("edtFile"))->Text(),
+              dir.Path() + "/Documents/SGPSTOCK.pdf");
     pagesShown = dynamic_cast<TLabel*>(f.FindComponent("labPages"))->Caption();
   });
   Print(true, "SGPSTOCK", Table(300, 2), &setup);
@@ -214,16 +227,18 @@ TEST_F(ReportPluginTest, ATitleNeverLeadsTheDefaultFileOutOfTheDocumentsFolder) 
   Print(true, "../../x/y", Table(2, 2), nullptr);
   EXPECT_TRUE(ReadPdf(dir / "Documents/_.._x_y.pdf").complete);
   std::vector<std::string> entries;
-  for (const auto& e : fs::recursive_directory_iterator(dir.Path())) entries.push_back(e.path().string());
+  for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
+    entries.push_back(e.path().string());
   EXPECT_EQ(entries.size(), 2u) << "only Documents and the report";
 }
 
 struct RefusedCase {
-  const char* words;       // relative to the temporary folder for files
-  const char* message;     // empty: refused without a message
+  const char* words;    // relative to the temporary folder for files
+  const char* message;  // empty: refused without a message
 };
 
-class ReportRefusalTest : public ReportPluginTest, public ::testing::WithParamInterface<RefusedCase> {};
+class ReportRefusalTest : public ReportPluginTest,
+                          public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(ReportRefusalTest, PrintsNothing) {
   std::string words = GetParam().words;
@@ -233,19 +248,24 @@ TEST_P(ReportRefusalTest, PrintsNothing) {
   Print(false, "T", Table(2, 2), &setup);
   EXPECT_FALSE(accepted && std::string(GetParam().words) != "cancel");
   std::vector<std::string> expected;
-  if (*GetParam().message) expected.push_back(std::string(GetParam().message) + (at != std::string::npos ? words.substr(3) : ""));
+  if (*GetParam().message)
+    expected.push_back(std::string(GetParam().message) +
+                       (at != std::string::npos ? words.substr(3) : ""));
   EXPECT_EQ(MessageTexts(), expected);
   std::vector<std::string> entries;
-  for (const auto& e : fs::recursive_directory_iterator(dir.Path())) entries.push_back(e.path().string());
+  for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
+    entries.push_back(e.path().string());
   EXPECT_EQ(entries.size(), 1u) << "only Documents";
   EXPECT_EQ(setup.OutputFile, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReportRefusalTest,
-                         ::testing::Values(RefusedCase{"cancel", ""},
-                                           RefusedCase{"ok TMP/no/such/folder/r.pdf", "Cannot save the report as "},
-                                           RefusedCase{"ok TMP/Documents", "Cannot save the report as "},
-                                           RefusedCase{"ok printer NoSuchPrinter", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportRefusalTest,
+    ::testing::Values(RefusedCase{"cancel", ""},
+                      RefusedCase{"ok TMP/no/such/folder/r.pdf", "Cannot save the report as "},
+                      RefusedCase{"ok TMP/Documents", "Cannot save the report as "},
+                      RefusedCase{"ok printer NoSuchPrinter", ""}),
+    [](const auto& info) { return CaseName(info.index, info.param.words); });
 
 TEST_F(ReportPluginTest, PageSetupShowsThePrinterSetupDialog) {
   CallPlugin<TFD_PrnCls>([&](TFD_PrnCls& p) { p.PageSetup(&setup); });

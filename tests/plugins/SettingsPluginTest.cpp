@@ -2,7 +2,7 @@
 // call sequence and answered with the headless host's words.
 #include <gtest/gtest.h>
 
-// PluginCall.h throws Exception without including its declaration.
+// Declares Exception, which CallPlugin throws.
 #include "platform/SysUtils.h"
 
 #include "contracts/PluginCall.h"
@@ -25,7 +25,7 @@ struct ColWidthCase {
   bool changed;   // the operation's answer
   bool gauto;
   int gdefw;
-  bool refused;   // a message box told why OK did nothing
+  bool refused;  // a message box told why OK did nothing
 };
 
 class ColWidthTest : public PluginTest, public ::testing::WithParamInterface<ColWidthCase> {};
@@ -39,7 +39,8 @@ TEST_P(ColWidthTest, EditsBothSettingsInPlace) {
     EXPECT_FALSE(Find<TCheckBox>(f, "chkAuto")->Checked);
     EXPECT_EQ(Find<TEdit>(f, "edtWidth")->Text(), "120");
   });
-  EXPECT_TRUE(CallPlugin<TSGDWCls>([&](TSGDWCls& p) { changed = p.EditColumnWidths("C", gauto, gdefw); }));
+  EXPECT_TRUE(
+      CallPlugin<TSGDWCls>([&](TSGDWCls& p) { changed = p.EditColumnWidths("C", gauto, gdefw); }));
   EXPECT_EQ(accepted, c.accepted);
   EXPECT_EQ(changed, c.changed);
   EXPECT_EQ(gauto, c.gauto);
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ColWidthCase{"ok width=1001", false, false, false, 120, true},
                       ColWidthCase{"ok width=12x", false, false, false, 120, true},
                       ColWidthCase{"ok width=", false, false, false, 120, true},
-                      ColWidthCase{"ok colour=red", false, false, false, 120, false}));
+                      ColWidthCase{"ok colour=red", false, false, false, 120, false}),
+    [](const auto& info) { return CaseName(info.index, info.param.words); });
 
 // ---- pkLayout -----------------------------------------------------------------
 
@@ -85,7 +87,8 @@ TEST_P(LayoutOfferTest, OffersTheCodesOfTheDataShape) {
   int selected = -2;
   presenter->QueueModal([&](TCustomForm& f) {
     auto* rdo = Find<TRadioGroup>(f, "rdoLayout");
-    for (int i = 0; i < rdo->Items.Count(); ++i) offered.push_back(StrToInt(rdo->Items[i].substr(0, 2)));
+    for (int i = 0; i < rdo->Items.Count(); ++i)
+      offered.push_back(StrToInt(rdo->Items[i].substr(0, 2)));
     selected = rdo->ItemIndex();
     return static_cast<int>(mrCancel);
   });
@@ -102,27 +105,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutOfferTest,
                                            LayoutOfferCase{"2", 10, {10, 11}},
                                            LayoutOfferCase{"3", 20, {0, 1, 10, 11, 20, 21}},
                                            LayoutOfferCase{"4", 31, {0, 1, 10, 11, 20, 21, 30, 31}},
-                                           LayoutOfferCase{"7", 0, {0, 1, 10, 11, 20, 21, 30, 31}}));
+                                           LayoutOfferCase{"7", 0, {0, 1, 10, 11, 20, 21, 30, 31}}),
+                         [](const auto& info) {
+                           return CaseName(info.index, std::string("dim") + info.param.dimCode +
+                                                           "_from" +
+                                                           std::to_string(info.param.current));
+                         });
 
 struct LayoutAnswerCase {
   const char* words;
   int answer;
 };
 
-class LayoutAnswerTest : public PluginTest, public ::testing::WithParamInterface<LayoutAnswerCase> {};
+class LayoutAnswerTest : public PluginTest,
+                         public ::testing::WithParamInterface<LayoutAnswerCase> {};
 
 TEST_P(LayoutAnswerTest, AnswersTheChosenCode) {
   AnswerNext(GetParam().words);
   int answer = -1;
-  CallPlugin<TS3DClass>([&](TS3DClass& p) { answer = p.PickLayout("C", 10, "3", "/data/", "D0101"); });
+  CallPlugin<TS3DClass>(
+      [&](TS3DClass& p) { answer = p.PickLayout("C", 10, "3", "/data/", "D0101"); });
   EXPECT_EQ(answer, GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutAnswerTest,
-                         ::testing::Values(LayoutAnswerCase{"ok 21", 21}, LayoutAnswerCase{"ok 0", 0},
-                                           LayoutAnswerCase{"ok", 10}, LayoutAnswerCase{"cancel", 10},
+                         ::testing::Values(LayoutAnswerCase{"ok 21", 21},
+                                           LayoutAnswerCase{"ok 0", 0}, LayoutAnswerCase{"ok", 10},
+                                           LayoutAnswerCase{"cancel", 10},
                                            // not offered for three dimensions
-                                           LayoutAnswerCase{"ok 30", 10}, LayoutAnswerCase{"ok x", 10}));
+                                           LayoutAnswerCase{"ok 30", 10},
+                                           LayoutAnswerCase{"ok x", 10}),
+                         [](const auto& info) { return CaseName(info.index, info.param.words); });
 
 TEST_F(PluginTest, LayoutDescribesPageRowsAndColumnsInTheUsersLanguage) {
   std::string zh, en;
@@ -184,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // not commands of the catalogue, or no such line
                       ToolsCase{"add 9999 ok", "0103;XXXX;0200;", false},
                       ToolsCase{"add 0555 ok", "0103;XXXX;0200;", false},
-                      ToolsCase{"up 4 ok", "0103;XXXX;0200;", false}));
+                      ToolsCase{"up 4 ok", "0103;XXXX;0200;", false}),
+    [](const auto& info) { return CaseName(info.index, info.param.words); });
 
 TEST_F(PluginTest, ToolsListsCaptionsAndKeepsTheCodeListWellFormed) {
   std::vector<std::string> lines, commands;
@@ -195,7 +209,8 @@ TEST_F(PluginTest, ToolsListsCaptionsAndKeepsTheCodeListWellFormed) {
   std::string nenu = "0103;;XX;0999; 0200;";
   bool changed = false;
   CallPlugin<TUsrMu_Cls>([&](TUsrMu_Cls& p) { changed = p.EditToolMenu(nenu, "E", kCatalogue); });
-  EXPECT_EQ(lines, (std::vector<std::string>{"列印  (檔案)", "0999  (not in the menus)", "複製  (編輯)"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"列印  (檔案)", "0999  (not in the menus)", "複製  (編輯)"}));
   EXPECT_EQ(commands, (std::vector<std::string>{"開啟舊檔", "儲存檔案", "列印"}));
   EXPECT_EQ(nenu, "0103;0999;0200;");
   EXPECT_TRUE(changed);
