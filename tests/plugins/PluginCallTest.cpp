@@ -118,6 +118,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlantedPackageTest,
                                            PlantedCase{"does_not_exist", "", true}),
                          [](const auto& info) { return std::string(info.param.packageFolder); });
 
+// The real packages: a renamed one disables its own action only, with the
+// loader's message; a package planted in the current folder under a real name
+// is not the one loaded.
+TEST_F(PluginCallTest, ARenamedRealPackageDisablesOnlyItsAction) {
+  TempFolder folder;
+  fs::copy_file(BinFolder() + TSGDWCls::kPackage, folder / "pkColWidth.BPL.old");
+  fs::copy_file(BinFolder() + TS3DClass::kPackage, folder / TS3DClass::kPackage);
+  SetPackageFolder(folder.Path());
+  bool gauto = false;
+  int gdefw = 120;
+  bool changed = false;
+  AnswerNext("ok auto=1");
+  EXPECT_FALSE(
+      CallPlugin<TSGDWCls>([&](TSGDWCls& p) { changed = p.EditColumnWidths("C", gauto, gdefw); }));
+  EXPECT_FALSE(changed);
+  EXPECT_FALSE(gauto);
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_EQ(MessageTexts()[0].rfind("Can't load package pkColWidth.BPL.\n", 0), 0u)
+      << MessageTexts()[0];
+  EXPECT_NE(MessageTexts()[0].find("No such file"), std::string::npos);
+  presenter->ClearQueue();  // the unused answer
+  int layout = 10;
+  AnswerNext("ok 21");
+  EXPECT_TRUE(CallPlugin<TS3DClass>(
+      [&](TS3DClass& p) { layout = p.PickLayout("C", 10, "3", "", "D0101"); }));
+  EXPECT_EQ(layout, 21);
+  EXPECT_EQ(MessageTexts().size(), 1u);
+}
+
+TEST_F(PluginCallTest, APlantedPackageBesideTheRealOneIsNotLoaded) {
+  TempFolder cwd;
+  fs::copy_file(TestPackageFolder("planted") + "pkDate.BPL", cwd / "pkDate.BPL");
+  CurrentFolder in(cwd.Path());
+  AnswerNext("ok 20240215");
+  EXPECT_EQ(PickDateThroughPlugin(), "20240215") << "the real calendar answered";
+  EXPECT_TRUE(presenter->Messages().empty());
+  EXPECT_FALSE(IsMapped(cwd.Path() + "/pkDate.BPL"));
+}
+
 TEST_F(PluginCallTest, PackageNamesWithAFolderAreRefused) {
   TempFolder cwd;
   fs::copy_file(TestPackageFolder("planted") + "pkDate.BPL", cwd / "pkDate.BPL");
