@@ -33,7 +33,9 @@ function(kestrin_test name)
   find_package(GTest REQUIRED)
   target_link_libraries(${name} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE KESTRIN_BIN_DIR="${KESTRIN_BIN_DIR}"
+                                             KESTRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KESTRIN_BIN=${KESTRIN_BIN_DIR};KESTRIN_SOURCE=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "KESTRIN_BIN=${KESTRIN_BIN_DIR}")
 endfunction()

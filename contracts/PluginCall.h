@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
 
 namespace kestrin {
 

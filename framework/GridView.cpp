@@ -24,7 +24,6 @@ void TModuleForm::CreateMGrid() {
 void TModuleForm::CreateSGrid() {
   auto* g = new TNewGrid(this);
   g->Name = "FdGRID";
-  g->Visible = false;
   g->SetParent(Panel2);
   g->Align = TAlign::alClient;
   g->SetColCount(2);
@@ -51,8 +50,16 @@ void TModuleForm::CreateSGrid() {
   g->OnAfDrawCell = [this](TObject* s, int c, int r, const TRect& rc, TGridDrawState st,
                            const TFormatOptions& fo) { FdGRIDAfDrawCell(s, c, r, rc, st, fo); };
   g->OnColumnWidthsChanged = [this](TObject* s) { FdGRIDColumnWidthsChanged(s); };
+  g->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    FdGRIDMouseDown(s, b, sh, x, y);
+  };
+  g->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { FdGRIDMouseMove(s, sh, x, y); };
+  g->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    FdGRIDMouseUp(s, b, sh, x, y);
+  };
   g->ClickSorting = false;
   g->StockStyle = false;
+  g->Visible = false;  // hidden last, so it was aligned to fill the panel
   FdGRID = g;
 }
 

@@ -49,6 +49,7 @@ TModuleForm::TModuleForm(TComponent* owner, const TModuleConst& module)
   Caption = module_.Title;
   SetBounds(0, 0, 800, 560);
   BuildComponents();
+  WireHandlers();
   OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
   FormCreate();
 }
@@ -218,6 +219,37 @@ void TModuleForm::BuildMenus() {
   AddItem(this, g, "M_SELDelRow", "刪除選擇列");
   AddItem(this, g, "M_SELDelCol", "刪除選擇行");
   AddItem(this, g, "M_SELUndo", "復原刪除");
+}
+
+void TModuleForm::WireHandlers() {
+  auto on = [this](const char* name, void (TModuleForm::*handler)(TObject*)) {
+    MenuItem(name)->OnClick = [this, handler](TObject* s) { (this->*handler)(s); };
+  };
+  on("M_SELALL", &TModuleForm::M_SELALLClick);
+  on("M_GridCOPYH", &TModuleForm::M_GridCOPYHClick);
+  on("M_GridCOPYB", &TModuleForm::M_GridCOPYBClick);
+  on("M_Search", &TModuleForm::M_SearchClick);
+  on("M_SNext", &TModuleForm::M_SNextClick);
+  MenuItem("MiUndoS")->OnClick = [this](TObject*) { MenuSortClick("NO"); };
+  MenuItem("MiAsc")->OnClick = [this](TObject*) { MenuSortClick("ASC"); };
+  MenuItem("MiDes")->OnClick = [this](TObject*) { MenuSortClick("DES"); };
+  on("M_DateFrm", &TModuleForm::M_DateFrmClick);
+  on("M_NAFRM", &TModuleForm::M_NAFRMClick);
+  on("M_Comma", &TModuleForm::M_CommaClick);
+  for (const char* n : {"M_SUF", "M_DEC0", "M_DEC2", "M_DEC4"}) on(n, &TModuleForm::M_SUFClick);
+  on("M_GdCol", &TModuleForm::M_GdColClick);
+  on("M_Font", &TModuleForm::M_FontClick);
+  on("M_GRIDSWAP", &TModuleForm::M_GRIDSWAPClick);
+  on("M_GridChang", &TModuleForm::M_GridChangClick);
+  BitChange->OnClick = [this](TObject* s) { M_GridChangClick(s); };
+  on("M_Auto", &TModuleForm::M_AutoClick);
+  on("M_KEP_R", &TModuleForm::M_Del_RClick);
+  on("M_Del_R", &TModuleForm::M_Del_RClick);
+  on("M_KEP_C", &TModuleForm::M_KEP_CClick);
+  on("M_DEL_C", &TModuleForm::M_KEP_CClick);
+  MenuItem("M_SELDelRow")->OnClick = [this](TObject*) { DelColRowClick(0); };
+  MenuItem("M_SELDelCol")->OnClick = [this](TObject*) { DelColRowClick(1); };
+  MenuItem("M_SELUndo")->OnClick = [this](TObject*) { DelColRowClick(-1); };
 }
 
 TMenuItem* TModuleForm::MenuItem(const std::string& name) const {

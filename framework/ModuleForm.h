@@ -217,6 +217,50 @@ class TModuleForm : public TForm {
   int MasterRow(int viewRow) const;
   TFetchArgList FetchArgs;
 
+  // ---- selection, copy and search ----
+  // Note the argument order: top, left, bottom, right.
+  void SetSelection(int top, int left, int bottom, int right);
+  void FdGRIDMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FdGRIDMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FdGRIDMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void StartGridDrag();
+  void M_SELALLClick(TObject* Sender);
+  void M_GridCOPYHClick(TObject* Sender);
+  void M_GridCOPYBClick(TObject* Sender);
+  void M_SearchClick(TObject*) { SearchGrid(false); }
+  void M_SNextClick(TObject*) { SearchGrid(true); }
+  void SearchGrid(bool next);
+  // A data cell's text as copied and printed: separators and decimals for
+  // numbers, the NA text for empty cells; the blank placeholder stays blank.
+  std::string CopyCellText(int col, int row) const;
+  // The cell belongs to the blank row or column left after everything was
+  // deleted: it has no map entry.
+  bool IsPlaceholder(int col, int row) const;
+  // The cell leads to more (its scripts carry the link mark).
+  bool Linked(int col, int row) const;
+  bool SelectionUsable() const;
+
+  // ---- display formats ----
+  // Replaces one entry of the shown table's option script.
+  void SetOption(const std::string& key, const std::string& value);
+  void M_DateFrmClick(TObject* Sender);
+  void M_NAFRMClick(TObject* Sender);
+  void M_CommaClick(TObject* Sender);
+  void M_SUFClick(TObject* Sender);
+  void M_GdColClick(TObject* Sender);
+  void M_FontClick(TObject* Sender);
+
+  // ---- reshaping and sorting ----
+  void M_GridChangClick(TObject* Sender);
+  void M_GRIDSWAPClick(TObject* Sender);
+  void M_AutoClick(TObject* Sender);
+  void M_Del_RClick(TObject* Sender);
+  void M_KEP_CClick(TObject* Sender);
+  // -1 undo every deletion, 0 delete the selected rows, 1 the selected columns.
+  void DelColRowClick(int mode);
+  // "NO" fetched order, "ASC" or "DES" by the selected column.
+  void MenuSortClick(const std::string& command);
+
   // ---- grids and rendering ----
   void CreateMGrid();
   void CreateSGrid();
@@ -234,7 +278,7 @@ class TModuleForm : public TForm {
   // Whether a result table is shown.
   bool ResultShown() const { return FdGRID && FdGRID->Visible; }
   // Texts by language code.
-  const std::string& Txt(const std::string& chinese, const std::string& english) const {
+  std::string Txt(const std::string& chinese, const std::string& english) const {
     return LangCode == "C" ? chinese : english;
   }
 
@@ -249,6 +293,10 @@ class TModuleForm : public TForm {
   virtual void FetchSlot(int slot) {}
   // Creates the form's designed controls and menus.
   void BuildComponents();
+  // Gives the designed menu items and buttons their handlers.
+  void WireHandlers();
+  void BlankChoice(TObject* Sender, const char* code, const char* keepName, const char* dropName,
+                   int& setting, const char* key);
   void BuildMenus();
 
  private:

@@ -76,7 +76,8 @@ void TModuleForm::FdGRIDAfDrawCell(TObject*, int Col, int Row, const TRect& Rect
   }
   bool fixed = Row < g.FixedRows() || Col < g.FixedCols();
   if (fmt.HorAlign == 1 && !text.empty() && !fixed) text = AddCommas(text, cma, dec);
-  if (Row != 0 && Col != 0 && text.empty() && NA != "0 ") text = GetNaSing(NA);
+  if (Row != 0 && Col != 0 && text.empty() && NA != "0 " && !IsPlaceholder(Col, Row))
+    text = GetNaSing(NA);
   int tw = cv.TextWidth(text), th = cv.TextHeight(text);
   int x = fmt.HorAlign == 1 ? Rect.Width() - tw - 2 : fmt.HorAlign == 2 ? (Rect.Width() - tw) / 2 : 2;
   int y = fmt.VerAlign == 1 ? Rect.Height() - th - 3 : fmt.VerAlign == 2 ? (Rect.Height() - th) / 2 : 2;

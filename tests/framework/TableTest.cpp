@@ -1,0 +1,503 @@
+// The result table on a master grid filled by the test: assembly (maps, dates,
+// drops), rendering (types, colours, numbers, NA text, sort marks, wrapping,
+// widths), selection and copy, search, formats, reshaping and sorting.
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "framework/ModuleForm.h"
+#include "modules/corp/CorpView.h"
+#include "modules/fund/FundView.h"
+#include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/TextUtil.h"
+
+namespace kestrin::testing {
+namespace {
+
+// A master grid from rows of cells: row 0 holds the option script at (0,0)
+// and column scripts; rows 1 and 2 the titles; column 0 the row scripts.
+void FillMaster(TModuleForm& f, const std::vector<std::vector<std::string>>& rows) {
+  f.CreateMGrid();
+  std::string opt = f.MGrid->Cell(0, 0);
+  f.MGrid->SetRowCount(static_cast<int>(rows.size()));
+  f.MGrid->SetColCount(static_cast<int>(rows[0].size()));
+  for (size_t r = 0; r < rows.size(); ++r) f.MGrid->SetRowCells(static_cast<int>(r), rows[r]);
+  if (f.MGrid->Cell(0, 0).empty()) f.MGrid->SetCell(0, 0, opt);
+}
+
+// A 3-row, 3-column table: a numeric column, a text column, a linked column.
+std::vector<std::vector<std::string>> Sample() {
+  return {
+      {"", "", "", "FTN;", "FTC;", "FTN;COR;"},
+      {"", "代號", "", "收盤價", "名稱", "成交量"},
+      {"", "", "Code", "Close", "Name", "Volume"},
+      {"", "600000", "600000", "10.5", "浦發", "1234567"},
+      {"", "600004", "600004", "9", "白雲機場", ""},
+      {"", "600009", "600009", "100.25", "上海機場", "42"},
+  };
+}
+
+class TableTest : public EnvFixture {
+ protected:
+  void SetUp() override {
+    EnvFixture::SetUp();
+    WriteStandard();
+  }
+  template <class Form = TfrmSgp>
+  Form* Shown(const std::vector<std::vector<std::string>>& rows = Sample(), bool dateTitles = false) {
+    auto* f = new Form(Application());
+    f->FmtDateHeaders = dateTitles;
+    f->FdGRID->Width = 600;
+    FillMaster(*f, rows);
+    f->RefreshTable(true);
+    return f;
+  }
+  std::string Shown(TModuleForm& f, int c, int r) {
+    TCanvas cv;
+    f.FdGRID->PaintCellAt(cv, c, r, f.FdGRID->CellRectUnscrolled(c, r));
+    std::string t;
+    for (const auto& op : cv.Ops())
+      if (op.kind == TCanvas::Op::Text) t += op.text;
+    return t;
+  }
+  struct Colours {
+    TColor font, brush;
+  };
+  Colours Paint(TModuleForm& f, int c, int r) {
+    TCanvas cv;
+    f.FdGRID->PaintCellAt(cv, c, r, f.FdGRID->CellRectUnscrolled(c, r));
+    return {cv.Font.Color(), cv.Brush.Color};
+  }
+};
+
+TEST(LayoutChoice, SmallestDimensionGoesToThePage) {
+  struct Case {
+    size_t codes, items, dates;
+    int layout;
+  } cases[] = {{5, 3, 12, 10}, {2, 2, 2, 20}, {1, 4, 4, 0}, {3, 5, 2, 21}, {2, 9, 4, 1}, {9, 2, 4, 11}};
+  for (const auto& c : cases) {
+    TCorList codes(c.codes);
+    TEdbList items(c.items);
+    TDateList dates(c.dates);
+    // The rule alone, without a form.
+    int D = static_cast<int>(c.dates), C = static_cast<int>(c.codes), I = static_cast<int>(c.items);
+    int layout = (D <= C && D <= I) ? (C >= I ? 20 : 21) : (C <= I && C < D) ? (I <= D ? 0 : 1) : (C <= D ? 10 : 11);
+    EXPECT_EQ(layout, c.layout) << c.codes << " " << c.items << " " << c.dates;
+  }
+}
+
+TEST_F(TableTest, AutomaticLayoutChoiceOnTheForm) {
+  auto* f = new TfrmSgp(Application());
+  f->CodeList->resize(5);
+  f->ItemList->resize(3);
+  f->DateList->resize(12);
+  f->Check_ChangItem();
+  EXPECT_EQ(f->LayoutCode, 10);
+  f->CodeList->resize(1);
+  f->ItemList->resize(4);
+  f->DateList->resize(4);
+  f->Check_ChangItem();
+  EXPECT_EQ(f->LayoutCode, 0);
+}
+
+TEST_F(TableTest, OptionScriptHasTheDefaultsInOrder) {
+  auto* f = new TfrmSgp(Application());
+  f->SortKey = "N0";
+  f->CreateMGrid();
+  EXPECT_EQ(f->OptionScript(), "NA0 ;DT00;SR1;SC1;SORTN0;DEC-1;CMA1;");
+  EXPECT_EQ(f->MGrid->ColCount(), 4);
+  EXPECT_FALSE(f->MGrid->Visible());
+}
+
+TEST_F(TableTest, MasterOfTenColumnsAndSevenRowsGivesEightBySixView) {
+  std::vector<std::vector<std::string>> rows(7, std::vector<std::string>(10, "x"));
+  rows[0][0] = "";
+  auto* f = new TfrmSgp(Application());
+  FillMaster(*f, rows);
+  f->PutBBSGRID();
+  EXPECT_EQ(f->FdGRID->ColCount(), 8);
+  EXPECT_EQ(f->FdGRID->RowCount(), 5);
+  EXPECT_EQ(f->ColMap->Items(), (std::vector<std::string>{"3", "4", "5", "6", "7", "8", "9"}));
+  EXPECT_EQ(f->RowMap->Items(), (std::vector<std::string>{"3", "4", "5", "6"}));
+}
+
+TEST_F(TableTest, TitlesFollowTheLanguage) {
+  auto* f = Shown();
+  EXPECT_EQ(f->FdGRID->Cell(0, 0), "代號");
+  EXPECT_EQ(f->FdGRID->Cell(1, 0), "收盤價");
+  f->LangCode = "E";
+  f->RefreshTable(true);
+  EXPECT_EQ(f->FdGRID->Cell(0, 0), "Code");
+  EXPECT_EQ(f->FdGRID->Cell(2, 0), "Name");
+  EXPECT_TRUE(f->FdGRID->Visible());
+}
+
+TEST_F(TableTest, BlankRowsAndColumnsAreDroppedButOneAlwaysStays) {
+  auto rows = Sample();
+  rows[4][3] = rows[4][4] = rows[4][5] = " ";
+  auto* f = Shown(rows);
+  EXPECT_EQ(f->FdGRID->RowCount(), 3);
+  EXPECT_EQ(f->RowMap->Items(), (std::vector<std::string>{"3", "5"}));
+  // A table whose only data row is blank keeps it.
+  auto* g = Shown({{"", "", "", "FTN;"}, {"", "c", "", "t"}, {"", "", "c", "t"}, {"", "r", "r", ""}});
+  EXPECT_EQ(g->FdGRID->RowCount(), 2);
+  EXPECT_EQ(g->FdGRID->ColCount(), 2);
+}
+
+TEST_F(TableTest, DatesInRowTitlesAndDataAreFormatted) {
+  std::vector<std::vector<std::string>> rows = {
+      {"", "", "", "FTN;", "FTD;"},
+      {"", "日期", "", "收盤", "除權日"},
+      {"", "", "Date", "Close", "Ex-date"},
+      {"", "20240102", "20240102", "1", "20240315"},
+  };
+  auto* f = Shown(rows, true);
+  EXPECT_EQ(f->FdGRID->Cell(0, 1), GetDateFormat("20240102", "00"));
+  EXPECT_EQ(f->FdGRID->Cell(2, 1), GetDateFormat("20240315", "00"));
+  EXPECT_NE(f->FdGRID->Cell(0, 1), "20240102");
+  EXPECT_EQ(f->FdGRID->Cell(1, 1), "1");
+}
+
+TEST_F(TableTest, CellTypesComeFromTheRightScript) {
+  auto* f = Shown();
+  EXPECT_EQ(f->CheckCellType(0, 1), "C");
+  EXPECT_EQ(f->CheckCellType(1, 0), "C");
+  EXPECT_EQ(f->CheckCellType(1, 1), "N");  // layout 0: the column's script
+  EXPECT_EQ(f->CheckCellType(2, 1), "C");
+  f->LayoutCode = 1;  // the row's script, which has no "FT"
+  EXPECT_EQ(f->CheckCellType(1, 1), "");
+  f->SetOption("FT", "N");
+  EXPECT_EQ(f->CheckCellType(2, 2), "N");
+}
+
+TEST_F(TableTest, NumbersAreFormattedAndRightAlignedOnlyWhilePainted) {
+  auto* f = Shown();
+  EXPECT_EQ(Shown(*f, 3, 1), "1,234,567");
+  EXPECT_EQ(f->FdGRID->Cell(3, 1), "1234567");
+  f->M_SUFClick(f->MenuItem("M_DEC2"));
+  EXPECT_EQ(Shown(*f, 1, 1), "10.50");
+  EXPECT_EQ(f->DEC, 2);
+  f->M_SUFClick(f->MenuItem("M_SUF"));
+  EXPECT_EQ(Shown(*f, 1, 3), "100.25");
+  EXPECT_EQ(Shown(*f, 2, 1), "浦發");
+  TFormatOptions fmt;
+  f->FdGRIDGetCellFormat(nullptr, 1, 1, 0, fmt);
+  EXPECT_EQ(fmt.HorAlign, 1);
+  f->FdGRIDGetCellFormat(nullptr, 2, 1, 0, fmt);
+  EXPECT_EQ(fmt.HorAlign, 0);
+}
+
+TEST_F(TableTest, EmptyCellsShowTheNaTextExceptUnderTheBlankFormat) {
+  auto* f = Shown();
+  EXPECT_EQ(Shown(*f, 3, 2), "");
+  f->NA = "1 ";
+  EXPECT_EQ(Shown(*f, 3, 2), GetNaSing("1 "));
+  EXPECT_FALSE(GetNaSing("1 ").empty());
+  EXPECT_EQ(Shown(*f, 0, 0), "代號");  // titles never show NA text
+}
+
+TEST_F(TableTest, LinkedCellsAreAquaOrGreenButNotTheirTitle) {
+  auto* f = Shown();
+  f->FdGRID->FocusCell(1, 1);
+  Colours plain = Paint(*f, 3, 2);
+  EXPECT_EQ(plain.font, clBlack);
+  EXPECT_EQ(plain.brush, RGB(0, 255, 255));
+  f->FdGRID->FocusCell(3, 2);
+  Colours lit = Paint(*f, 3, 2);
+  EXPECT_EQ(lit.font, clWhite);
+  EXPECT_EQ(lit.brush, RGB(0, 128, 0));
+  EXPECT_NE(Paint(*f, 3, 0).brush, RGB(0, 255, 255));
+  EXPECT_NE(Paint(*f, 2, 2).brush, RGB(0, 255, 255));
+}
+
+TEST_F(TableTest, FundModuleLinksByItsOwnMark) {
+  auto rows = Sample();
+  rows[0][4] = "FTC;FTT;";
+  auto* f = Shown<TfrmsFu>(rows);
+  f->FdGRID->FocusCell(1, 1);
+  EXPECT_EQ(Paint(*f, 2, 2).brush, RGB(0, 255, 255));
+  EXPECT_NE(Paint(*f, 3, 2).brush, RGB(0, 255, 255));  // "COR" means nothing here
+}
+
+TEST_F(TableTest, SortMarksTheTitleAndSortsNumbersNumerically) {
+  auto* f = Shown();
+  f->FdGRID->SetSelection({1, 1, 1, 3});
+  f->MenuSortClick("ASC");
+  EXPECT_EQ(f->SortKey, "A3");
+  EXPECT_EQ(f->FdGRID->Cell(1, 1), "9");
+  EXPECT_EQ(f->FdGRID->Cell(1, 3), "100.25");
+  EXPECT_EQ(f->RowMap->Items(), (std::vector<std::string>{"4", "3", "5"}));
+  EXPECT_EQ(Shown(*f, 1, 0), "↑收盤價");
+  EXPECT_EQ(Shown(*f, 2, 0), "名稱");
+  f->FdGRID->SetSelection({1, 1, 1, 1});
+  f->MenuSortClick("DES");
+  EXPECT_EQ(Shown(*f, 1, 0), "↓收盤價");
+  EXPECT_EQ(f->FdGRID->Cell(1, 1), "100.25");
+  f->MenuSortClick("NO");
+  EXPECT_EQ(f->FdGRID->Cell(1, 1), "10.5");
+  EXPECT_EQ(Shown(*f, 1, 0), "收盤價");
+}
+
+TEST_F(TableTest, SortingSeveralColumnsIsRefusedWithANoButton) {
+  auto* f = Shown();
+  f->SortKey = "N0";
+  f->FdGRID->SetSelection({1, 1, 2, 1});
+  f->MenuSortClick("ASC");
+  ASSERT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(Presenter().Messages()[0].Text, "No Select Item!");
+  EXPECT_EQ(Presenter().Messages()[0].Buttons, mbNo);
+  EXPECT_EQ(f->SortKey, "N0");
+}
+
+TEST(SortCompareRule, NumbersWhenBothParseElseText) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int r;
+  } cases[] = {{"9", "10", -1},     {"10", "9", 1},   {" 1e2", "100", 0}, {"", "0", -1},
+               {"abc", "abd", -1},  {"2", "10x", 1},  {"-3", "-10", 1},   {"1.5", "1.50", 0},
+               {"0x10", "2", -1},   {"inf", "1", 1}};
+  for (const auto& c : cases) EXPECT_EQ(SortCompare(c.a, c.b), c.r) << c.a << " vs " << c.b;
+}
+
+TEST_F(TableTest, CopyWithTitlesGivesCaptionPageTitlesAndRows) {
+  auto* f = Shown();
+  f->FdGRID->SetSelection({2, 1, 3, 2});
+  f->M_GridCOPYHClick(nullptr);
+  EXPECT_EQ(Clipboard()->AsText(),
+            "上市企業資料庫(大陸)\r\n\r\n代號\t名稱\t成交量\r\n600000\t浦發\t1,234,567\r\n"
+            "600004\t白雲機場\t");
+  f->NA = "1 ";
+  f->M_GridCOPYBClick(nullptr);
+  EXPECT_EQ(Clipboard()->AsText(), "浦發\t1,234,567\r\n白雲機場\t" + GetNaSing("1 "));
+}
+
+TEST_F(TableTest, SearchWalksRowsIgnoresSpacesAndReportsTheEnd) {
+  auto rows = Sample();
+  rows[5][4] = "上海 機場";
+  auto* f = Shown(rows);
+  Presenter().QueueInput(true, "機場");
+  f->SearchGrid(false);
+  EXPECT_EQ(f->FdGRID->Col(), 2);
+  EXPECT_EQ(f->FdGRID->Row(), 2);
+  f->SearchGrid(true);
+  EXPECT_EQ(f->FdGRID->Row(), 3);  // "上海 機場" matches without its space
+  f->SearchGrid(true);
+  ASSERT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(Presenter().Messages()[0].Text, "Not Found ! ");
+  Presenter().QueueInput(true, "名稱");  // only a title
+  f->SearchGrid(false);
+  EXPECT_EQ(f->FdGRID->Col(), 2);
+  EXPECT_EQ(f->FdGRID->Row(), 1);
+  Presenter().QueueInput(true, "上海 機場");  // a search text with the space never matches
+  f->SearchGrid(false);
+  EXPECT_EQ(Presenter().Messages().size(), 2u);
+}
+
+TEST_F(TableTest, MouseSelectsWholeColumnsRowsAndEverything) {
+  auto* f = Shown();
+  TNewGrid& g = *f->FdGRID;
+  auto at = [&](int c, int r) {
+    TRect rc = g.CellRect(c, r);
+    return std::pair{(rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2};
+  };
+  auto [x0, y0] = at(0, 0);
+  g.MouseDown(TMouseButton::mbLeft, ssLeft, x0, y0);
+  g.MouseUp(TMouseButton::mbLeft, 0, x0, y0);
+  EXPECT_EQ(g.Selection(), (TGridRect{1, 1, 3, 3}));
+  auto [x2, y2] = at(2, 0);
+  g.MouseDown(TMouseButton::mbLeft, ssLeft, x2, y2);
+  EXPECT_EQ(g.Selection(), (TGridRect{2, 1, 2, 3}));
+  auto [x3, y3] = at(3, 0);
+  g.MouseMove(ssLeft, x3, y3);
+  EXPECT_EQ(g.Selection(), (TGridRect{2, 1, 3, 3}));
+  auto [x1, y1] = at(1, 0);
+  g.MouseMove(ssLeft, x1, y1);  // left of the right edge moves the left edge
+  EXPECT_EQ(g.Selection(), (TGridRect{1, 1, 3, 3}));
+  g.MouseUp(TMouseButton::mbLeft, 0, x1, y1);
+  auto [xr, yr] = at(0, 2);
+  g.MouseDown(TMouseButton::mbLeft, ssLeft, xr, yr);
+  EXPECT_EQ(g.Selection(), (TGridRect{1, 2, 3, 2}));
+  g.MouseUp(TMouseButton::mbLeft, 0, xr, yr);
+  auto [xl, yl] = at(3, 1);
+  g.MouseMove(0, xl, yl);
+  EXPECT_EQ(g.Cursor(), crHandPoint);
+  auto [xp, yp] = at(2, 1);
+  g.MouseMove(0, xp, yp);
+  EXPECT_EQ(g.Cursor(), crDefault);
+}
+
+TEST_F(TableTest, DeletingEveryRowLeavesABlankPlaceholderWithoutAMapEntry) {
+  auto* f = Shown();
+  f->FdGRID->SetSelection({1, 1, 3, 3});
+  f->DelColRowClick(0);
+  EXPECT_EQ(f->FdGRID->RowCount(), 2);
+  EXPECT_EQ(f->RowMap->Count(), 0);
+  EXPECT_TRUE(f->IsPlaceholder(1, 1));
+  f->NA = "1 ";
+  EXPECT_EQ(Shown(*f, 1, 1), "");
+  EXPECT_EQ(f->CopyCellText(1, 1), "");
+  EXPECT_EQ(f->CheckCellType(1, 1), "N");  // the column still knows its type
+  f->FdGRID->SetSelection({1, 1, 3, 1});
+  f->M_GridCOPYHClick(nullptr);
+  EXPECT_NE(Clipboard()->AsText().find("\t\t"), std::string::npos);
+  f->DelColRowClick(-1);
+  EXPECT_EQ(f->FdGRID->RowCount(), 4);
+}
+
+TEST_F(TableTest, DeleteTwoColumnsSortAThirdThenUndo) {
+  auto rows = Sample();
+  for (auto& r : rows) r.push_back(r[3]);  // a fourth column
+  rows[1][6] = "開盤";
+  rows[2][6] = "Open";
+  auto* f = Shown(rows);
+  f->FdGRID->SetSelection({2, 1, 3, 1});
+  f->DelColRowClick(1);
+  EXPECT_EQ(f->ColMap->Items(), (std::vector<std::string>{"3", "6"}));
+  f->FdGRID->SetSelection({2, 1, 2, 1});
+  f->MenuSortClick("DES");
+  EXPECT_EQ(f->SortKey, "D6");
+  f->DelColRowClick(-1);
+  EXPECT_EQ(f->ColMap->Count(), 4);
+  EXPECT_EQ(f->SortKey, "D6");
+  EXPECT_EQ(f->FdGRID->Cell(1, 1), "100.25");
+  // Deleting a column while sorted clears the sort.
+  f->FdGRID->SetSelection({2, 1, 3, 1});
+  f->DelColRowClick(1);
+  EXPECT_EQ(f->SortKey, "N0");
+  EXPECT_EQ(PassScript(f->OptionScript(), "SORT"), "N0");
+}
+
+TEST_F(TableTest, SingleCellDeletionIsRefusedExceptInTheFundModule) {
+  auto* corp = Shown();
+  corp->FdGRID->SetSelection({1, 1, 1, 1});
+  corp->DelColRowClick(0);
+  ASSERT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(Presenter().Messages()[0].Text, "請先選取刪除範圍! ");
+  EXPECT_EQ(corp->FdGRID->RowCount(), 4);
+  auto* fund = Shown<TfrmsFu>();
+  fund->FdGRID->SetSelection({1, 2, 1, 2});
+  fund->DelColRowClick(0);
+  EXPECT_EQ(fund->RowMap->Items(), (std::vector<std::string>{"3", "5"}));
+}
+
+TEST_F(TableTest, SwapTransposesTheMasterWithItsScriptsAndClearsTheSort) {
+  auto* f = Shown();
+  f->FdGRID->SetSelection({3, 1, 3, 2});
+  f->DelColRowClick(1);  // column 5 marked deleted
+  f->FdGRID->SetSelection({1, 1, 1, 1});
+  f->MenuSortClick("ASC");
+  f->M_GRIDSWAPClick(nullptr);
+  EXPECT_EQ(f->LayoutCode, 1);
+  EXPECT_EQ(f->SortKey, "N0");
+  EXPECT_EQ(f->MGrid->Cell(0, 5), "FTN;COR;DEL1;");
+  EXPECT_EQ(f->FdGRID->RowCount(), 3);  // the deleted column is a deleted row now
+  EXPECT_EQ(f->FdGRID->Cell(0, 1), "收盤價");
+  EXPECT_EQ(Shown(*f, 0, 0).find("↑"), std::string::npos);
+  f->DelColRowClick(-1);
+  EXPECT_EQ(f->FdGRID->RowCount(), 4);
+  f->M_GRIDSWAPClick(nullptr);
+  EXPECT_EQ(f->LayoutCode, 0);
+}
+
+TEST_F(TableTest, LongTitlesWrapAndGrowTheirRow) {
+  auto rows = Sample();
+  rows[1][4] = "一個很長很長很長很長很長很長很長很長的標題";
+  auto* f = Shown(rows);
+  f->FdGRID->SetColWidth(2, 60);
+  int fh = 12;
+  Shown(*f, 2, 0);
+  EXPECT_GT(f->FdGRID->RowHeights(0), fh + 4);
+  EXPECT_EQ(f->FdGRID->RowHeights(0) % (fh + 4), 0);
+}
+
+TEST_F(TableTest, WideColumnsAreCappedAndWidenedForDecimals) {
+  auto rows = Sample();
+  rows[3][4] = std::string(200, 'x');
+  auto* f = Shown(rows);
+  int cap = std::max(f->FdGRID->Width() / 4, f->GDEFW);
+  EXPECT_EQ(f->FdGRID->ColWidths(2), cap);
+  f->M_SUFClick(f->MenuItem("M_DEC4"));
+  EXPECT_EQ(f->FdGRID->ColWidths(2), cap + 9 * 4);
+  EXPECT_GT(f->FdGRID->ColWidths(0), 9 * 4);
+}
+
+TEST_F(TableTest, DecimalCopyInToolMenuTicksTheFormatMenuToo) {
+  WriteStandard("[EMKCFG]\r\nNENU=0307;0402;\r\n");
+  auto* f = new TfrmSgp(Application());
+  TMenuItem* copy = f->ToolCopyOf("0307");
+  ASSERT_NE(copy, nullptr);
+  copy->Items(4)->Click();  // the copy of M_DEC2
+  EXPECT_TRUE(f->MenuItem("M_DEC2")->Checked());
+  EXPECT_FALSE(f->MenuItem("M_SUF")->Checked());
+  EXPECT_TRUE(copy->Items(4)->Checked());
+  EXPECT_EQ(f->DEC, 2);
+  f->ToolCopyOf("0402")->Click();
+  EXPECT_TRUE(f->MenuItem("M_Auto")->Checked());
+  f->MenuItem("M_Comma")->Click();  // without a table: the setting still changes
+  EXPECT_EQ(f->COM, 0);
+  EXPECT_FALSE(copy->Items(0)->Checked());
+}
+
+TEST_F(TableTest, DateListStepsAndAlwaysEnds) {
+  auto* f = new TfrmSgp(Application());
+  struct Case {
+    std::string freq, start, end;
+    size_t n;
+  } cases[] = {{"D", "20240101", "20240101", 1}, {"D", "20240102", "20240101", 0},
+               {"M", "202401", "202412", 12},     {"Q", "202403", "202412", 4},
+               {"H", "202406", "202612", 6},      {"X", "20240101", "20240110", 10},
+               {"Z", "20240101", "20240110", 10}};
+  for (const auto& c : cases) {
+    f->FreqCode = c.freq;
+    f->StartDate = c.start;
+    f->EndDate = c.end;
+    f->GetDateList();
+    EXPECT_EQ(f->DateList->size(), c.n) << c.freq;
+  }
+}
+
+TEST_F(TableTest, DateBoxesTakeDigitsAndBackspaceOnly) {
+  auto* f = new TfrmSgp(Application());
+  f->MainOption();
+  f->Edit1->SetText("2024");
+  for (char k : {'a', '0', VK_BACK, '1', '-'}) f->Edit1->KeyPress(k);
+  EXPECT_EQ(f->Edit1->Text(), "20241");
+  f->Edit1->KeyPress(VK_RETURN);
+  EXPECT_TRUE(f->Edit2->Focused());
+}
+
+TEST_F(TableTest, KeyComboEnterCompletesOrRestores) {
+  auto* f = new TfrmSgp(Application());
+  f->MainOption();
+  f->LayoutCode = 0;
+  f->CodeList->push_back({"1", "", "Alpha", "Alpha"});
+  f->CodeList->push_back({"2", "", "Beta", "Beta"});
+  f->CodeList->push_back({"3", "", "Gamma", "Gamma"});
+  f->ComboIndex = 1;
+  f->GetComboBox1();
+  f->cmb_Key1->Text = "ga";
+  f->cmb_Key1->KeyPress(VK_RETURN);
+  EXPECT_EQ(f->ComboIndex, 2);
+  EXPECT_EQ(f->cmb_Key1->Text(), "Gamma");
+  f->cmb_Key1->Text = "zz";
+  f->cmb_Key1->KeyPress(VK_RETURN);
+  EXPECT_EQ(f->cmb_Key1->Text(), "Gamma");
+  EXPECT_EQ(f->cmb_Key1->ItemIndex(), 2);
+}
+
+TEST_F(TableTest, DatePagesListLatestFirst) {
+  auto* f = new TfrmSgp(Application());
+  f->MainOption();
+  f->DimCode = "3";
+  f->LayoutCode = 20;
+  for (const char* d : {"20240101", "20240102", "20240103", "20240104", "20240105"})
+    f->DateList->push_back({d, 1});
+  f->CreateMGrid();
+  f->GetComboBox1();
+  EXPECT_EQ(f->cmb_Key1->Items[0], GetDateFormat("20240105", "00"));
+  f->cmb_Key1->Choose(0);
+  EXPECT_EQ(f->ComboIndex, 4);
+}
+
+}  // namespace
+}  // namespace kestrin::testing
