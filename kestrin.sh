@@ -53,6 +53,8 @@ case "${1:-}" in
     install_packages
     build
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+    # The system's font configuration keeps a little memory for the process.
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp}
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
     ctest --test-dir "$BUILD" --output-on-failure -j2
     ;;

@@ -70,6 +70,7 @@ class ScriptedPresenter : public Presenter {
   void ClearMessages() { messages_.clear(); }
   // Every modal form shown, by class and caption, in order.
   const std::vector<std::string>& ModalLog() const { return modalLog_; }
+  void ClearModalLog() { modalLog_.clear(); }
   int Cursor() const { return cursor_; }
 
   int ShowModal(TCustomForm& form) override;

@@ -1,0 +1,230 @@
+// The default date list of a table, the date-list editor and the range editor.
+#include "services/coreutil/DateLists.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "plugins/kit/PluginDialog.h"
+#include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/TextUtil.h"
+#include "services/datastore/DataStore.h"
+
+namespace kestrin {
+
+namespace {
+
+int RangeOf(const std::string& freq, const TDateRang& r) {
+  if (freq == "W") return r.W;
+  if (freq == "M") return r.M;
+  if (freq == "Q") return r.Q;
+  if (freq == "H") return 2 * r.Y;
+  if (freq == "Y") return r.Y;
+  return r.D;
+}
+
+std::vector<std::string> SplitList(const std::string& s) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t comma = s.find(',', start);
+    std::string part = Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!part.empty()) out.push_back(part);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+// The date-list editor.
+class TDateListDialog : public plugin::TPluginDialog {
+ public:
+  TDateListDialog(const std::string& lang, const std::string& format, std::vector<std::string> all,
+                  std::vector<std::string> chosen)
+      : TPluginDialog(lang), format_(format), all_(std::move(all)), chosen_(std::move(chosen)) {
+    Name = "frmDateList";
+    Caption = Tr("日期設定", "Dates");
+    SetClientSize(460, 360);
+    auto* l1 = Make<TLabel>(this, "Label1", 10, 8, 180, 16);
+    l1->Caption = Tr("可選日期", "Available dates");
+    auto* l2 = Make<TLabel>(this, "Label2", 270, 8, 180, 16);
+    l2->Caption = Tr("查詢日期", "Query dates");
+    lstAll = Make<TListBox>(this, "lstAll", 10, 28, 180, 270);
+    lstAll->MultiSelect = true;
+    lstDates = Make<TListBox>(this, "lstDates", 270, 28, 180, 270);
+    lstDates->MultiSelect = true;
+    BitAdd = Make<TButton>(this, "BitAdd", 200, 80, 60, 28);
+    BitAdd->Caption = Tr("加入>", "Add >");
+    BitAdd->OnClick = [this](TObject*) { AddSelected(); };
+    BitRemove = Make<TButton>(this, "BitRemove", 200, 120, 60, 28);
+    BitRemove->Caption = Tr("<移除", "< Remove");
+    BitRemove->OnClick = [this](TObject*) { RemoveSelected(); };
+    BitClear = Make<TButton>(this, "BitClear", 200, 160, 60, 28);
+    BitClear->Caption = Tr("清除", "Clear");
+    BitClear->OnClick = [this](TObject*) {
+      chosen_.clear();
+      Show();
+    };
+    for (const auto& d : all_) lstAll->Items.Add(GetDateFormat(d, format_));
+    Show();
+  }
+  const char* ClassName() const override { return "TDateListDialog"; }
+  const std::vector<std::string>& Chosen() const { return chosen_; }
+
+  TListBox* lstAll;
+  TListBox* lstDates;
+  TButton* BitAdd;
+  TButton* BitRemove;
+  TButton* BitClear;
+
+ protected:
+  bool Accept() override {
+    if (chosen_.empty()) {
+      Refuse(Tr("請選擇日期!", "Choose at least one date!"));
+      return false;
+    }
+    return true;
+  }
+  // "add D1,D2", "remove D1,D2" (stored date texts), "clear", "last N".
+  size_t ApplyWord(const std::vector<std::string>& w, size_t at) override {
+    std::string word = LowerCase(w[at]);
+    if (word == "clear") return BitClear->Click(), 1;
+    if (at + 1 >= w.size()) return 0;
+    if (word == "add" || word == "remove") {
+      TListBox* box = word == "add" ? lstAll : lstDates;
+      const std::vector<std::string>& source = word == "add" ? all_ : chosen_;
+      box->ClearSelection();
+      for (const auto& d : SplitList(w[at + 1])) {
+        auto it = std::find(source.begin(), source.end(), d);
+        if (it == source.end()) return 0;
+        box->SetSelected(static_cast<int>(it - source.begin()), true);
+      }
+      (word == "add" ? BitAdd : BitRemove)->Click();
+      return 2;
+    }
+    if (word == "last") {
+      int n = StrToIntDef(w[at + 1], -1);
+      if (n < 0) return 0;
+      lstAll->ClearSelection();
+      for (int i = std::max(0, static_cast<int>(all_.size()) - n); i < static_cast<int>(all_.size()); ++i)
+        lstAll->SetSelected(i, true);
+      BitAdd->Click();
+      return 2;
+    }
+    return 0;
+  }
+
+ private:
+  void AddSelected() {
+    for (int i = 0; i < lstAll->Items.Count(); ++i)
+      if (lstAll->Selected(i) &&
+          std::find(chosen_.begin(), chosen_.end(), all_[static_cast<size_t>(i)]) == chosen_.end())
+        chosen_.push_back(all_[static_cast<size_t>(i)]);
+    std::sort(chosen_.begin(), chosen_.end());
+    Show();
+  }
+  void RemoveSelected() {
+    for (int i = lstDates->Items.Count() - 1; i >= 0; --i)
+      if (lstDates->Selected(i)) chosen_.erase(chosen_.begin() + i);
+    Show();
+  }
+  void Show() {
+    std::vector<std::string> shown;
+    for (const auto& d : chosen_) shown.push_back(GetDateFormat(d, format_));
+    lstDates->Items.Assign(shown);
+  }
+  std::string format_;
+  std::vector<std::string> all_;
+  std::vector<std::string> chosen_;
+};
+
+// The range editor: five lengths, each a whole number from 1 to 9999.
+class TRangeDialog : public plugin::TPluginDialog {
+ public:
+  TRangeDialog(const std::string& lang, const TDateRang& r) : TPluginDialog(lang), rang(r) {
+    Name = "frmDateRange";
+    Caption = Tr("設定日期期間", "Default date ranges");
+    SetClientSize(300, 250);
+    const char* zh[] = {"日資料(日)", "週資料(週)", "月資料(月)", "季資料(季)", "年資料(年)"};
+    const char* en[] = {"Daily (days)", "Weekly (weeks)", "Monthly (months)", "Quarterly (quarters)",
+                        "Yearly (years)"};
+    const char* names[] = {"EditD", "EditW", "EditM", "EditQ", "EditY"};
+    int values[] = {r.D, r.W, r.M, r.Q, r.Y};
+    for (int i = 0; i < 5; ++i) {
+      auto* l = Make<TLabel>(this, (std::string("Label") + "DWMQY"[i]).c_str(), 14, 16 + 34 * i, 150, 20);
+      l->Caption = Tr(zh[i], en[i]);
+      edits[i] = Make<TEdit>(this, names[i], 170, 14 + 34 * i, 80, 22);
+      edits[i]->Text = std::to_string(values[i]);
+    }
+  }
+  const char* ClassName() const override { return "TRangeDialog"; }
+  TDateRang rang;
+  TEdit* edits[5];
+
+ protected:
+  bool Accept() override {
+    int v[5];
+    for (int i = 0; i < 5; ++i)
+      if (!TryStrToInt(edits[i]->Text, v[i]) || v[i] < 1 || v[i] > 9999) {
+        Refuse(Tr("請輸入 1 至 9999 的整數!", "Enter a whole number from 1 to 9999!"));
+        return false;
+      }
+    rang = {v[0], v[1], v[2], v[3], v[4]};
+    return true;
+  }
+  // "ok D=45 M=6 …"
+  bool ApplyOkWords(const std::vector<std::string>& args) override {
+    for (const auto& a : args) {
+      if (a.size() < 3 || a[1] != '=') return false;
+      size_t k = std::string("DWMQY").find(static_cast<char>(std::toupper(a[0])));
+      if (k == std::string::npos) return false;
+      edits[k]->SetText(a.substr(2));
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
+                 TDateList& dates, const TDateRang& rang, const std::string& today) {
+  dates.clear();
+  try {
+    auto store = TDataStore::OpenFolder(dataFolder);
+    for (auto& d : store->LastDates(table, std::max(1, RangeOf(freq, rang)), today))
+      dates.push_back({std::move(d), 1});
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+}
+
+void IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
+                 TDateList& dates, const TDateRang& rang) {
+  IniExpDList(freq, dataFolder, table, dates, rang, TodayText());
+}
+
+void ExpDateList(const std::string& lang, const std::string& freq, const std::string& dateFormat,
+                 const std::string& dataFolder, const std::string& table, TDateList& dates,
+                 const TDateRang& rang) {
+  std::vector<std::string> all;
+  try {
+    all = TDataStore::OpenFolder(dataFolder)->Dates(table);
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+    return;
+  }
+  std::vector<std::string> chosen;
+  for (const auto& d : dates) chosen.push_back(d.Date);
+  auto dialog = std::make_unique<TDateListDialog>(lang, dateFormat, std::move(all), std::move(chosen));
+  if (dialog->ShowModal() != mrOk) return;
+  dates.clear();
+  for (const auto& d : dialog->Chosen()) dates.push_back({d, 1});
+}
+
+void SetDRngShow(const std::string& lang, TDateRang& rang) {
+  auto dialog = std::make_unique<TRangeDialog>(lang, rang);
+  if (dialog->ShowModal() == mrOk) rang = dialog->rang;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,30 @@
+// The date services that need the data tables or a dialog: the default date
+// list of a table, the date-list editor and the default-range editor.
+#pragma once
+
+#include <string>
+
+#include "contracts/Records.h"
+
+namespace kestrin {
+
+// The date list becomes the table's latest dates up to today, as many as the
+// frequency's range length (records flagged 1). A table the data folder does
+// not hold is reported and leaves the list empty.
+void IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
+                 TDateList& dates, const TDateRang& rang);
+// The same with "today" given (YYYYMMDD), for tests.
+void IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
+                 TDateList& dates, const TDateRang& rang, const std::string& today);
+
+// A modal dialog that edits the date list in place: the table's dates on the
+// left, the chosen dates on the right, shown in the date format. The list
+// changes only when the user confirms.
+void ExpDateList(const std::string& lang, const std::string& freq, const std::string& dateFormat,
+                 const std::string& dataFolder, const std::string& table, TDateList& dates,
+                 const TDateRang& rang);
+
+// A modal dialog that edits the five default range lengths in place.
+void SetDRngShow(const std::string& lang, TDateRang& rang);
+
+}  // namespace kestrin
