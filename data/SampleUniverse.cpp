@@ -191,6 +191,8 @@ void BuildCompanies(uint64_t seed, TUniverse& u) {
       u.Companies.push_back(std::move(c));
     }
   }
+  std::sort(u.Companies.begin(), u.Companies.end(),
+            [](const TCompany& a, const TCompany& b) { return a.Row.Code < b.Row.Code; });
 }
 
 const char* const kFundThemesC[] = {"成長", "價值", "優選", "精選", "新興產業", "消費升級", "醫療健康",
