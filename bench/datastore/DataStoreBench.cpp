@@ -1,0 +1,162 @@
+// Fetching 500 codes × 10 items × 250 dates (1.25 million cells) through the
+// data store, against the sqlite3 shell exporting the same rows as CSV, in the
+// same run; prints the ratio of the two (the goal: at most 1.5).
+//
+//   datastore_bench [--db FILE] [benchmark options]
+// Without --db it uses a scale-2 sample environment beside the program
+// (build/bench-data), generating it with kestrin-sample the first time.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/SysUtils.h"
+#include "services/datastore/DataStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrin::TDataStore;
+using kestrin::TSliceRequest;
+
+std::string gDb;
+TSliceRequest gRequest;
+std::string gShellCommand;
+
+std::string SqlText(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+std::string InList(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& x : v) s += (s.empty() ? "" : ",") + SqlText(x);
+  return s;
+}
+
+int Run(const std::string& cmd) {
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Prepare() {
+  if (gDb.empty()) {
+    const std::string bin = kestrin::ProgramFolder();
+    const std::string env = fs::weakly_canonical(bin + "../bench-data/sample-scale2").string();
+    gDb = env + "/data/" + kestrin::kDataBaseFileName;
+    if (!fs::exists(gDb)) {
+      std::fprintf(stderr, "Generating the scale-2 sample in %s ...\n", env.c_str());
+      if (Run("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
+        std::fprintf(stderr, "kestrin-sample failed\n");
+        std::exit(1);
+      }
+    }
+  }
+  auto store = TDataStore::Open(gDb);
+  const std::string table = "SGP_PRICE_D";
+  gRequest.Table = table;
+  for (const auto& c : store->Codes(table)) {
+    if (gRequest.Codes.size() == 500) break;
+    gRequest.Codes.push_back(c.Code);
+  }
+  for (const auto& it : store->Items(table)) {
+    if (gRequest.Items.size() == 10) break;
+    gRequest.Items.push_back(it.Item);
+  }
+  gRequest.Dates = store->LastDates(table, 250, "20261231");
+  const std::string sql = "SELECT code, item, date, value FROM \"" + table + "\" WHERE code IN (" +
+                          InList(gRequest.Codes) + ") AND item IN (" + InList(gRequest.Items) +
+                          ") AND date >= " + SqlText(gRequest.Dates.front()) +
+                          " AND date <= " + SqlText(gRequest.Dates.back()) + ";\n";
+  const std::string sqlFile = fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(getpid()) + ".sql");
+  std::ofstream(sqlFile) << sql;
+  gShellCommand = "sqlite3 -csv -readonly '" + gDb + "' < '" + sqlFile + "' > /dev/null";
+
+  // Both sides must deliver the same cells.
+  const std::string csv = sqlFile + ".csv";
+  Run("sqlite3 -csv -readonly '" + gDb + "' < '" + sqlFile + "' > '" + csv + "'");
+  size_t rows = 0;
+  std::ifstream in(csv);
+  for (std::string line; std::getline(in, line);) ++rows;
+  fs::remove(csv);
+  const size_t cells = store->Fetch(gRequest).Filled();
+  std::printf("Slice %zu codes x %zu items x %zu dates (%s..%s): %zu stored cells; shell rows %zu\n",
+              gRequest.Codes.size(), gRequest.Items.size(), gRequest.Dates.size(), gRequest.Dates.front().c_str(),
+              gRequest.Dates.back().c_str(), cells, rows);
+  if (rows != cells) {
+    std::fprintf(stderr, "the shell and the store disagree\n");
+    std::exit(1);
+  }
+}
+
+void BM_ShellCsvExport(benchmark::State& state) {
+  for (auto _ : state)
+    if (Run(gShellCommand) != 0) state.SkipWithError("sqlite3 failed");
+}
+BENCHMARK(BM_ShellCsvExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+
+void BM_DataStoreFetch(benchmark::State& state) {
+  for (auto _ : state) {
+    auto store = TDataStore::Open(gDb);
+    kestrin::TValueSlice slice = store->Fetch(gRequest);
+    benchmark::DoNotOptimize(slice);
+  }
+}
+BENCHMARK(BM_DataStoreFetch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+
+// Keeps the fastest repetition of each benchmark for the ratio.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      const double t = r.GetAdjustedRealTime();
+      auto& best = best_[r.run_name.function_name];
+      if (best == 0 || t < best) best = t;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Best(const std::string& name) const {
+    auto it = best_.find(name);
+    return it == best_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> best_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--db" && i + 1 < argc) {
+      gDb = argv[++i];
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+  Prepare();
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double shell = reporter.Best("BM_ShellCsvExport"), store = reporter.Best("BM_DataStoreFetch");
+  if (shell > 0 && store > 0)
+    std::printf("\nratio data store / sqlite3 -csv = %.2f (goal: at most 1.50) %s\n", store / shell,
+                store / shell <= 1.5 ? "met" : "NOT MET");
+  benchmark::Shutdown();
+  return 0;
+}
