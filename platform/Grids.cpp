@@ -113,6 +113,9 @@ void TStringGrid::SetRowHeight(int row, int h) {
 
 void TStringGrid::SetSelection(const TGridRect& r) {
   selection_ = r;
+  // The current cell is a corner of the selection: one left outside moves to
+  // its bottom right, as the class library keeps it.
+  if (col_ < r.Left || col_ > r.Right || row_ < r.Top || row_ > r.Bottom) col_ = r.Right, row_ = r.Bottom;
   Changed("Selection");
 }
 

@@ -67,7 +67,8 @@ class TStringGrid : public TWinControl {
   Prop<TColor> FixedColor{this, "FixedColor", clBtnFace};
   Prop<bool> Ctl3D{this, "Ctl3D", true};
 
-  // The selection: columns Left..Right, rows Top..Bottom.
+  // The selection: columns Left..Right, rows Top..Bottom. Setting it moves a
+  // current cell that lies outside it to its bottom-right corner.
   const TGridRect& Selection() const { return selection_; }
   void SetSelection(const TGridRect& r);
   int Col() const { return col_; }
