@@ -118,6 +118,24 @@ TEST_F(GridViewTest, TextIsCutAtTheCellsRightEdge) {
       ASSERT_EQ(QColor(image.pixel(x, y)), QColor(255, 255, 255)) << x << "," << y;
 }
 
+TEST_F(GridViewTest, ASelectionSetByTheProgramTakesTheCurrentCellAlongSoNoTextVanishes) {
+  // The module form's rule: white text for a selected or focused cell.
+  grid_->OnGetCellColor = [](TObject*, int, int, TGridDrawState st, TBrush&, TFont& f) {
+    bool lit = st == gdSelected || st == gdFocused || st == (gdSelected | gdFocused);
+    f.SetColor(lit ? clWhite : clBlack);
+  };
+  grid_->FocusCell(1, 1);
+  grid_->SetSelection({3, 4, 5, 6});
+  EXPECT_EQ(grid_->Col(), 5);
+  EXPECT_EQ(grid_->Row(), 6);
+  QImage image = Paint();
+  TRect was = grid_->CellRect(1, 1);
+  bool ink = false;
+  for (int x = was.Left + 1; x < was.Right - 1; ++x)
+    for (int y = was.Top + 1; y < was.Bottom - 1; ++y) ink |= QColor(image.pixel(x, y)).lightness() < 128;
+  EXPECT_TRUE(ink) << "the old current cell shows its text";
+}
+
 TEST_F(GridViewTest, MouseSelectsInTheGridsOwnCoordinates) {
   std::vector<QPoint> downs;
   grid_->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { downs.push_back({x, y}); };
