@@ -73,12 +73,10 @@ void TQtCanvas::DoTextLine(int x, int y, const TRect& clip, const std::string& l
     fontKey_ = key;
   }
   painter_.setPen(ToQColor(Font.Color()));
-  // Text is cut at the cell's right and bottom edges; no mnemonic underlining.
+  // Text is cut at the clip's right and bottom edges (Qt clips only text
+  // that does not fit); no mnemonic underlining.
   QRect box(x, y, clip.Right - x, clip.Bottom - y);
-  painter_.save();
-  painter_.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), Qt::IntersectClip);
-  painter_.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, Q(line));
-  painter_.restore();
+  painter_.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Q(line));
 }
 
 }  // namespace kestrin::qt
