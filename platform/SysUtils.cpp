@@ -166,7 +166,21 @@ static std::string FormatNow(const char* fmt) {
   return buf;
 }
 
-std::string NowStamp() { return FormatNow("%Y%m%d%H%M%S"); }
-std::string TodayText() { return FormatNow("%Y%m%d"); }
+// The date is the operating system's fact, emulated like the Windows folder:
+// $KESTRIN_TODAY (YYYYMMDD) pins it for reproducible script runs.
+static const char* PinnedToday() {
+  const char* t = std::getenv("KESTRIN_TODAY");
+  return t && std::strlen(t) == 8 ? t : nullptr;
+}
+
+std::string NowStamp() {
+  if (const char* t = PinnedToday()) return std::string(t) + FormatNow("%H%M%S");
+  return FormatNow("%Y%m%d%H%M%S");
+}
+
+std::string TodayText() {
+  if (const char* t = PinnedToday()) return t;
+  return FormatNow("%Y%m%d");
+}
 
 }  // namespace kestrin

@@ -66,7 +66,8 @@ bool SameText(const std::string& a, const std::string& b);  // ASCII case-insens
 // Position (from 1) of sub in s, 0 when absent: the class library's Pos.
 int Pos(const std::string& sub, const std::string& s);
 
-// Local time now as "YYYYMMDDHHMMSS".
+// Local time now as "YYYYMMDDHHMMSS". Like the Windows folder, the date is
+// an emulated fact: $KESTRIN_TODAY (YYYYMMDD), when set, is today.
 std::string NowStamp();
 // Today's date as "YYYYMMDD".
 std::string TodayText();

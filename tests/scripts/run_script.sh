@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs one host script against a fresh copy of the sample environment's
+# Windows folder and compares its output with the expected file.
+#   run_script.sh HOST SCRIPT EXPECTED SAMPLE_DIR
+# Lines "#! rm NAME" in the script remove NAME from the copied Windows folder
+# first. KESTRIN_UPDATE_EXPECTED=1 rewrites the expected file instead.
+set -euo pipefail
+host=$1 script=$2 expected=$3 sample=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$sample/windows" "$work/windows"
+while read -r _ cmd name; do
+  [ "$cmd" = rm ] && rm -f "$work/windows/$name"
+done < <(grep '^#! ' "$script" || true)
+export KESTRIN_WINDIR=$work/windows SAMPLE=$sample WORK=$work KESTRIN_TODAY=20261215
+set +e
+"$host" "$script" > "$work/out.txt" 2>&1
+rc=$?
+set -e
+sed -e "s#$work#\${WORK}#g" -e "s#$sample#\${SAMPLE}#g" "$work/out.txt" > "$work/actual.txt"
+echo "exit $rc" >> "$work/actual.txt"
+if [ "${KESTRIN_UPDATE_EXPECTED:-0}" = 1 ]; then
+  cp "$work/actual.txt" "$expected"
+  echo "updated $expected"
+  exit 0
+fi
+if ! diff -u "$expected" "$work/actual.txt"; then
+  echo "script output differs from $expected"
+  exit 1
+fi
