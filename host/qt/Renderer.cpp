@@ -178,6 +178,7 @@ void Renderer::SyncCommon(Binding& b, const std::string& p) {
   }
   if ((all || p == "Hint" || p == "ShowHint") && !dynamic_cast<TToolButton*>(c))
     w->setToolTip(c->ShowHint ? Q(c->Hint()) : QString());
+  if (p == "Focus") w->setFocus(Qt::OtherFocusReason);
 }
 
 void Renderer::OnChange(TComponent* c, const char* property) {

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QStatusBar>
@@ -180,6 +181,14 @@ TEST_F(DesktopTest, ClosingTheWindowWritesEachModulesSettingsBack) {
   EXPECT_NE(ReadText(win_ / "MKCFG.INI").find("[EMKCFG]"), std::string::npos);
   desktop_.reset();
   EXPECT_EQ(closes, 2) << "each form's close event runs once";
+}
+
+TEST_F(DesktopTest, TheModelsClipboardIsTheSystemClipboard) {
+  Open();
+  Clipboard()->SetAsText("代號\t營收\r\n600000\t1,234");
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("代號\t營收\r\n600000\t1,234"));
+  QApplication::clipboard()->setText("from elsewhere");
+  EXPECT_EQ(Clipboard()->AsText(), "from elsewhere");
 }
 
 TEST_F(DesktopTest, HoldsTheMainProgramsLockWhileTheWindowExists) {

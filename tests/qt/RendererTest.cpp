@@ -271,6 +271,14 @@ TEST_F(RendererTest, TypingGoesThroughTheControlsKeyFilter) {
   QTest::keyClicks(e2, "Q");
   EXPECT_EQ(free->Text(), "Q 1") << "typing replaces the selection";
 
+  // Enter in the first box moves on to the second, as the query panel does.
+  digits->OnKeyPress = [free](TObject*, char& k) {
+    if (k == VK_RETURN) free->SetFocus(), k = 0;
+  };
+  e1->setFocus();
+  QTest::keyClick(e1, Qt::Key_Return);
+  EXPECT_TRUE(e2->hasFocus());
+
   QTest::keyClicks(static_cast<QComboBox*>(W("cmb_Key1"))->lineEdit(), "6000");
   EXPECT_EQ(combo->Text(), "6000");
   combo->SelectAll();
