@@ -46,8 +46,10 @@ int main(int argc, char** argv) {
     grid->SetDefaultRowHeight(16);
     for (int r = 0; r < kSize; ++r)
       for (int c = 0; c < kSize; ++c)
-        grid->SetCell(c, r, r == 0 ? "Item " + std::to_string(c) : c == 0 ? "6000" + std::to_string(r)
-                                                                            : std::to_string((r * 7919 + c * 104729) % 99999991) + ".25");
+        grid->SetCell(c, r,
+                      r == 0   ? "Item " + std::to_string(c)
+                      : c == 0 ? "6000" + std::to_string(r)
+                               : std::to_string((r * 7919 + c * 104729) % 99999991) + ".25");
     grid->OnGetCellColor = [](TObject*, int r, int c, TGridDrawState st, TBrush& b, TFont& f) {
       bool lit = st == gdSelected || st == gdFocused || st == (gdSelected | gdFocused);
       f.SetColor(lit ? clWhite : clWindowText);
@@ -56,13 +58,15 @@ int main(int argc, char** argv) {
     grid->OnGetCellFormat = [](TObject*, int c, int r, TGridDrawState, TFormatOptions& fo) {
       fo.HorAlign = r == 0 || c == 0 ? 0 : 1;
     };
-    grid->OnAfDrawCell = [grid](TObject*, int c, int r, const TRect& rc, TGridDrawState, const TFormatOptions& fo) {
+    grid->OnAfDrawCell = [grid](TObject*, int c, int r, const TRect& rc, TGridDrawState,
+                                const TFormatOptions& fo) {
       TCanvas& cv = *grid->Canvas();
       std::string text = grid->Cell(c, r);
       if (fo.HorAlign == 1 && !text.empty()) text = AddCommas(text, 1, 2);
       int x = fo.HorAlign == 1 ? rc.Width() - cv.TextWidth(text) - 2 : 2;
       cv.FillRect(rc);
-      cv.DrawText(text, {rc.Left + std::max(2, x), rc.Top + 2, rc.Right, rc.Bottom}, dtWordBreak | dtNoPrefix);
+      cv.DrawText(text, {rc.Left + std::max(2, x), rc.Top + 2, rc.Right, rc.Bottom},
+                  dtWordBreak | dtNoPrefix);
     };
     QWidget host;
     host.resize(1280, 800);
@@ -80,7 +84,8 @@ int main(int argc, char** argv) {
       grid->SetLeftCol(1 + (i * 13) % 980);
       view->viewport()->render(&image);
     }
-    perRepaint = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kRepaints;
+    perRepaint =
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kRepaints;
     cells = view->CellsPainted();
 
     // The baseline: the same screen of texts drawn straight with QPainter.
@@ -98,15 +103,17 @@ int main(int argc, char** argv) {
                      qt::Q(grid->Cell(c, r)));
         }
     }
-    perBaseline = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kRepaints;
+    perBaseline =
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kRepaints;
   }
   Application()->DestroyComponents();
   const double frame = 1000.0 / 60.0;
-  std::printf("grid repaint, %d x %d table, viewport %d x %d, %d repaints\n", kSize, kSize, viewport.width(),
-              viewport.height(), kRepaints);
-  std::printf("  %.3f ms per repaint, %d cells painted (of %d)\n", perRepaint, cells, kSize * kSize);
+  std::printf("grid repaint, %d x %d table, viewport %d x %d, %d repaints\n", kSize, kSize,
+              viewport.width(), viewport.height(), kRepaints);
+  std::printf("  %.3f ms per repaint, %d cells painted (of %d)\n", perRepaint, cells,
+              kSize * kSize);
   std::printf("  ratio to one 60 Hz frame (16.7 ms): %.3f\n", perRepaint / frame);
-  std::printf("  baseline, the same cells drawn straight with QPainter: %.3f ms; ratio %.2f\n", perBaseline,
-              perRepaint / perBaseline);
+  std::printf("  baseline, the same cells drawn straight with QPainter: %.3f ms; ratio %.2f\n",
+              perBaseline, perRepaint / perBaseline);
   return perRepaint < frame ? 0 : 1;
 }

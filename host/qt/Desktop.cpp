@@ -9,7 +9,8 @@
 
 namespace kestrin::qt {
 
-Desktop::Desktop(std::ostream& out, bool scriptMode) : renderer_(std::make_unique<Renderer>()), host_(out) {
+Desktop::Desktop(std::ostream& out, bool scriptMode)
+    : renderer_(std::make_unique<Renderer>()), host_(out) {
   InstallQtMetrics();
   if (scriptMode) {
     auto p = std::make_unique<ScriptPresenter>();
@@ -21,11 +22,15 @@ Desktop::Desktop(std::ostream& out, bool scriptMode) : renderer_(std::make_uniqu
   Clipboard()->OnSet = [](const std::string& s) { QApplication::clipboard()->setText(Q(s)); };
   Clipboard()->OnGet = [] { return S(QApplication::clipboard()->text()); };
   // Long steps of the model let the window repaint (user input waits).
-  Application()->OnIdle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  Application()->OnIdle = [] {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
 
   window_ = std::make_unique<MainWindow>(host_, scriptMode);
   SetMainWindow(window_.get());
-  host_.Screenshot = [this](const std::string& path) { return SaveScreenshot(ActiveWindow(), path); };
+  host_.Screenshot = [this](const std::string& path) {
+    return SaveScreenshot(ActiveWindow(), path);
+  };
   host_.AfterCommand = [this] {
     window_->AttachLoadedModules();
     // The tab follows the script's current module.
@@ -53,7 +58,9 @@ Desktop::~Desktop() {
   SetDefaultMetrics(nullptr);
 }
 
-bool Desktop::RunScript(const std::string& path) { return host_.RunFile(path); }
+bool Desktop::RunScript(const std::string& path) {
+  return host_.RunFile(path);
+}
 
 QWidget* Desktop::ActiveWindow() {
   if (script_)

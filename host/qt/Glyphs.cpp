@@ -66,8 +66,8 @@ void Cross(QPainter& p) {
 
 QIcon GlyphIcon(const std::string& name) {
   static const std::map<std::string, void (*)(QPainter&)> painters{
-      {"calendar", Calendar}, {"dates", Calendar}, {"go", Go},       {"item", Item},
-      {"transpose", Transpose}, {"ok", Check},     {"cancel", Cross},
+      {"calendar", Calendar},   {"dates", Calendar}, {"go", Go},        {"item", Item},
+      {"transpose", Transpose}, {"ok", Check},       {"cancel", Cross},
   };
   auto it = painters.find(name);
   if (it == painters.end()) return {};

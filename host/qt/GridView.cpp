@@ -22,14 +22,15 @@ namespace kestrin::qt {
 namespace {
 
 TMouseButton ButtonOf(Qt::MouseButton b) {
-  return b == Qt::RightButton ? TMouseButton::mbRight
+  return b == Qt::RightButton    ? TMouseButton::mbRight
          : b == Qt::MiddleButton ? TMouseButton::mbMiddle
                                  : TMouseButton::mbLeft;
 }
 
 // The columns (rows) on screen from the left (top): the fixed ones, then the
 // scrolled ones from LeftCol (TopRow) while they start inside the extent.
-std::vector<int> OnScreen(int fixed, int first, int count, int extent, const std::function<int(int)>& size) {
+std::vector<int> OnScreen(int fixed, int first, int count, int extent,
+                          const std::function<int(int)>& size) {
   std::vector<int> v;
   int at = 0;
   for (int i = 0; i < count && at < extent; ++i) {
@@ -184,10 +185,13 @@ void KGridView::paintEvent(QPaintEvent* e) {
       ++cellsPainted_;
       bool fixed = c < g->FixedCols() || r < g->FixedRows();
       QVector<QLine>& lines = fixed ? fixedLines : dataLines;
-      if (opts & (fixed ? goFixedVertLine : goVertLine)) lines << QLine(rc.Right, rc.Top, rc.Right, rc.Bottom);
-      if (opts & (fixed ? goFixedHorzLine : goHorzLine)) lines << QLine(rc.Left, rc.Bottom, rc.Right, rc.Bottom);
+      if (opts & (fixed ? goFixedVertLine : goVertLine))
+        lines << QLine(rc.Right, rc.Top, rc.Right, rc.Bottom);
+      if (opts & (fixed ? goFixedHorzLine : goHorzLine))
+        lines << QLine(rc.Left, rc.Bottom, rc.Right, rc.Bottom);
       if (fixed && g->Ctl3D) {
-        light << QLine(rc.Left, rc.Top, rc.Right - 1, rc.Top) << QLine(rc.Left, rc.Top, rc.Left, rc.Bottom - 1);
+        light << QLine(rc.Left, rc.Top, rc.Right - 1, rc.Top)
+              << QLine(rc.Left, rc.Top, rc.Left, rc.Bottom - 1);
       }
     }
   }
@@ -256,7 +260,8 @@ void KGridView::mousePressEvent(QMouseEvent* e) {
   }
   TShiftState shift = ShiftOf(e->modifiers(), e->buttons() | e->button());
   TMouseButton button = ButtonOf(e->button());
-  Renderer::Instance()->UserAction([g, button, shift, at] { g->MouseDown(button, shift, at.x(), at.y()); });
+  Renderer::Instance()->UserAction(
+      [g, button, shift, at] { g->MouseDown(button, shift, at.x(), at.y()); });
   viewport()->update();
 }
 
@@ -268,8 +273,10 @@ void KGridView::mouseMoveEvent(QMouseEvent* e) {
     int size = std::max(1, sizingStart_ + (sizingCol_ >= 0 ? at.x() : at.y()) - sizingFrom_);
     int c = sizingCol_, r = sizingRow_;
     Renderer::Instance()->UserAction([g, c, r, size] {
-      if (c >= 0) g->SetColWidth(c, size);
-      else g->SetRowHeight(r, size);
+      if (c >= 0)
+        g->SetColWidth(c, size);
+      else
+        g->SetRowHeight(r, size);
     });
     return;
   }
@@ -298,7 +305,8 @@ void KGridView::mouseReleaseEvent(QMouseEvent* e) {
   QPoint at = e->position().toPoint();
   TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
   TMouseButton button = ButtonOf(e->button());
-  Renderer::Instance()->UserAction([g, button, shift, at] { g->MouseUp(button, shift, at.x(), at.y()); });
+  Renderer::Instance()->UserAction(
+      [g, button, shift, at] { g->MouseUp(button, shift, at.x(), at.y()); });
 }
 
 void KGridView::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -308,7 +316,8 @@ void KGridView::mouseDoubleClickEvent(QMouseEvent* e) {
   if (ColumnBorderAt(at.x(), at.y()) >= 0) return;
   TShiftState shift = ShiftOf(e->modifiers(), e->buttons() | e->button()) | ssDouble;
   TMouseButton button = ButtonOf(e->button());
-  Renderer::Instance()->UserAction([g, button, shift, at] { g->MouseDown(button, shift, at.x(), at.y()); });
+  Renderer::Instance()->UserAction(
+      [g, button, shift, at] { g->MouseDown(button, shift, at.x(), at.y()); });
 }
 
 void KGridView::wheelEvent(QWheelEvent* e) {
@@ -319,8 +328,10 @@ void KGridView::wheelEvent(QWheelEvent* e) {
   int steps = (sideways && d.x() != 0 ? d.x() : d.y()) / 40;  // three lines a notch
   if (steps == 0) return;
   Renderer::Instance()->UserAction([this, g, sideways, steps] {
-    if (sideways) g->SetLeftCol(std::clamp(g->LeftCol() - steps, g->FixedCols(), MaxLeftCol()));
-    else g->SetTopRow(std::clamp(g->TopRow() - steps, g->FixedRows(), MaxTopRow()));
+    if (sideways)
+      g->SetLeftCol(std::clamp(g->LeftCol() - steps, g->FixedCols(), MaxLeftCol()));
+    else
+      g->SetTopRow(std::clamp(g->TopRow() - steps, g->FixedRows(), MaxTopRow()));
   });
 }
 
@@ -342,7 +353,8 @@ void KGridView::MoveCurrent(int col, int row, bool extend) {
       int avail = viewport()->height();
       for (int r = 0; r < g->FixedRows(); ++r) avail -= g->RowHeights(r) + 1;
       int top = row, used = g->RowHeights(row) + 1;
-      while (top > g->FixedRows() && used + g->RowHeights(top - 1) + 1 <= avail) used += g->RowHeights(--top) + 1;
+      while (top > g->FixedRows() && used + g->RowHeights(top - 1) + 1 <= avail)
+        used += g->RowHeights(--top) + 1;
       if (g->TopRow() < top) g->SetTopRow(top);
     }
     if (col < g->LeftCol()) {
@@ -351,7 +363,8 @@ void KGridView::MoveCurrent(int col, int row, bool extend) {
       int avail = viewport()->width();
       for (int c = 0; c < g->FixedCols(); ++c) avail -= g->ColWidths(c) + 1;
       int left = col, used = g->ColWidths(col) + 1;
-      while (left > g->FixedCols() && used + g->ColWidths(left - 1) + 1 <= avail) used += g->ColWidths(--left) + 1;
+      while (left > g->FixedCols() && used + g->ColWidths(left - 1) + 1 <= avail)
+        used += g->ColWidths(--left) + 1;
       if (g->LeftCol() < left) g->SetLeftCol(left);
     }
   });
@@ -365,16 +378,24 @@ void KGridView::keyPressEvent(QKeyEvent* e) {
   QPoint from = extend && extendTo_.x() >= 0 ? extendTo_ : QPoint(g->Col(), g->Row());
   int page = std::max(1, g->VisibleRowCount() - 1);
   switch (e->key()) {
-    case Qt::Key_Left: return MoveCurrent(from.x() - 1, from.y(), extend);
-    case Qt::Key_Right: return MoveCurrent(from.x() + 1, from.y(), extend);
-    case Qt::Key_Up: return MoveCurrent(from.x(), from.y() - 1, extend);
-    case Qt::Key_Down: return MoveCurrent(from.x(), from.y() + 1, extend);
-    case Qt::Key_PageUp: return MoveCurrent(from.x(), from.y() - page, extend);
-    case Qt::Key_PageDown: return MoveCurrent(from.x(), from.y() + page, extend);
+    case Qt::Key_Left:
+      return MoveCurrent(from.x() - 1, from.y(), extend);
+    case Qt::Key_Right:
+      return MoveCurrent(from.x() + 1, from.y(), extend);
+    case Qt::Key_Up:
+      return MoveCurrent(from.x(), from.y() - 1, extend);
+    case Qt::Key_Down:
+      return MoveCurrent(from.x(), from.y() + 1, extend);
+    case Qt::Key_PageUp:
+      return MoveCurrent(from.x(), from.y() - page, extend);
+    case Qt::Key_PageDown:
+      return MoveCurrent(from.x(), from.y() + page, extend);
     case Qt::Key_Home:
-      return MoveCurrent(g->FixedCols(), e->modifiers() & Qt::ControlModifier ? g->FixedRows() : from.y(), extend);
+      return MoveCurrent(g->FixedCols(),
+                         e->modifiers() & Qt::ControlModifier ? g->FixedRows() : from.y(), extend);
     case Qt::Key_End:
-      return MoveCurrent(g->ColCount() - 1, e->modifiers() & Qt::ControlModifier ? g->RowCount() - 1 : from.y(),
+      return MoveCurrent(g->ColCount() - 1,
+                         e->modifiers() & Qt::ControlModifier ? g->RowCount() - 1 : from.y(),
                          extend);
     default:
       break;

@@ -16,7 +16,6 @@
 #include "host/qt/Renderer.h"
 #include "platform/Grids.h"
 
-
 class QMimeData;
 
 namespace kestrin::qt {

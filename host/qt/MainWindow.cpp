@@ -46,7 +46,8 @@ MainWindow::MainWindow(ScriptHost& host, bool scriptMode)
   connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
   timer_->start(50);
   Renderer::Instance()->AfterUserAction = [this] {
-    if (!scriptMode_ && Application()->Terminated()) QTimer::singleShot(0, this, [this] { close(); });
+    if (!scriptMode_ && Application()->Terminated())
+      QTimer::singleShot(0, this, [this] { close(); });
   };
 }
 
@@ -97,7 +98,8 @@ void MainWindow::AttachLoadedModules() {
         bars->addWidget(Renderer::Instance()->AddRoot(c, page.Bars, {false, false}));
     bars->addStretch(1);
     if (auto* c = dynamic_cast<TControl*>(m.Form->FindComponent("pnlCaption")))
-      page.Caption->layout()->addWidget(Renderer::Instance()->AddRoot(c, page.Caption, {true, false}));
+      page.Caption->layout()->addWidget(
+          Renderer::Instance()->AddRoot(c, page.Caption, {true, false}));
     tabs_->setTabText(tabs_->indexOf(page.Widget), Q(m.Form->Caption()));
   }
 }
@@ -109,8 +111,10 @@ void MainWindow::LoadModules(const std::vector<std::string>& names) {
     if (host_.Errors() != before) Warn(name + " could not be loaded; the other modules work on");
   }
   AttachLoadedModules();
-  if (!tabs_->count()) Warn("no module could be loaded");
-  else tabs_->setCurrentIndex(0);
+  if (!tabs_->count())
+    Warn("no module could be loaded");
+  else
+    tabs_->setCurrentIndex(0);
 }
 
 void MainWindow::Warn(const std::string& text) {

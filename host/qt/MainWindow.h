@@ -67,7 +67,8 @@ class MainWindow : public QMainWindow {
   ScriptHost& host_;
   bool scriptMode_;
   std::unique_ptr<HostLock> lock_;
-  TForm* hostForm_ = nullptr;  // owns the host's scroll boxes (freed with the application's components)
+  TForm* hostForm_ =
+      nullptr;  // owns the host's scroll boxes (freed with the application's components)
   QTabWidget* tabs_;
   QTimer* timer_;
   std::map<std::string, Page> pages_;

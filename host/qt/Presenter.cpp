@@ -31,21 +31,31 @@ std::vector<ModalWindow*> g_modals;  // open modal windows, newest last
 
 QMessageBox::Icon IconOf(TMsgDlgType t) {
   switch (t) {
-    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-    case TMsgDlgType::mtError: return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation: return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
+    case TMsgDlgType::mtWarning:
+      return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+      return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+      return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+      return QMessageBox::Question;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
 QString TitleOf(TMsgDlgType t) {
   switch (t) {
-    case TMsgDlgType::mtWarning: return "Warning";
-    case TMsgDlgType::mtError: return "Error";
-    case TMsgDlgType::mtInformation: return "Information";
-    case TMsgDlgType::mtConfirmation: return "Confirm";
-    default: return "Kestrin";
+    case TMsgDlgType::mtWarning:
+      return "Warning";
+    case TMsgDlgType::mtError:
+      return "Error";
+    case TMsgDlgType::mtInformation:
+      return "Information";
+    case TMsgDlgType::mtConfirmation:
+      return "Confirm";
+    default:
+      return "Kestrin";
   }
 }
 
@@ -81,7 +91,8 @@ QFileDialog* MakeSaveDialog(TSaveDialog& d, QWidget* parent) {
   QStringList filters = NameFilters(d.Filter);
   if (!filters.isEmpty()) {
     fd->setNameFilters(filters);
-    if (d.FilterIndex >= 1 && d.FilterIndex <= filters.size()) fd->selectNameFilter(filters[d.FilterIndex - 1]);
+    if (d.FilterIndex >= 1 && d.FilterIndex <= filters.size())
+      fd->selectNameFilter(filters[d.FilterIndex - 1]);
   }
   if (!d.DefaultExt.empty()) fd->setDefaultSuffix(Q(d.DefaultExt));
   if (!d.FileName.empty()) fd->selectFile(Q(d.FileName));
@@ -122,8 +133,8 @@ class PrinterChooser : public QDialog {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, [this] {
-      QString f = QFileDialog::getSaveFileName(this, "PDF file", file_->text(), "PDF (*.pdf)", nullptr,
-                                               QFileDialog::DontUseNativeDialog);
+      QString f = QFileDialog::getSaveFileName(this, "PDF file", file_->text(), "PDF (*.pdf)",
+                                               nullptr, QFileDialog::DontUseNativeDialog);
       if (!f.isEmpty()) file_->setText(f);
     });
     auto pdf = [this] { file_->setEnabled(printer_->currentIndex() == 0); };
@@ -147,7 +158,9 @@ class PrinterChooser : public QDialog {
 
 // ---- helpers -----------------------------------------------------------------
 
-void SetMainWindow(QWidget* w) { g_main = w; }
+void SetMainWindow(QWidget* w) {
+  g_main = w;
+}
 
 QWidget* DialogParent() {
   for (auto it = g_modals.rbegin(); it != g_modals.rend(); ++it)
@@ -156,11 +169,14 @@ QWidget* DialogParent() {
 }
 
 void ShowScreenCursor(int cursor) {
-  while (cursor == crDefault && QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  while (cursor == crDefault && QApplication::overrideCursor())
+    QApplication::restoreOverrideCursor();
   if (cursor == crDefault) return;
   QCursor shape(CursorShapeOf(cursor));
-  if (QApplication::overrideCursor()) QApplication::changeOverrideCursor(shape);
-  else QApplication::setOverrideCursor(shape);
+  if (QApplication::overrideCursor())
+    QApplication::changeOverrideCursor(shape);
+  else
+    QApplication::setOverrideCursor(shape);
   // Show the hourglass now: the work that follows may let no events through.
   if (cursor == crHourGlass) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -178,13 +194,20 @@ QMessageBox* MakeMessageBox(const std::string& text, const std::string& caption,
 
 int ModalResultOf(int standardButton) {
   switch (standardButton) {
-    case QMessageBox::Ok: return mrOk;
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    case QMessageBox::Abort: return mrAbort;
-    case QMessageBox::Retry: return mrRetry;
-    case QMessageBox::Ignore: return mrIgnore;
-    default: return mrCancel;
+    case QMessageBox::Ok:
+      return mrOk;
+    case QMessageBox::Yes:
+      return mrYes;
+    case QMessageBox::No:
+      return mrNo;
+    case QMessageBox::Abort:
+      return mrAbort;
+    case QMessageBox::Retry:
+      return mrRetry;
+    case QMessageBox::Ignore:
+      return mrIgnore;
+    default:
+      return mrCancel;
   }
 }
 
@@ -209,8 +232,10 @@ ModalWindow::ModalWindow(TCustomForm& form, QWidget* parent) : QDialog(parent), 
   bool sizeable = form.Sizeable;
   QWidget* area = Renderer::Instance()->AddRoot(&form, this, {sizeable, sizeable});
   layout->addWidget(area);
-  if (sizeable) resize(form.Width, form.Height);
-  else layout->setSizeConstraint(QLayout::SetFixedSize);
+  if (sizeable)
+    resize(form.Width, form.Height);
+  else
+    layout->setSizeConstraint(QLayout::SetFixedSize);
   g_modals.push_back(this);
 }
 
@@ -256,8 +281,8 @@ int DesktopPresenter::ShowModal(TCustomForm& form) {
   return form.ModalResult == mrNone ? static_cast<int>(mrCancel) : form.ModalResult();
 }
 
-int DesktopPresenter::MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
-                                 TMsgDlgButtons buttons) {
+int DesktopPresenter::MessageBox(const std::string& text, const std::string& caption,
+                                 TMsgDlgType type, TMsgDlgButtons buttons) {
   std::unique_ptr<QMessageBox> box(MakeMessageBox(text, caption, type, buttons, DialogParent()));
   box->exec();
   QAbstractButton* pressed = box->clickedButton();
@@ -265,9 +290,11 @@ int DesktopPresenter::MessageBox(const std::string& text, const std::string& cap
   return ModalResultOf(box->standardButton(pressed));
 }
 
-bool DesktopPresenter::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+bool DesktopPresenter::InputQuery(const std::string& caption, const std::string& prompt,
+                                  std::string& value) {
   bool ok = false;
-  QString v = QInputDialog::getText(DialogParent(), Q(caption), Q(prompt), QLineEdit::Normal, Q(value), &ok);
+  QString v = QInputDialog::getText(DialogParent(), Q(caption), Q(prompt), QLineEdit::Normal,
+                                    Q(value), &ok);
   if (ok) value = S(v);
   return ok;
 }
@@ -343,14 +370,15 @@ int ScriptPresenter::ShowModal(TCustomForm& form) {
   return mr;
 }
 
-int ScriptPresenter::MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
-                                TMsgDlgButtons buttons) {
+int ScriptPresenter::MessageBox(const std::string& text, const std::string& caption,
+                                TMsgDlgType type, TMsgDlgButtons buttons) {
   int mr = ScriptedPresenter::MessageBox(text, caption, type, buttons);
   Linger(MakeMessageBox(text, caption, type, buttons, DialogParent()));
   return mr;
 }
 
-bool ScriptPresenter::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+bool ScriptPresenter::InputQuery(const std::string& caption, const std::string& prompt,
+                                 std::string& value) {
   bool ok = ScriptedPresenter::InputQuery(caption, prompt, value);
   auto* d = new QInputDialog(DialogParent());
   d->setWindowTitle(Q(caption));

@@ -60,7 +60,8 @@ class DesktopPresenter : public Presenter {
   int ShowModal(TCustomForm& form) override;
   int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
                  TMsgDlgButtons buttons) override;
-  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt,
+                  std::string& value) override;
   bool ExecuteSave(TSaveDialog& dialog) override;
   bool ExecuteFont(TFontDialog& dialog) override;
   bool ExecutePrinterSetup(TPrinterSetupDialog& dialog) override;
@@ -74,7 +75,8 @@ class ScriptPresenter : public ScriptedPresenter {
   int ShowModal(TCustomForm& form) override;
   int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
                  TMsgDlgButtons buttons) override;
-  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt,
+                  std::string& value) override;
   bool ExecuteSave(TSaveDialog& dialog) override;
   bool ExecuteFont(TFontDialog& dialog) override;
   bool ExecutePrinterSetup(TPrinterSetupDialog& dialog) override;
@@ -89,7 +91,8 @@ class ScriptPresenter : public ScriptedPresenter {
 
  private:
   void Linger(QWidget* w);
-  std::vector<std::pair<QPointer<QWidget>, int>> shown_;  // lingering, with the command they came in
+  std::vector<std::pair<QPointer<QWidget>, int>>
+      shown_;                             // lingering, with the command they came in
   std::vector<QPointer<QWidget>> order_;  // every window shown, newest last
   int commands_ = 0;
 };

@@ -19,11 +19,13 @@ void InstallSubstitutions() {
   if (done) return;
   done = true;
   QStringList cjk;
-  for (const char* f : {"WenQuanYi Micro Hei", "Noto Sans CJK TC", "Noto Sans CJK SC", "AR PL UMing TW"})
+  for (const char* f :
+       {"WenQuanYi Micro Hei", "Noto Sans CJK TC", "Noto Sans CJK SC", "AR PL UMing TW"})
     if (QFontDatabase::hasFamily(f)) cjk << f;
   if (cjk.isEmpty()) return;
-  for (const char* name : {"細明體", "新細明體", "標楷體", "MingLiU", "PMingLiU", "宋体", "SimSun", "新宋体",
-                           "NSimSun", "微軟正黑體", "Microsoft JhengHei", "MS Sans Serif"})
+  for (const char* name :
+       {"細明體", "新細明體", "標楷體", "MingLiU", "PMingLiU", "宋体", "SimSun", "新宋体",
+        "NSimSun", "微軟正黑體", "Microsoft JhengHei", "MS Sans Serif"})
     QFont::insertSubstitutions(QString::fromUtf8(name), cjk);
 }
 
@@ -55,11 +57,17 @@ int TQtMetrics::TextWidth(const TFont& font, const std::string& text) {
   return MetricsOf(font).horizontalAdvance(Q(text));
 }
 
-int TQtMetrics::TextHeight(const TFont& font, const std::string&) { return MetricsOf(font).height(); }
+int TQtMetrics::TextHeight(const TFont& font, const std::string&) {
+  return MetricsOf(font).height();
+}
 
-void InstallQtMetrics() { SetDefaultMetrics(std::make_unique<TQtMetrics>()); }
+void InstallQtMetrics() {
+  SetDefaultMetrics(std::make_unique<TQtMetrics>());
+}
 
-TQtCanvas::TQtCanvas(QPainter& painter) : painter_(painter) { Recording = false; }
+TQtCanvas::TQtCanvas(QPainter& painter) : painter_(painter) {
+  Recording = false;
+}
 
 void TQtCanvas::DoFillRect(const TRect& r) {
   painter_.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));

@@ -19,8 +19,12 @@ QColor ToQColor(TColor c);
 // The Qt font of a model font: family, pixel height, styles. Windows font
 // names the system uses are mapped to an installed CJK font.
 QFont ToQFont(const TFont& f);
-inline QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-inline std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+inline QString Q(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string S(const QString& s) {
+  return s.toUtf8().toStdString();
+}
 
 // Real text metrics, cached per font.
 class TQtMetrics : public TTextMetrics {

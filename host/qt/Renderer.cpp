@@ -59,7 +59,9 @@ Renderer::~Renderer() {
   if (g_renderer == this) g_renderer = nullptr;
 }
 
-Renderer* Renderer::Instance() { return g_renderer; }
+Renderer* Renderer::Instance() {
+  return g_renderer;
+}
 
 QWidget* Renderer::AddRoot(TControl* c, QWidget* host, RootFit fit) {
   if (bindings_.count(c)) Unrealize(c);
@@ -72,7 +74,9 @@ QWidget* Renderer::AddRoot(TControl* c, QWidget* host, RootFit fit) {
   return w;
 }
 
-void Renderer::RemoveRoot(TControl* c) { Unrealize(c); }
+void Renderer::RemoveRoot(TControl* c) {
+  Unrealize(c);
+}
 
 QWidget* Renderer::WidgetOf(const TComponent* c) const {
   auto it = bindings_.find(c);
@@ -173,8 +177,10 @@ void Renderer::SyncCommon(Binding& b, const std::string& p) {
   if (all || p == "Enabled") w->setEnabled(c->Enabled);
   if (all || p == "Font") w->setFont(ToQFont(c->Font));
   if ((all || p == "Cursor") && !dynamic_cast<TStringGrid*>(c)) {
-    if (c->Cursor == crDefault) w->unsetCursor();
-    else w->setCursor(CursorShapeOf(c->Cursor));
+    if (c->Cursor == crDefault)
+      w->unsetCursor();
+    else
+      w->setCursor(CursorShapeOf(c->Cursor));
   }
   if ((all || p == "Hint" || p == "ShowHint") && !dynamic_cast<TToolButton*>(c))
     w->setToolTip(c->ShowHint ? Q(c->Hint()) : QString());
@@ -226,7 +232,8 @@ void Renderer::OnChange(TComponent* c, const char* property) {
   auto it = bindings_.find(c);
   if (it == bindings_.end()) {
     if (p == "Visible")
-      if (auto* f = dynamic_cast<TCustomForm*>(c); f && !f->Parent() && !f->Modal() && !excluded_.count(f))
+      if (auto* f = dynamic_cast<TCustomForm*>(c);
+          f && !f->Parent() && !f->Modal() && !excluded_.count(f))
         ShowTopForm(f, f->Visible);
     return;
   }
@@ -275,7 +282,8 @@ bool Renderer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Renderer::FillMenu(QMenu* menu, TMenuItem* root) {
-  for (QMenu* sub : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) sub->deleteLater();
+  for (QMenu* sub : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    sub->deleteLater();
   menu->clear();
   std::map<int, QActionGroup*> groups;
   for (int i = 0; i < root->Count(); ++i) {

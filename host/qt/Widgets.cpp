@@ -30,7 +30,7 @@ TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons buttons) {
 }
 
 static TMouseButton ButtonOf(Qt::MouseButton b) {
-  return b == Qt::RightButton ? TMouseButton::mbRight
+  return b == Qt::RightButton    ? TMouseButton::mbRight
          : b == Qt::MiddleButton ? TMouseButton::mbMiddle
                                  : TMouseButton::mbLeft;
 }
@@ -60,9 +60,12 @@ static void ClickOnRelease(BoundWidget* b, QWidget* w, QMouseEvent* e) {
 
 Qt::CursorShape CursorShapeOf(int cursor) {
   switch (cursor) {
-    case crHourGlass: return Qt::WaitCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
+    case crHourGlass:
+      return Qt::WaitCursor;
+    case crHandPoint:
+      return Qt::PointingHandCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 
@@ -75,17 +78,27 @@ static void Fill(QWidget* w, TColor color) {
 
 // ---- containers --------------------------------------------------------------
 
-KContainer::KContainer(TControl* c) { Attach(c); }
+KContainer::KContainer(TControl* c) {
+  Attach(c);
+}
 
 void KContainer::Sync(const std::string& property) {
   if (property.empty() || property == "Color") Fill(this, model_->Color);
 }
 
-void KContainer::mousePressEvent(QMouseEvent* e) { ForwardMouse(model_, e, true, false); }
-void KContainer::mouseReleaseEvent(QMouseEvent* e) { ClickOnRelease(this, this, e); }
-void KContainer::mouseDoubleClickEvent(QMouseEvent* e) { ForwardMouse(model_, e, true, true); }
+void KContainer::mousePressEvent(QMouseEvent* e) {
+  ForwardMouse(model_, e, true, false);
+}
+void KContainer::mouseReleaseEvent(QMouseEvent* e) {
+  ClickOnRelease(this, this, e);
+}
+void KContainer::mouseDoubleClickEvent(QMouseEvent* e) {
+  ForwardMouse(model_, e, true, true);
+}
 
-KPanel::KPanel(TControl* c) { Attach(c); }
+KPanel::KPanel(TControl* c) {
+  Attach(c);
+}
 
 void KPanel::Sync(const std::string& property) {
   if (property.empty() || property == "Color") Fill(this, model_->Color);
@@ -114,9 +127,15 @@ void KPanel::paintEvent(QPaintEvent*) {
   }
 }
 
-void KPanel::mousePressEvent(QMouseEvent* e) { ForwardMouse(model_, e, true, false); }
-void KPanel::mouseReleaseEvent(QMouseEvent* e) { ClickOnRelease(this, this, e); }
-void KPanel::mouseDoubleClickEvent(QMouseEvent* e) { ForwardMouse(model_, e, true, true); }
+void KPanel::mousePressEvent(QMouseEvent* e) {
+  ForwardMouse(model_, e, true, false);
+}
+void KPanel::mouseReleaseEvent(QMouseEvent* e) {
+  ClickOnRelease(this, this, e);
+}
+void KPanel::mouseDoubleClickEvent(QMouseEvent* e) {
+  ForwardMouse(model_, e, true, true);
+}
 
 KScrollBox::KScrollBox(TControl* c) : inner_(new QWidget) {
   Attach(c);
@@ -144,7 +163,8 @@ void KScrollBox::resizeEvent(QResizeEvent* e) {
   ChildrenMoved();
 }
 
-KPageScroller::KPageScroller(TControl* c) : left_(new QToolButton(this)), right_(new QToolButton(this)) {
+KPageScroller::KPageScroller(TControl* c)
+    : left_(new QToolButton(this)), right_(new QToolButton(this)) {
   Attach(c);
   left_->setArrowType(Qt::LeftArrow);
   right_->setArrowType(Qt::RightArrow);
@@ -170,7 +190,9 @@ void KPageScroller::Step(int direction) {
   Renderer::Instance()->UserAction([ps, pos] { ps->Position = pos; });
 }
 
-void KPageScroller::ChildrenMoved() { Sync("Position"); }
+void KPageScroller::ChildrenMoved() {
+  Sync("Position");
+}
 
 void KPageScroller::Sync(const std::string& property) {
   auto* ps = dynamic_cast<TPageScroller*>(model_);
@@ -312,7 +334,9 @@ int QtPos(const std::string& text, int bytes) {
   return static_cast<int>(Q(text.substr(0, static_cast<size_t>(bytes))).size());
 }
 
-int BytePos(const QString& text, int pos) { return static_cast<int>(text.left(pos).toUtf8().size()); }
+int BytePos(const QString& text, int pos) {
+  return static_cast<int>(text.left(pos).toUtf8().size());
+}
 
 }  // namespace
 
@@ -362,8 +386,10 @@ void KLineEdit::ShowModel() {
   if (S(text()) != s) setText(Q(s));
   int start = QtPos(s, *t.SelStart);
   int end = QtPos(s, *t.SelStart + *t.SelLength);
-  if (end > start) setSelection(start, end - start);
-  else setCursorPosition(start);
+  if (end > start)
+    setSelection(start, end - start);
+  else
+    setCursorPosition(start);
   routing_ = saved;
 }
 
@@ -451,7 +477,9 @@ void KLineEdit::inputMethodEvent(QInputMethodEvent* e) {
   QLineEdit::inputMethodEvent(&rest);
 }
 
-KEdit::KEdit(TControl* c) : KLineEdit(dynamic_cast<TWinControl*>(c)) { Attach(c); }
+KEdit::KEdit(TControl* c) : KLineEdit(dynamic_cast<TWinControl*>(c)) {
+  Attach(c);
+}
 
 void KEdit::Detach() {
   DetachTarget();
@@ -479,7 +507,8 @@ KComboBox::KComboBox(TControl* c) {
   setMaxVisibleItems(20);
   connect(this, &QComboBox::activated, this, [this](int i) {
     if (syncing_) return;
-    if (auto* cb = dynamic_cast<TComboBox*>(model_)) Renderer::Instance()->UserAction([cb, i] { cb->Choose(i); });
+    if (auto* cb = dynamic_cast<TComboBox*>(model_))
+      Renderer::Instance()->UserAction([cb, i] { cb->Choose(i); });
     if (model_) Sync("ItemIndex");
   });
 }
@@ -545,7 +574,8 @@ KListBox::KListBox(TControl* c) {
       if (lb->MultiSelect) {
         for (size_t i = 0; i < sel.size(); ++i) lb->SetSelected(static_cast<int>(i), sel[i]);
       } else {
-        lb->ItemIndex = current >= 0 && current < static_cast<int>(sel.size()) && sel[static_cast<size_t>(current)]
+        lb->ItemIndex = current >= 0 && current < static_cast<int>(sel.size()) &&
+                                sel[static_cast<size_t>(current)]
                             ? current
                             : -1;
       }
@@ -564,13 +594,15 @@ void KListBox::Sync(const std::string& property) {
   syncing_ = true;
   QSignalBlocker block(this);
   if (property.empty() || property == "MultiSelect")
-    setSelectionMode(lb->MultiSelect ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    setSelectionMode(lb->MultiSelect ? QAbstractItemView::MultiSelection
+                                     : QAbstractItemView::SingleSelection);
   if (property.empty() || property == "Items") {
     clear();
     for (int i = 0; i < lb->Items.Count(); ++i) addItem(Q(lb->Items[i]));
   }
   for (int i = 0; i < count(); ++i) item(i)->setSelected(lb->Selected(i));
-  if (lb->ItemIndex >= 0 && lb->ItemIndex < count()) setCurrentRow(lb->ItemIndex, QItemSelectionModel::NoUpdate);
+  if (lb->ItemIndex >= 0 && lb->ItemIndex < count())
+    setCurrentRow(lb->ItemIndex, QItemSelectionModel::NoUpdate);
   syncing_ = false;
 }
 
@@ -582,7 +614,8 @@ KRadioGroup::KRadioGroup(TControl* c) : group_(new QButtonGroup(this)) {
   grid->setContentsMargins(6, 2, 6, 2);
   grid->setSpacing(2);
   connect(group_, &QButtonGroup::idClicked, this, [this](int i) {
-    if (auto* rg = dynamic_cast<TRadioGroup*>(model_)) Renderer::Instance()->UserAction([rg, i] { rg->SetItemIndex(i); });
+    if (auto* rg = dynamic_cast<TRadioGroup*>(model_))
+      Renderer::Instance()->UserAction([rg, i] { rg->SetItemIndex(i); });
     if (model_) Sync("ItemIndex");
   });
 }
@@ -609,7 +642,8 @@ void KRadioGroup::Sync(const std::string& property) {
   auto* rg = dynamic_cast<TRadioGroup*>(model_);
   if (!rg) return;
   if (property.empty() || property == "Caption") setTitle(Q(rg->Caption()));
-  if (property.empty() || property == "Items" || property == "Columns" || builtCount_ != rg->Items.Count())
+  if (property.empty() || property == "Items" || property == "Columns" ||
+      builtCount_ != rg->Items.Count())
     Rebuild();
   QSignalBlocker block(group_);
   group_->setExclusive(false);
@@ -663,9 +697,15 @@ void KLabel::Sync(const std::string& property) {
   if (property.empty() || property == "Caption") setText(Q(model_->Caption()));
 }
 
-void KLabel::mousePressEvent(QMouseEvent* e) { ForwardMouse(model_, e, true, false); }
-void KLabel::mouseReleaseEvent(QMouseEvent* e) { ClickOnRelease(this, this, e); }
-void KLabel::mouseDoubleClickEvent(QMouseEvent* e) { ForwardMouse(model_, e, true, true); }
+void KLabel::mousePressEvent(QMouseEvent* e) {
+  ForwardMouse(model_, e, true, false);
+}
+void KLabel::mouseReleaseEvent(QMouseEvent* e) {
+  ClickOnRelease(this, this, e);
+}
+void KLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+  ForwardMouse(model_, e, true, true);
+}
 
 KGauge::KGauge(TControl* c) {
   Attach(c);
@@ -700,7 +740,9 @@ void KImage::Sync(const std::string& property) {
 
 // ---- splitter ----------------------------------------------------------------
 
-KSplitter::KSplitter(TControl* c) { Attach(c); }
+KSplitter::KSplitter(TControl* c) {
+  Attach(c);
+}
 
 void KSplitter::Sync(const std::string& property) {
   if (!model_) return;
@@ -716,11 +758,20 @@ TControl* KSplitter::Neighbour() const {
     TControl* c = p->Controls(i);
     if (c == s || !c->Visible || c->Align != s->Align) continue;
     switch (s->Align()) {
-      case TAlign::alLeft: if (c->Left + c->Width == s->Left) return c; break;
-      case TAlign::alRight: if (c->Left == s->Left + s->Width) return c; break;
-      case TAlign::alTop: if (c->Top + c->Height == s->Top) return c; break;
-      case TAlign::alBottom: if (c->Top == s->Top + s->Height) return c; break;
-      default: break;
+      case TAlign::alLeft:
+        if (c->Left + c->Width == s->Left) return c;
+        break;
+      case TAlign::alRight:
+        if (c->Left == s->Left + s->Width) return c;
+        break;
+      case TAlign::alTop:
+        if (c->Top + c->Height == s->Top) return c;
+        break;
+      case TAlign::alBottom:
+        if (c->Top == s->Top + s->Height) return c;
+        break;
+      default:
+        break;
     }
   }
   return nullptr;
@@ -744,12 +795,16 @@ void KSplitter::mouseMoveEvent(QMouseEvent* e) {
   if (a == TAlign::alRight || a == TAlign::alBottom) delta = -delta;
   int size = std::max(1, startSize_ + delta);
   Renderer::Instance()->UserAction([n, vertical, size] {
-    if (vertical) n->Height = size;
-    else n->Width = size;
+    if (vertical)
+      n->Height = size;
+    else
+      n->Width = size;
   });
 }
 
-void KSplitter::mouseReleaseEvent(QMouseEvent*) { pressAt_ = -1; }
+void KSplitter::mouseReleaseEvent(QMouseEvent*) {
+  pressAt_ = -1;
+}
 
 void KSplitter::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     std::ostringstream quiet;
-    kestrin::qt::Desktop desktop(script.empty() ? static_cast<std::ostream&>(quiet) : std::cout, !script.empty());
+    kestrin::qt::Desktop desktop(script.empty() ? static_cast<std::ostream&>(quiet) : std::cout,
+                                 !script.empty());
     desktop.Window().show();
     if (!script.empty()) {
       QTimer::singleShot(0, [&] {
@@ -52,7 +53,9 @@ int main(int argc, char** argv) {
         }
       });
     } else {
-      QTimer::singleShot(0, [&] { desktop.Window().LoadModules({"CorpView", "FundView", "QuoteView"}); });
+      QTimer::singleShot(0, [&] {
+        desktop.Window().LoadModules({"CorpView", "FundView", "QuoteView"});
+      });
     }
     QApplication::exec();
   }

@@ -60,22 +60,26 @@ class DesktopTest : public EnvFixture {
 
 TEST_F(DesktopTest, EachModuleShowsItsToolBarsCaptionAndContentPanelInATab) {
   Open();
-  ASSERT_TRUE(Run("load CorpView\nload FundView\nload QuoteView\nuse CorpView\nentry FIN3\n"
-                  "screenshot " + Shot("main.png") + "\n"))
+  ASSERT_TRUE(
+      Run("load CorpView\nload FundView\nload QuoteView\nuse CorpView\nentry FIN3\n"
+          "screenshot " +
+          Shot("main.png") + "\n"))
       << out_.str();
   QTabWidget* tabs = desktop_->Window().Tabs();
   ASSERT_EQ(tabs->count(), 3);
   EXPECT_EQ(tabs->tabText(0), "上市企業資料庫(大陸)");
   EXPECT_EQ(tabs->tabText(1), "基金資料庫(大陸)");
   EXPECT_EQ(tabs->tabText(2), "價格行情(大陸)");
-  EXPECT_EQ(tabs->currentWidget(), Page("CorpView")) << "the tab follows the script's current module";
+  EXPECT_EQ(tabs->currentWidget(), Page("CorpView"))
+      << "the tab follows the script's current module";
   EXPECT_EQ(desktop_->Window().windowTitle(), "Kestrin");
 
   for (const char* module : {"CorpView", "FundView", "QuoteView"}) {
     SCOPED_TRACE(module);
     QWidget* page = Page(module);
     ASSERT_NE(page, nullptr);
-    for (const char* name : {"ToolBar1", "ToolBar2", "pnlCaption", "Gauge1", "Panel2", "Panel1", "FdGRID"})
+    for (const char* name :
+         {"ToolBar1", "ToolBar2", "pnlCaption", "Gauge1", "Panel2", "Panel1", "FdGRID"})
       EXPECT_NE(Find(page, name), nullptr) << name;
     for (const char* name : {"TBFile", "TBEdit", "TBFM", "TBGrids"}) {
       auto* b = Find<QToolButton>(page, name);
@@ -85,7 +89,8 @@ TEST_F(DesktopTest, EachModuleShowsItsToolBarsCaptionAndContentPanelInATab) {
   }
   // The menu groups of the definition are ToolBar2's buttons.
   QStringList groups;
-  for (auto* b : Find(Page("CorpView"), "ToolBar2")->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+  for (auto* b : Find(Page("CorpView"), "ToolBar2")
+                     ->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
     if (b->objectName().isEmpty()) groups << b->text();
   EXPECT_EQ(groups, QStringList({"公司資料", "財務"}));
 
@@ -101,9 +106,11 @@ TEST_F(DesktopTest, APlugInDialogAndAResultTableAreShownAndPhotographed) {
   Open();
   ASSERT_TRUE(Run("load CorpView\n")) << out_.str();
   // A plug-in dialog, answered by the script while it shows.
-  ASSERT_TRUE(Run("answer modal\nscreenshot " + Shot("dialog.png") + "\nclick BitCancel\nend\n")) << out_.str();
+  ASSERT_TRUE(Run("answer modal\nscreenshot " + Shot("dialog.png") + "\nclick BitCancel\nend\n"))
+      << out_.str();
   std::string picked = "unchanged";
-  EXPECT_TRUE(CallPlugin<TFDCalr_Cls>([&](TFDCalr_Cls& p) { picked = p.PickDate('D', "C", "20240105"); }));
+  EXPECT_TRUE(
+      CallPlugin<TFDCalr_Cls>([&](TFDCalr_Cls& p) { picked = p.PickDate('D', "C", "20240105"); }));
   QImage dialog(QString::fromStdString(Shot("dialog.png")));
   ASSERT_FALSE(dialog.isNull());
   EXPECT_LT(dialog.width(), desktop_->Window().width()) << "the dialog, not the main window";
@@ -126,7 +133,8 @@ TEST_F(DesktopTest, APlugInDialogAndAResultTableAreShownAndPhotographed) {
   }
   grid->FitColumns(true, 8);
   grid->Visible = true;
-  ASSERT_TRUE(Run("select 1 1 2 3\nscreenshot " + Shot("table.png") + "\nprint props FdGRID\n")) << out_.str();
+  ASSERT_TRUE(Run("select 1 1 2 3\nscreenshot " + Shot("table.png") + "\nprint props FdGRID\n"))
+      << out_.str();
   auto* view = Find<KGridView>(Page("CorpView"), "FdGRID");
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->isVisible());
@@ -150,7 +158,8 @@ TEST_F(DesktopTest, CaptionDoubleClickTogglesTheModulesFullView) {
   int before = Find(Page("CorpView"), "Panel2")->height();
 
   QTest::mouseDClick(caption, Qt::LeftButton);
-  EXPECT_NE(out_.str().find("host: message 1026 to the scroll box of CorpView"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("host: message 1026 to the scroll box of CorpView"), std::string::npos)
+      << out_.str();
   EXPECT_TRUE(desktop_->Window().FullView("CorpView"));
   EXPECT_FALSE(bars->isVisible());
   EXPECT_FALSE(tabBar->isVisible());
@@ -212,7 +221,8 @@ TEST_F(DesktopTest, AMissingModuleIsReportedAndTheOthersWork) {
   std::filesystem::path partial = root_ / "bin";
   std::filesystem::create_directories(partial);
   for (const auto& e : std::filesystem::directory_iterator(folder))
-    if (e.path().filename() != "FundView.so") std::filesystem::create_symlink(e.path(), partial / e.path().filename());
+    if (e.path().filename() != "FundView.so")
+      std::filesystem::create_symlink(e.path(), partial / e.path().filename());
   SetPackageFolder(partial.string() + "/");
   Open();
   desktop_->Window().LoadModules({"CorpView", "FundView", "QuoteView"});
@@ -231,8 +241,8 @@ TEST_F(DesktopTest, TheProgramRunsAScriptSavesTheWindowAndExitsWithTheScriptsVer
   auto run = [&](const std::string& script, const std::string& png, std::string& output) {
     std::filesystem::path file = root_ / "run.kscript";
     WriteText(file, script);
-    std::string cmd = "QT_QPA_PLATFORM=offscreen '" + program + "' --script '" + file.string() + "' --screenshot '" +
-                      png + "' 2>/dev/null";
+    std::string cmd = "QT_QPA_PLATFORM=offscreen '" + program + "' --script '" + file.string() +
+                      "' --screenshot '" + png + "' 2>/dev/null";
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[4096];
     output.clear();
@@ -247,7 +257,8 @@ TEST_F(DesktopTest, TheProgramRunsAScriptSavesTheWindowAndExitsWithTheScriptsVer
   QImage image(QString::fromStdString(png));
   EXPECT_EQ(image.size(), QSize(1100, 720));
   EXPECT_GT(Colours(image), 10);
-  EXPECT_NE(ReadText(win_ / "MKCFG.INI").find("[EMKCFG]"), std::string::npos) << "closed on leaving";
+  EXPECT_NE(ReadText(win_ / "MKCFG.INI").find("[EMKCFG]"), std::string::npos)
+      << "closed on leaving";
 
   EXPECT_EQ(run("load QuoteView\nclick NoSuchButton\n", Shot("failed.png"), output), 1);
   EXPECT_NE(output.find("error: "), std::string::npos) << output;

@@ -34,15 +34,20 @@ class GridViewTest : public ::testing::Test {
     grid_->SetRowCount(1000);
     grid_->SetDefaultColWidth(64);
     grid_->SetDefaultRowHeight(20);
-    grid_->Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goColSizing;
+    grid_->Options =
+        goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goColSizing;
     for (int r = 0; r < 1000; ++r)
-      for (int c = 0; c < 1000; ++c) grid_->SetCell(c, r, std::to_string(c) + "," + std::to_string(r));
+      for (int c = 0; c < 1000; ++c)
+        grid_->SetCell(c, r, std::to_string(c) + "," + std::to_string(r));
     grid_->OnGetCellColor = [this](TObject*, int r, int c, TGridDrawState, TBrush& b, TFont&) {
       ++colors_;
       if (c == 2 && r == 3) b.Color = clAqua;
     };
-    grid_->OnGetCellFormat = [this](TObject*, int, int, TGridDrawState, TFormatOptions&) { ++formats_; };
-    grid_->OnAfDrawCell = [this](TObject*, int c, int r, const TRect& rect, TGridDrawState, const TFormatOptions&) {
+    grid_->OnGetCellFormat = [this](TObject*, int, int, TGridDrawState, TFormatOptions&) {
+      ++formats_;
+    };
+    grid_->OnAfDrawCell = [this](TObject*, int c, int r, const TRect& rect, TGridDrawState,
+                                 const TFormatOptions&) {
       ++drawn_;
       rows_.insert(r);
       TCanvas& canvas = *grid_->Canvas();
@@ -132,13 +137,16 @@ TEST_F(GridViewTest, ASelectionSetByTheProgramTakesTheCurrentCellAlongSoNoTextVa
   TRect was = grid_->CellRect(1, 1);
   bool ink = false;
   for (int x = was.Left + 1; x < was.Right - 1; ++x)
-    for (int y = was.Top + 1; y < was.Bottom - 1; ++y) ink |= QColor(image.pixel(x, y)).lightness() < 128;
+    for (int y = was.Top + 1; y < was.Bottom - 1; ++y)
+      ink |= QColor(image.pixel(x, y)).lightness() < 128;
   EXPECT_TRUE(ink) << "the old current cell shows its text";
 }
 
 TEST_F(GridViewTest, MouseSelectsInTheGridsOwnCoordinates) {
   std::vector<QPoint> downs;
-  grid_->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { downs.push_back({x, y}); };
+  grid_->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+    downs.push_back({x, y});
+  };
   grid_->OnMouseMove = [this](TObject*, TShiftState, int x, int y) {
     int c, r;
     grid_->MouseToCell(x, y, c, r);

@@ -96,8 +96,10 @@ TEST_F(PresenterTest, MessageBoxesShowTheTextButtonsAndIconAndAnswerWithTheButto
   };
   const Case cases[] = {
       {TMsgDlgType::mtWarning, mbOK, QMessageBox::Ok, QMessageBox::Warning, "Warning", mrOk},
-      {TMsgDlgType::mtConfirmation, mbYes | mbNo, QMessageBox::No, QMessageBox::Question, "Confirm", mrNo},
-      {TMsgDlgType::mtError, mbAbort | mbRetry, QMessageBox::Retry, QMessageBox::Critical, "Error", mrRetry},
+      {TMsgDlgType::mtConfirmation, mbYes | mbNo, QMessageBox::No, QMessageBox::Question, "Confirm",
+       mrNo},
+      {TMsgDlgType::mtError, mbAbort | mbRetry, QMessageBox::Retry, QMessageBox::Critical, "Error",
+       mrRetry},
       {TMsgDlgType::mtCustom, mbNo, QMessageBox::No, QMessageBox::NoIcon, "Kestrin", mrNo},
   };
   for (const Case& c : cases) {

@@ -100,7 +100,8 @@ class EnvFixture : public ::testing::Test {
               "G|SG03|財務|Finance|2\n"
               "E|SG03||Q|FIN3|合並報表|Consolidated|3|SGPSTOCK|FINRFIN |||FINBDE|SGP_FIN\n");
     WriteText(data_ / "SFUMENU.TXT",
-              "G|SF1 |基金|Funds|1\nE|SF1 ||D|FU17|公告|Announcements|2|STOCK   |STOCK_D |||NODBDE|SFU_ANN\n");
+              "G|SF1 |基金|Funds|1\nE|SF1 ||D|FU17|公告|Announcements|2|STOCK   |STOCK_D "
+              "|||NODBDE|SFU_ANN\n");
     WriteText(data_ / "CEIMENU.TXT",
               "G|CE01|行情|Quotes|1\nE|CE01||D|CE11|指數|Indices|3|STOCK   ||||KBXBDE|CEI_IDX\n");
   }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -102,14 +102,22 @@ TEST_F(RendererTest, EveryKindOfControlBecomesItsWidgetAtTheModelsBounds) {
     QRect bounds;
   };
   const Case cases[] = {
-      {"Panel1", "QFrame", {0, 0, 400, 120}},          {"BitGo", "QPushButton", {5, 5, 60, 24}},
-      {"CheckBox1", "QCheckBox", {70, 5, 80, 20}},     {"Edit1", "QLineEdit", {5, 35, 100, 21}},
-      {"cmb_Key1", "QComboBox", {110, 35, 120, 21}},   {"ListBox1", "QListWidget", {0, 130, 100, 80}},
-      {"rdoQryWay", "QGroupBox", {110, 130, 120, 60}}, {"Memo1", "QPlainTextEdit", {240, 130, 150, 60}},
-      {"LabTime", "QLabel", {0, 220, 70, 16}},         {"Gauge1", "QProgressBar", {80, 220, 150, 16}},
-      {"Image1", "QLabel", {240, 200, 32, 32}},        {"ToolBar1", "QFrame", {0, 240, 300, 26}},
-      {"TBFile", "QToolButton", {0, 0, 60, 22}},       {"FdGRID", "QAbstractScrollArea", {0, 270, 200, 30}},
-      {"ScrollBox1", "QScrollArea", {210, 270, 100, 30}}, {"PageScroller2", "QWidget", {320, 270, 80, 30}},
+      {"Panel1", "QFrame", {0, 0, 400, 120}},
+      {"BitGo", "QPushButton", {5, 5, 60, 24}},
+      {"CheckBox1", "QCheckBox", {70, 5, 80, 20}},
+      {"Edit1", "QLineEdit", {5, 35, 100, 21}},
+      {"cmb_Key1", "QComboBox", {110, 35, 120, 21}},
+      {"ListBox1", "QListWidget", {0, 130, 100, 80}},
+      {"rdoQryWay", "QGroupBox", {110, 130, 120, 60}},
+      {"Memo1", "QPlainTextEdit", {240, 130, 150, 60}},
+      {"LabTime", "QLabel", {0, 220, 70, 16}},
+      {"Gauge1", "QProgressBar", {80, 220, 150, 16}},
+      {"Image1", "QLabel", {240, 200, 32, 32}},
+      {"ToolBar1", "QFrame", {0, 240, 300, 26}},
+      {"TBFile", "QToolButton", {0, 0, 60, 22}},
+      {"FdGRID", "QAbstractScrollArea", {0, 270, 200, 30}},
+      {"ScrollBox1", "QScrollArea", {210, 270, 100, 30}},
+      {"PageScroller2", "QWidget", {320, 270, 80, 30}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,7 +230,9 @@ TEST_F(RendererTest, ClicksAndChoicesGoBackIntoTheModel) {
   button->OnClick = [&](TObject*) { heard.push_back("button"); };
   check->OnClick = [&](TObject*) { heard.push_back("check"); };
   combo->OnClick = [&](TObject*) { heard.push_back("combo " + combo->Text()); };
-  radio->OnClick = [&](TObject*) { heard.push_back("radio " + std::to_string(radio->ItemIndex())); };
+  radio->OnClick = [&](TObject*) {
+    heard.push_back("radio " + std::to_string(radio->ItemIndex()));
+  };
   list->OnClick = [&](TObject*) { heard.push_back("list " + std::to_string(list->ItemIndex())); };
   Show();
 
