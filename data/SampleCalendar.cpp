@@ -26,7 +26,9 @@ void CivilFromDays(int z, int& y, int& m, int& d) {
   y = static_cast<int>(yoe) + era * 400 + (m <= 2);
 }
 
-int Weekday(int days) { return ((days % 7) + 7 + 3) % 7; }  // 1970-01-01 was a Thursday
+int Weekday(int days) {
+  return ((days % 7) + 7 + 3) % 7;
+}  // 1970-01-01 was a Thursday
 
 std::string DayText(int days) {
   int y, m, d;
@@ -42,13 +44,14 @@ namespace {
 // for seven days. Years outside the table use 5 February.
 int SpringFestival(int y) {
   static const unsigned char kMonthDay[][2] = {
-      {1, 27}, {2, 15}, {2, 4},  {1, 23}, {2, 10}, {1, 31}, {2, 19}, {2, 7},  {1, 28}, {2, 16},
-      {2, 5},  {1, 24}, {2, 12}, {2, 1},  {1, 22}, {2, 9},  {1, 29}, {2, 18}, {2, 7},  {1, 26},
-      {2, 14}, {2, 3},  {1, 23}, {2, 10}, {1, 31}, {2, 19}, {2, 8},  {1, 28}, {2, 16}, {2, 5},
-      {1, 25}, {2, 12}, {2, 1},  {1, 22}, {2, 10}, {1, 29}, {2, 17}, {2, 6},  {1, 26}, {2, 13},
-      {2, 3},  {1, 23}, {2, 11}, {1, 31}, {2, 19}, {2, 8},  {1, 28}, {2, 15}, {2, 4},  {1, 24},
-      {2, 12}};
-  if (y >= 1990 && y <= 2040) return DaysFromCivil(y, kMonthDay[y - 1990][0], kMonthDay[y - 1990][1]);
+      {1, 27}, {2, 15}, {2, 4},  {1, 23}, {2, 10}, {1, 31}, {2, 19}, {2, 7},  {1, 28},
+      {2, 16}, {2, 5},  {1, 24}, {2, 12}, {2, 1},  {1, 22}, {2, 9},  {1, 29}, {2, 18},
+      {2, 7},  {1, 26}, {2, 14}, {2, 3},  {1, 23}, {2, 10}, {1, 31}, {2, 19}, {2, 8},
+      {1, 28}, {2, 16}, {2, 5},  {1, 25}, {2, 12}, {2, 1},  {1, 22}, {2, 10}, {1, 29},
+      {2, 17}, {2, 6},  {1, 26}, {2, 13}, {2, 3},  {1, 23}, {2, 11}, {1, 31}, {2, 19},
+      {2, 8},  {1, 28}, {2, 15}, {2, 4},  {1, 24}, {2, 12}};
+  if (y >= 1990 && y <= 2040)
+    return DaysFromCivil(y, kMonthDay[y - 1990][0], kMonthDay[y - 1990][1]);
   return DaysFromCivil(y, 2, 5);
 }
 
@@ -57,10 +60,10 @@ int SpringFestival(int y) {
 bool IsHoliday(int days) {
   int y, m, d;
   CivilFromDays(days, y, m, d);
-  if (m == 1 && d == 1) return true;                // New Year's Day
-  if (m == 4 && (d == 4 || d == 5)) return true;    // Qingming
-  if (m == 5 && d <= 5) return true;                // Labour Day week
-  if (m == 10 && d <= 7) return true;               // National Day week
+  if (m == 1 && d == 1) return true;              // New Year's Day
+  if (m == 4 && (d == 4 || d == 5)) return true;  // Qingming
+  if (m == 5 && d <= 5) return true;              // Labour Day week
+  if (m == 10 && d <= 7) return true;             // National Day week
   const int sf = SpringFestival(y);
   if (days >= sf - 1 && days <= sf + 5) return true;  // Spring Festival week
   if (days == sf + 121) return true;                  // Dragon Boat Festival (approximate)
@@ -68,7 +71,9 @@ bool IsHoliday(int days) {
   return false;
 }
 
-bool IsTradingDay(int days) { return Weekday(days) < 5 && !IsHoliday(days); }
+bool IsTradingDay(int days) {
+  return Weekday(days) < 5 && !IsHoliday(days);
+}
 
 std::vector<int> TradingDays(int first, int last) {
   std::vector<int> out;
@@ -99,6 +104,8 @@ std::string PeriodText(char freq, int days) {
   }
 }
 
-int WeekKey(int days) { return days - Weekday(days); }
+int WeekKey(int days) {
+  return days - Weekday(days);
+}
 
 }  // namespace kestrin::sample

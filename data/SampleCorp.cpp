@@ -1,8 +1,8 @@
 // Data of the listed companies: profiles, quotes of every frequency, share
 // capital changes, dividends, shareholder accounts and financial statements.
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,7 +18,8 @@ namespace {
 struct TShareEvent {
   int Announce = 0;   // announcement day (the row's date)
   int Effective = 0;  // day the change takes effect
-  double AddTotal = 0, ToFloat = 0, Factor = 1;  // new shares, restricted shares freed, split factor
+  double AddTotal = 0, ToFloat = 0,
+         Factor = 1;  // new shares, restricted shares freed, split factor
   double Cash10 = 0;  // cash per 10 shares paid on the effective day (dividends)
   bool Dividend = false;
   bool Capital = true;  // changes the share capital (a row of the capital-change table)
@@ -38,7 +39,9 @@ struct TQuote {
   double Open, High, Low, Close, Pre, Volume, Amount, Turnover, Total;
 };
 
-double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+double Round2(double v) {
+  return std::round(v * 100.0) / 100.0;
+}
 
 int NextTradingDay(int d) {
   while (!IsTradingDay(d)) ++d;
@@ -58,9 +61,11 @@ struct TCorpWriters {
   }
 };
 
-const char* const kDistricts[] = {"高新區", "經濟技術開發區", "濱江區", "新區", "中心區", "工業園區"};
-const char* const kRoadSyllables[] = {"人民", "建設", "解放", "中山", "和平", "長江", "黃河", "科技",
-                                      "創業", "振興", "光明", "文化", "東方", "世紀", "迎賓"};
+const char* const kDistricts[] = {"高新區", "經濟技術開發區", "濱江區",
+                                  "新區",   "中心區",         "工業園區"};
+const char* const kRoadSyllables[] = {"人民", "建設", "解放", "中山", "和平",
+                                      "長江", "黃河", "科技", "創業", "振興",
+                                      "光明", "文化", "東方", "世紀", "迎賓"};
 const char* const kRomanDomains[] = {"cn", "com.cn"};
 
 std::string Address(TSampleRandom& r, const TPlace& p) {
@@ -104,8 +109,10 @@ void WriteProfile(TCorpWriters& w, const TCompany& c, uint64_t seed,
   char post[8];
   std::snprintf(post, sizeof post, "%03d", static_cast<int>(r.Range(0, 999)));
   ct.Put(code, "POSTCODE", "", std::string(p.PostCode) + post);
-  ct.Put(code, "PHONE", "", std::string(p.AreaCode) + "-" + std::to_string(r.Range(20000000, 89999999)));
-  ct.Put(code, "FAX", "", std::string(p.AreaCode) + "-" + std::to_string(r.Range(20000000, 89999999)));
+  ct.Put(code, "PHONE", "",
+         std::string(p.AreaCode) + "-" + std::to_string(r.Range(20000000, 89999999)));
+  ct.Put(code, "FAX", "",
+         std::string(p.AreaCode) + "-" + std::to_string(r.Range(20000000, 89999999)));
   ct.Put(code, "WEBSITE", "", domain);
   ct.Put(code, "EMAIL", "", "ir@" + domain.substr(4));
   ct.Put(code, "SECRETARY", "", PersonName(seed, "board secretary", std::stoull(code)));
@@ -123,8 +130,8 @@ void WriteProfile(TCorpWriters& w, const TCompany& c, uint64_t seed,
 }
 
 // Share events and dividends of one company over the data span.
-void PlanEvents(const TCompany& c, const TUniverse& u, TSampleRandom& r, std::vector<TShareEvent>& ev,
-                std::vector<TDividend>& div) {
+void PlanEvents(const TCompany& c, const TUniverse& u, TSampleRandom& r,
+                std::vector<TShareEvent>& ev, std::vector<TDividend>& div) {
   const int start = std::max(u.FirstDay, c.Listed);
   if (c.Listed >= u.FirstDay) {
     TShareEvent e;
@@ -175,8 +182,9 @@ void PlanEvents(const TCompany& c, const TUniverse& u, TSampleRandom& r, std::ve
     e.Reason = "送股、轉增股本上市";
     ev.push_back(e);
   }
-  std::stable_sort(ev.begin(), ev.end(),
-                   [](const TShareEvent& a, const TShareEvent& b) { return a.Effective < b.Effective; });
+  std::stable_sort(ev.begin(), ev.end(), [](const TShareEvent& a, const TShareEvent& b) {
+    return a.Effective < b.Effective;
+  });
 }
 
 }  // namespace
@@ -205,13 +213,16 @@ void WriteCorpData(sqlite3* db, const TUniverse& u, uint64_t seed) {
 
     // Suspensions: spans of trading days without quotes.
     std::set<int> suspended;
-    const auto firstIt = std::lower_bound(calendar.begin(), calendar.end(), std::max(u.FirstDay, c.Listed));
+    const auto firstIt =
+        std::lower_bound(calendar.begin(), calendar.end(), std::max(u.FirstDay, c.Listed));
     const size_t first = static_cast<size_t>(firstIt - calendar.begin());
     if (first + 30 < calendar.size() && r.Chance(0.35)) {
       for (int k = static_cast<int>(r.Range(1, 3)); k > 0; --k) {
-        const size_t s = static_cast<size_t>(r.Range(static_cast<int64_t>(first) + 5, static_cast<int64_t>(calendar.size()) - 2));
+        const size_t s = static_cast<size_t>(
+            r.Range(static_cast<int64_t>(first) + 5, static_cast<int64_t>(calendar.size()) - 2));
         const size_t len = static_cast<size_t>(r.Range(1, 12));
-        for (size_t i = s; i < std::min(calendar.size() - 1, s + len); ++i) suspended.insert(calendar[i]);
+        for (size_t i = s; i < std::min(calendar.size() - 1, s + len); ++i)
+          suspended.insert(calendar[i]);
       }
     }
 
@@ -268,12 +279,15 @@ void WriteCorpData(sqlite3* db, const TUniverse& u, uint64_t seed) {
       double ret = listingDay ? 0.2 + r.Uniform() * (wide ? 1.5 : 0.24) : mu + sigma * r.Normal();
       ret = std::clamp(ret, -limit * 0.999, limit * 0.999);
       const double close = std::max(0.5, Round2(pre * (1 + ret)));
-      const double open = std::max(0.5, Round2(pre * (1 + std::clamp(sigma * 0.4 * r.Normal(), -limit * 0.99, limit * 0.99))));
+      const double open = std::max(
+          0.5,
+          Round2(pre * (1 + std::clamp(sigma * 0.4 * r.Normal(), -limit * 0.99, limit * 0.99))));
       double high = Round2(std::max(open, close) * (1 + std::abs(r.Normal()) * sigma * 0.5));
       double low = Round2(std::min(open, close) * (1 - std::abs(r.Normal()) * sigma * 0.5));
       high = std::max(std::min(high, Round2(pre * (1 + limit))), std::max(open, close));
       low = std::min(std::max(low, Round2(pre * (1 - limit))), std::min(open, close));
-      const double turnover = listingDay ? 40 + r.Uniform() * 30 : baseTurnover * std::exp(0.5 * r.Normal());
+      const double turnover =
+          listingDay ? 40 + r.Uniform() * 30 : baseTurnover * std::exp(0.5 * r.Normal());
       const double volume = std::round(floating * 1e4 * turnover / 100 / 100) * 100;
       const double amount = std::round(volume * (open + high + low + close) / 4);
       quotes.push_back({day, open, high, low, close, pre, volume, amount, turnover, total});
@@ -297,19 +311,20 @@ void WriteCorpData(sqlite3* db, const TUniverse& u, uint64_t seed) {
     }
 
     // Weekly, monthly, quarterly and yearly quotes from the daily ones.
-    for (const auto& [table, freq] : {std::pair{"SGP_PRICE_W", 'W'}, std::pair{"SGP_PRICE_M", 'M'},
-                                      std::pair{"SGP_PRICE_Q", 'Q'}, std::pair{"SGP_PRICE_Y", 'Y'}}) {
+    for (const auto& [table, freq] :
+         {std::pair{"SGP_PRICE_W", 'W'}, std::pair{"SGP_PRICE_M", 'M'},
+          std::pair{"SGP_PRICE_Q", 'Q'}, std::pair{"SGP_PRICE_Y", 'Y'}}) {
       TFactWriter& pw = w[table];
       double prevClose = quotes.empty() ? 0 : quotes.front().Pre;
       size_t i = 0;
       while (i < quotes.size()) {
-        const std::string name =
-            freq == 'W' ? DayText(weekEnd.at(WeekKey(quotes[i].Day))) : PeriodText(freq, quotes[i].Day);
+        const std::string name = freq == 'W' ? DayText(weekEnd.at(WeekKey(quotes[i].Day)))
+                                             : PeriodText(freq, quotes[i].Day);
         size_t j = i;
         double high = 0, low = 1e18, volume = 0, amount = 0, turnover = 0;
         for (; j < quotes.size(); ++j) {
-          const std::string nj =
-              freq == 'W' ? DayText(weekEnd.at(WeekKey(quotes[j].Day))) : PeriodText(freq, quotes[j].Day);
+          const std::string nj = freq == 'W' ? DayText(weekEnd.at(WeekKey(quotes[j].Day)))
+                                             : PeriodText(freq, quotes[j].Day);
           if (nj != name) break;
           high = std::max(high, quotes[j].High);
           low = std::min(low, quotes[j].Low);
@@ -407,7 +422,8 @@ void WriteCorpData(sqlite3* db, const TUniverse& u, uint64_t seed) {
       int y0, m0, d0;
       CivilFromDays(u.FirstDay, y0, m0, d0);
       std::map<std::string, double> lastYear;  // "<quarter>:<line>" -> value of the year before
-      std::map<int, std::pair<double, double>> annual;  // year -> revenue, net profit (consolidated)
+      std::map<int, std::pair<double, double>>
+          annual;  // year -> revenue, net profit (consolidated)
       std::map<int, double> annualAssets, annualEquity;
       for (int y = y0; y <= 2026; ++y) {
         const double yearRevenue = c.Size * std::pow(growth, y - y0) * std::exp(0.08 * r.Normal());
@@ -468,7 +484,7 @@ void WriteCorpData(sqlite3* db, const TUniverse& u, uint64_t seed) {
           }
           for (const char* table : {"SGP_BS_Q", "SGP_IS_Q", "SGP_CF_Q"}) {
             TFactWriter& fw = w[table];
-            for (const auto& it : fw.Spec().Items) fw.Put(code, it.Code, p, Fix(v.at(it.Code), 2));
+            for (const auto& it : fw.Def().Items) fw.Put(code, it.Code, p, Fix(v.at(it.Code), 2));
           }
           TFactWriter& ind = w["SGP_FININD_Q"];
           const double rev = v["REVENUE_C"], np = v["NETPROFIT_C"], eq = v["EQUITY_C"];

@@ -87,7 +87,8 @@ class TStatement {
     const int rc = sqlite3_step(st_);
     sqlite3_reset(st_);
     if (rc != SQLITE_DONE)
-      throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(sqlite3_db_handle(st_)));
+      throw std::runtime_error(std::string("SQL failed: ") +
+                               sqlite3_errmsg(sqlite3_db_handle(st_)));
   }
 
  private:
@@ -98,13 +99,26 @@ void WriteCatalogue(sqlite3* db) {
   TStatement table(db, "INSERT INTO data_tables VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   TStatement item(db, "INSERT INTO items VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
   for (const auto& t : SampleTables()) {
-    table.Text(1, t.Name).Text(2, t.Module).Text(3, t.Freq ? std::string(1, t.Freq) : std::string())
-        .Int(4, t.Dated() ? 1 : 0).Text(5, t.DescC).Text(6, t.DescE).Run();
+    table.Text(1, t.Name)
+        .Text(2, t.Module)
+        .Text(3, t.Freq ? std::string(1, t.Freq) : std::string())
+        .Int(4, t.Dated() ? 1 : 0)
+        .Text(5, t.DescC)
+        .Text(6, t.DescE)
+        .Run();
     int seq = 0;
     for (const auto& it : t.Items)
-      item.Text(1, t.Name).Text(2, it.Code).Int(3, ++seq).Text(4, it.NameC).Text(5, it.NameE)
-          .Text(6, it.QualC).Text(7, it.QualE).Text(8, std::string(1, it.Type)).Text(9, it.Part)
-          .Int(10, it.Link ? 1 : 0).Run();
+      item.Text(1, t.Name)
+          .Text(2, it.Code)
+          .Int(3, ++seq)
+          .Text(4, it.NameC)
+          .Text(5, it.NameE)
+          .Text(6, it.QualC)
+          .Text(7, it.QualE)
+          .Text(8, std::string(1, it.Type))
+          .Text(9, it.Part)
+          .Int(10, it.Link ? 1 : 0)
+          .Run();
     CreateFactTable(db, t.Name);
   }
 }
@@ -112,9 +126,17 @@ void WriteCatalogue(sqlite3* db) {
 void WriteCodes(sqlite3* db, const TUniverse& u) {
   TStatement st(db, "INSERT INTO codes VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
   auto put = [&](const TCodeRow& r) {
-    st.Text(1, r.Module).Text(2, r.Code).Text(3, r.NameC).Text(4, r.NameE).Text(5, r.Class)
-        .Text(6, r.ClassC).Text(7, r.ClassE).Text(8, r.GroupC).Text(9, r.GroupE)
-        .Int(10, r.Active ? 1 : 0).Run();
+    st.Text(1, r.Module)
+        .Text(2, r.Code)
+        .Text(3, r.NameC)
+        .Text(4, r.NameE)
+        .Text(5, r.Class)
+        .Text(6, r.ClassC)
+        .Text(7, r.ClassE)
+        .Text(8, r.GroupC)
+        .Text(9, r.GroupE)
+        .Int(10, r.Active ? 1 : 0)
+        .Run();
   };
   for (const auto& c : u.Companies) put(c.Row);
   for (const auto& h : u.FundCompanies) put(h.Row);
@@ -132,19 +154,21 @@ std::string Fix(double v, int decimals) {
   return s;
 }
 
-TFactWriter::TFactWriter(sqlite3* db, const TTableSpec& spec) : db_(db), spec_(spec) {
-  const std::string sql = "INSERT INTO " + QuoteIdentifier(spec.Name) + " VALUES (?1, ?2, ?3, ?4)";
+TFactWriter::TFactWriter(sqlite3* db, const TTableDef& def) : db_(db), def_(def) {
+  const std::string sql = "INSERT INTO " + QuoteIdentifier(def.Name) + " VALUES (?1, ?2, ?3, ?4)";
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &insert_, nullptr) != SQLITE_OK)
     throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(db));
-  for (const auto& it : spec.Items) items_.insert(it.Code);
+  for (const auto& it : def.Items) items_.insert(it.Code);
 }
 
-TFactWriter::~TFactWriter() { sqlite3_finalize(insert_); }
+TFactWriter::~TFactWriter() {
+  sqlite3_finalize(insert_);
+}
 
 void TFactWriter::Put(const std::string& code, const std::string& item, const std::string& date,
                       std::string value) {
-  if (!items_.count(item)) throw std::logic_error("no item " + item + " in " + spec_.Name);
-  if (spec_.Dated() == date.empty()) throw std::logic_error("bad date for " + spec_.Name);
+  if (!items_.count(item)) throw std::logic_error("no item " + item + " in " + def_.Name);
+  if (def_.Dated() == date.empty()) throw std::logic_error("bad date for " + def_.Name);
   if (code != code_) {
     FlushCode();
     code_ = code;
@@ -165,7 +189,7 @@ void TFactWriter::FlushCode() {
     const int rc = sqlite3_step(insert_);
     sqlite3_reset(insert_);
     if (rc != SQLITE_DONE)
-      throw std::runtime_error(spec_.Name + " " + code_ + " " + r.Item + " " + r.Date + ": " +
+      throw std::runtime_error(def_.Name + " " + code_ + " " + r.Item + " " + r.Date + ": " +
                                sqlite3_errmsg(db_));
   }
   rows_.clear();
@@ -175,11 +199,11 @@ void TFactWriter::Finish() {
   if (finished_) return;
   FlushCode();
   finished_ = true;
-  const std::string t = QuoteIdentifier(spec_.Name);
+  const std::string t = QuoteIdentifier(def_.Name);
   TStatement code(db_, ("INSERT INTO table_codes SELECT DISTINCT ?1, code FROM " + t).c_str());
-  code.Text(1, spec_.Name).Run();
+  code.Text(1, def_.Name).Run();
   TStatement date(db_, ("INSERT INTO table_dates SELECT DISTINCT ?1, date FROM " + t).c_str());
-  date.Text(1, spec_.Name).Run();
+  date.Text(1, def_.Name).Run();
 }
 
 void PutAnnouncement(sqlite3* db, const std::string& table, int64_t recno, const std::string& code,
@@ -197,8 +221,9 @@ void WriteSampleDatabase(const std::string& fileName, uint64_t seed, int scale) 
     throw std::runtime_error("Cannot create " + fileName + ": " + msg);
   }
   try {
-    Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
-             " PRAGMA cache_size=-262144; BEGIN;");
+    Exec(db,
+         "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
+         " PRAGMA cache_size=-262144; BEGIN;");
     CreateSampleSchema(db);
     const TUniverse u = BuildUniverse(seed, scale);
     {

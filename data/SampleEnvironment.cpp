@@ -88,10 +88,13 @@ std::string ProgramSettingsText(const TSampleLayout& l) {
   return IniText({{"INI", {{"FileName", l.Windows + "KSTN.INI"}, {"ProgramPath", l.Program}}}});
 }
 
-std::string MainProgramIniText() { return IniText({{"Common", {{"LocalPort", "600"}}}}); }
+std::string MainProgramIniText() {
+  return IniText({{"Common", {{"LocalPort", "600"}}}});
+}
 
 TSampleLayout WriteSampleEnvironment(const TSampleOptions& options) {
-  if (options.Scale < 1) throw std::invalid_argument("the scale must be a whole number of 1 or more");
+  if (options.Scale < 1)
+    throw std::invalid_argument("the scale must be a whole number of 1 or more");
   const TSampleLayout l = SampleLayout(options.Dir);
   for (const auto& d : {l.Windows, l.Data, l.Client, l.Program}) fs::create_directories(d);
 
@@ -109,7 +112,8 @@ TSampleLayout WriteSampleEnvironment(const TSampleOptions& options) {
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   const int fd = mkstemp(name.data());
-  if (fd < 0) throw std::runtime_error("Cannot create a file in " + l.Data + ": " + std::strerror(errno));
+  if (fd < 0)
+    throw std::runtime_error("Cannot create a file in " + l.Data + ": " + std::strerror(errno));
   ::close(fd);
   const std::string tmp = name.data();
   try {

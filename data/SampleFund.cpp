@@ -48,14 +48,17 @@ const char* const kObjective[] = {
     "在力求本金安全和資產充分流動性的前提下,追求超越業績比較基準的穩定收益。",
     "緊密跟蹤標的指數,追求跟蹤偏離度和跟蹤誤差的最小化。"};
 const char* const kScope[] = {
-    "國內依法發行上市的股票(含創業板、科創板)、債券、貨幣市場工具及法律法規允許的其他金融工具,其中股票資產占基金資產的比例為80%-95%。",
-    "國內依法發行上市的股票、債券、貨幣市場工具、權證及法律法規允許的其他金融工具,其中股票資產占基金資產的比例為0%-95%。",
-    "國債、金融債、企業債、公司債、可轉換債券、央行票據、短期融資券及法律法規允許的其他金融工具,債券資產比例不低於80%。",
+    "國內依法發行上市的股票(含創業板、科創板)、債券、貨幣市場工具及法律法規允許的其他金融工具,"
+    "其中股票資產占基金資產的比例為80%-95%。",
+    "國內依法發行上市的股票、債券、貨幣市場工具、權證及法律法規允許的其他金融工具,"
+    "其中股票資產占基金資產的比例為0%-95%。",
+    "國債、金融債、企業債、公司債、可轉換債券、央行票據、短期融資券及法律法規允許的其他金融工具,"
+    "債券資產比例不低於80%。",
     "現金、期限在1年以內的銀行存款、債券回購、中央銀行票據、同業存單及剩餘期限在397天以內的債券。",
     "標的指數成份股及備選成份股,投資比例不低於基金資產淨值的90%。"};
-const char* const kBenchmark[] = {"滬深300指數收益率×80%+中債綜合指數收益率×20%",
-                                  "滬深300指數收益率×50%+中債綜合指數收益率×50%",
-                                  "中債綜合全價指數收益率", "七天通知存款利率(稅後)", "標的指數收益率"};
+const char* const kBenchmark[] = {
+    "滬深300指數收益率×80%+中債綜合指數收益率×20%", "滬深300指數收益率×50%+中債綜合指數收益率×50%",
+    "中債綜合全價指數收益率", "七天通知存款利率(稅後)", "標的指數收益率"};
 const char* const kRiskText[] = {
     "本基金為股票型基金,其預期收益及預期風險水準高於混合型基金、債券型基金和貨幣市場基金。",
     "本基金為混合型基金,其預期收益及預期風險水準低於股票型基金,高於債券型基金和貨幣市場基金。",
@@ -105,7 +108,11 @@ void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed) {
     fees.Put(code, "CUSTFEE", "", Fix(cust[f.Kind], 2));
     fees.Put(code, "SUBFEE", "", Fix(f.Kind == 3 ? 0 : f.Kind == 2 ? 0.8 : 1.5, 2));
     fees.Put(code, "REDFEE", "", Fix(f.Kind == 3 ? 0 : 0.5, 2));
-    fees.Put(code, "SALESFEE", "", Fix(f.Kind == 3 ? 0.25 : f.Kind == 2 && r.Chance(0.5) ? 0.4 : 0, 2));
+    fees.Put(code, "SALESFEE", "",
+             Fix(f.Kind == 3                    ? 0.25
+                 : f.Kind == 2 && r.Chance(0.5) ? 0.4
+                                                : 0,
+                 2));
 
     if (f.Row.Active) {
       TFactWriter& ob = *w["SFU_OBJECTIVE"];
@@ -143,9 +150,10 @@ void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed) {
           const double cash = std::round(nav * (0.02 + r.Uniform() * 0.06) * 1e4) / 1e4;
           nav -= cash;
           distributionDays.insert(*it);
-          notices.push_back({*it - 7 >= start ? NextTradingDay(*it - 7) : *it, f.Row.NameC + "分紅公告",
-                             "分紅公告",
-                             "本基金以" + ChineseDate(*it) + "為權益登記日,向全體基金份額持有人每10份基金份額派發紅利" +
+          notices.push_back({*it - 7 >= start ? NextTradingDay(*it - 7) : *it,
+                             f.Row.NameC + "分紅公告", "分紅公告",
+                             "本基金以" + ChineseDate(*it) +
+                                 "為權益登記日,向全體基金份額持有人每10份基金份額派發紅利" +
                                  Fix(cash * 10, 3) + "元。"});
         }
       }
@@ -164,7 +172,8 @@ void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed) {
     auto periods = [&](char freq) {
       std::vector<std::pair<std::string, size_t>> out;  // period name, last day index in navs
       for (size_t i = 0; i < navs.size(); ++i) {
-        const std::string p = freq == 'W' ? DayText(weekEnd.at(WeekKey(navs[i].Day))) : PeriodText(freq, navs[i].Day);
+        const std::string p =
+            freq == 'W' ? DayText(weekEnd.at(WeekKey(navs[i].Day))) : PeriodText(freq, navs[i].Day);
         if (!out.empty() && out.back().first == p)
           out.back().second = i;
         else
@@ -221,8 +230,9 @@ void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed) {
 
       const double stockLo[] = {80, 40, 0, 0, 95}, stockHi[] = {95, 80, 10, 0, 99};
       const double stock = stockLo[f.Kind] + r.Uniform() * (stockHi[f.Kind] - stockLo[f.Kind]);
-      const double bond = f.Kind == 2 ? 80 + r.Uniform() * 15 : f.Kind == 3 ? 20 + r.Uniform() * 30
-                                                                             : (100 - stock) * r.Uniform() * 0.7;
+      const double bond = f.Kind == 2   ? 80 + r.Uniform() * 15
+                          : f.Kind == 3 ? 20 + r.Uniform() * 30
+                                        : (100 - stock) * r.Uniform() * 0.7;
       const double cash = std::max(0.5, (100 - stock - bond) * (0.6 + 0.3 * r.Uniform()));
       const double other = std::max(0.0, 100 - stock - bond - cash);
       TFactWriter& al = *w["SFU_ALLOC_Q"];
@@ -248,7 +258,8 @@ void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed) {
           if (u.Companies[k].Listed <= qEnd) listed.push_back(k);
         std::set<size_t> picked;
         while (picked.size() < std::min<size_t>(10, listed.size()))
-          picked.insert(listed[static_cast<size_t>(r.Range(0, static_cast<int64_t>(listed.size()) - 1))]);
+          picked.insert(
+              listed[static_cast<size_t>(r.Range(0, static_cast<int64_t>(listed.size()) - 1))]);
         const double top = f.Kind == 1 ? 6 + r.Uniform() * 3 : 8 + r.Uniform() * 2;
         int rank = 0;
         TFactWriter& hw = *w["SFU_HOLDINGS_Q"];
@@ -261,14 +272,15 @@ void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed) {
           hw.Put(code, std::string("WGT") + n, p, Fix(top * (1.0 - 0.07 * (rank - 1)), 2));
         }
       }
-      notices.push_back({NextTradingDay(qEnd + 21), f.Row.NameC + std::to_string(y) + "年第" +
-                                                        std::to_string(m / 3) + "季度報告",
-                         "定期報告",
-                         "報告期內本基金份額淨值增長率為" + Fix(qret, 2) + "%。報告期末基金資產淨值為" +
-                             Fix(assets, 2) + "萬元,基金份額總額為" + Fix(shares, 2) + "萬份。"});
+      notices.push_back(
+          {NextTradingDay(qEnd + 21),
+           f.Row.NameC + std::to_string(y) + "年第" + std::to_string(m / 3) + "季度報告",
+           "定期報告",
+           "報告期內本基金份額淨值增長率為" + Fix(qret, 2) + "%。報告期末基金資產淨值為" +
+               Fix(assets, 2) + "萬元,基金份額總額為" + Fix(shares, 2) + "萬份。"});
       if (m == 12)
-        notices.push_back({NextTradingDay(DaysFromCivil(y + 1, 3, 25)), f.Row.NameC + std::to_string(y) + "年年度報告",
-                           "定期報告",
+        notices.push_back({NextTradingDay(DaysFromCivil(y + 1, 3, 25)),
+                           f.Row.NameC + std::to_string(y) + "年年度報告", "定期報告",
                            std::to_string(y) + "年度本基金份額淨值增長率為" + Fix(qret, 2) +
                                "%(第四季度),基金管理人已按照基金合同的約定履行各項職責。"});
     }
@@ -295,14 +307,18 @@ void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed) {
     // Announcements, one a day at most, with their texts.
     for (int y = 2026 - 5 * u.Scale + 1; y <= 2026; ++y) {
       if (r.Chance(0.15)) {
-        const int day = NextTradingDay(DaysFromCivil(y, static_cast<int>(r.Range(1, 12)), static_cast<int>(r.Range(1, 28))));
+        const int day = NextTradingDay(
+            DaysFromCivil(y, static_cast<int>(r.Range(1, 12)), static_cast<int>(r.Range(1, 28))));
         if (day >= start && day <= end)
-          notices.push_back({day, f.Row.NameC + "基金經理變更公告", "人事變動",
-                             "自" + ChineseDate(day) + "起,由" + PersonName(seed, "new manager", fi * 100 + static_cast<uint64_t>(y)) +
-                                 "擔任本基金基金經理," + pm + "不再擔任本基金基金經理。"});
+          notices.push_back(
+              {day, f.Row.NameC + "基金經理變更公告", "人事變動",
+               "自" + ChineseDate(day) + "起,由" +
+                   PersonName(seed, "new manager", fi * 100 + static_cast<uint64_t>(y)) +
+                   "擔任本基金基金經理," + pm + "不再擔任本基金基金經理。"});
       }
       if (f.Kind != 3 && r.Chance(0.1)) {
-        const int day = NextTradingDay(DaysFromCivil(y, static_cast<int>(r.Range(1, 12)), static_cast<int>(r.Range(1, 28))));
+        const int day = NextTradingDay(
+            DaysFromCivil(y, static_cast<int>(r.Range(1, 12)), static_cast<int>(r.Range(1, 28))));
         if (day >= start && day <= end)
           notices.push_back({day, f.Row.NameC + "暫停大額申購業務的公告", "交易提示",
                              "為保護基金份額持有人利益,本基金自" + ChineseDate(day) +
@@ -310,10 +326,12 @@ void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed) {
       }
     }
     if (f.Terminated >= 0)
-      notices.push_back({NextTradingDay(f.Terminated - 10), f.Row.NameC + "基金合同終止及基金財產清算的公告",
-                         "重大事項", "本基金觸發基金合同約定的終止情形,自" + ChineseDate(f.Terminated) +
-                                         "起進入基金財產清算程序,不再辦理申購、贖回業務。"});
-    std::stable_sort(notices.begin(), notices.end(), [](const TNotice& a, const TNotice& b) { return a.Day < b.Day; });
+      notices.push_back({NextTradingDay(f.Terminated - 10),
+                         f.Row.NameC + "基金合同終止及基金財產清算的公告", "重大事項",
+                         "本基金觸發基金合同約定的終止情形,自" + ChineseDate(f.Terminated) +
+                             "起進入基金財產清算程序,不再辦理申購、贖回業務。"});
+    std::stable_sort(notices.begin(), notices.end(),
+                     [](const TNotice& a, const TNotice& b) { return a.Day < b.Day; });
     std::set<int> used;
     TFactWriter& an = *w["SFU_ANNOUNCE"];
     for (auto& n : notices) {
@@ -328,8 +346,8 @@ void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed) {
       an.Put(code, "CATEGORY", d, n.Category);
       an.Put(code, "CONTENT", d, "公告內容:" + std::to_string(recno) + "頁");
       const std::string text = f.FullC + "\n" + n.Title + "\n\n本基金管理人" + house.FullC +
-                               "保證本公告所載資料不存在虛假記載、誤導性陳述或重大遺漏。\n\n" + n.Body + "\n\n" +
-                               house.FullC + "\n" + ChineseDate(day) + "\n";
+                               "保證本公告所載資料不存在虛假記載、誤導性陳述或重大遺漏。\n\n" +
+                               n.Body + "\n\n" + house.FullC + "\n" + ChineseDate(day) + "\n";
       PutAnnouncement(db, "SFU_ANNOUNCE", recno, code, d, n.Title, text);
     }
   }
@@ -345,7 +363,8 @@ void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed) {
     mg.Put(c.Row.Code, "FOUNDED", "", DayText(c.Founded));
     mg.Put(c.Row.Code, "REGCAP", "", Fix(static_cast<double>(r.Range(10, 60) * 1000), 2));
     mg.Put(c.Row.Code, "CEO", "", PersonName(seed, "general manager", h));
-    mg.Put(c.Row.Code, "ADDRESS", "", std::string(pl.CityC) + "金融街" + std::to_string(r.Range(1, 99)) + "號");
+    mg.Put(c.Row.Code, "ADDRESS", "",
+           std::string(pl.CityC) + "金融街" + std::to_string(r.Range(1, 99)) + "號");
     mg.Put(c.Row.Code, "FUNDS", "", std::to_string(fundsOf[h]));
     mg.Put(c.Row.Code, "AUM", "", Fix(assetsOf[h] / 1e4, 2));
   }

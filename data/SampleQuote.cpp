@@ -33,8 +33,12 @@ std::vector<TBar> Bars(TSampleRandom& r, const TSeries& s, const std::vector<int
     const double g = s.Vol * r.Normal();
     const double close = RoundTo(pre * std::exp(g), s.Decimals);
     const double open = RoundTo(pre * std::exp(0.3 * s.Vol * r.Normal()), s.Decimals);
-    const double high = std::max({open, close, RoundTo(std::max(open, close) * (1 + std::abs(r.Normal()) * s.Vol * 0.5), s.Decimals)});
-    const double low = std::min({open, close, RoundTo(std::min(open, close) * (1 - std::abs(r.Normal()) * s.Vol * 0.5), s.Decimals)});
+    const double high = std::max(
+        {open, close,
+         RoundTo(std::max(open, close) * (1 + std::abs(r.Normal()) * s.Vol * 0.5), s.Decimals)});
+    const double low = std::min(
+        {open, close,
+         RoundTo(std::min(open, close) * (1 - std::abs(r.Normal()) * s.Vol * 0.5), s.Decimals)});
     const double settle = RoundTo((close * 2 + high + low) / 4, s.Decimals);
     const double volume = std::round(volumeBase * std::exp(0.4 * r.Normal()));
     interest = std::max(1000.0, std::round(interest * std::exp(0.03 * r.Normal())));
@@ -51,7 +55,9 @@ void PutPeriods(TFactWriter& w, const std::string& code, const std::vector<TBar>
                 const std::map<int, int>& weekEnd, int decimals, bool futures) {
   size_t i = 0;
   double prevClose = bars.empty() ? 0 : bars.front().Open;
-  auto name = [&](int day) { return freq == 'W' ? DayText(weekEnd.at(WeekKey(day))) : PeriodText(freq, day); };
+  auto name = [&](int day) {
+    return freq == 'W' ? DayText(weekEnd.at(WeekKey(day))) : PeriodText(freq, day);
+  };
   while (i < bars.size()) {
     const std::string p = name(bars[i].Day);
     size_t j = i;
@@ -101,7 +107,8 @@ void WriteQuoteData(sqlite3* db, const TUniverse& u, uint64_t seed) {
       const std::string suffix = code.size() > 4 ? code.substr(code.size() - 4) : std::string();
       if (!suffix.empty() && suffix.find_first_not_of("0123456789") == std::string::npos) {
         // A dated contract (symbol + YYMM) trades during the year before its delivery month.
-        const int expiry = DaysFromCivil(2000 + std::stoi(suffix.substr(0, 2)), std::stoi(suffix.substr(2)), 15);
+        const int expiry =
+            DaysFromCivil(2000 + std::stoi(suffix.substr(0, 2)), std::stoi(suffix.substr(2)), 15);
         days.erase(std::remove_if(days.begin(), days.end(),
                                   [&](int d) { return d < expiry - 365 || d > expiry; }),
                    days.end());
@@ -156,9 +163,12 @@ void WriteQuoteData(sqlite3* db, const TUniverse& u, uint64_t seed) {
         }
         dw.Put(code, item, DayText(d), Fix(RoundTo(x, s.Decimals), s.Decimals));
       }
-    } else {  // macroeconomic indicators; one extra year first so the year-on-year change starts at once
+    } else {  // macroeconomic indicators; one extra year first so the year-on-year change starts at
+              // once
       const char freq = s.Freq;
-      TFactWriter& mw = *w[freq == 'M' ? "CEI_MACRO_M" : freq == 'Q' ? "CEI_MACRO_Q" : "CEI_MACRO_Y"];
+      TFactWriter& mw = *w[freq == 'M'   ? "CEI_MACRO_M"
+                           : freq == 'Q' ? "CEI_MACRO_Q"
+                                         : "CEI_MACRO_Y"];
       const int step = freq == 'M' ? 1 : freq == 'Q' ? 3 : 12;
       const int lag = 12 / step;
       int y0, m0, d0;
@@ -173,8 +183,12 @@ void WriteQuoteData(sqlite3* db, const TUniverse& u, uint64_t seed) {
             v = s.Base * (1 + s.Vol * r.Normal());
           } else {
             level *= std::exp(growth + s.Vol * 0.3 * r.Normal());
-            const double season = freq == 'Q' && code != "INCOMEQ" ? (m == 3 ? 0.9 : m == 12 ? 1.1 : 1.0) : 1.0;
-            v = level * season * (code == "INCOMEQ" ? m / 3 : 1) * (code == "TSF" ? std::exp(s.Vol * r.Normal()) : 1.0);
+            const double season = freq == 'Q' && code != "INCOMEQ" ? (m == 3    ? 0.9
+                                                                      : m == 12 ? 1.1
+                                                                                : 1.0)
+                                                                   : 1.0;
+            v = level * season * (code == "INCOMEQ" ? m / 3 : 1) *
+                (code == "TSF" ? std::exp(s.Vol * r.Normal()) : 1.0);
           }
           v = RoundTo(v, s.Decimals);
           values.push_back(v);
@@ -182,8 +196,10 @@ void WriteQuoteData(sqlite3* db, const TUniverse& u, uint64_t seed) {
           const std::string p = PeriodText(freq, DaysFromCivil(y, m, 1));
           mw.Put(code, "VALUE", p, Fix(v, s.Decimals));
           const size_t n = values.size();
-          if (!IsRateLike(code) && n > static_cast<size_t>(lag) && values[n - 1 - static_cast<size_t>(lag)] > 0)
-            mw.Put(code, "YOY", p, Fix((v / values[n - 1 - static_cast<size_t>(lag)] - 1) * 100, 2));
+          if (!IsRateLike(code) && n > static_cast<size_t>(lag) &&
+              values[n - 1 - static_cast<size_t>(lag)] > 0)
+            mw.Put(code, "YOY", p,
+                   Fix((v / values[n - 1 - static_cast<size_t>(lag)] - 1) * 100, 2));
         }
     }
   }

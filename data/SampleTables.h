@@ -12,7 +12,7 @@
 
 namespace kestrin::sample {
 
-struct TItemSpec {
+struct TItemDef {
   std::string Code;
   std::string NameC, NameE;
   std::string QualC, QualE;  // unit or qualifier, shown in parentheses
@@ -21,33 +21,33 @@ struct TItemSpec {
   bool Link = false;         // cells lead to a further text (announcements)
 };
 
-struct TTableSpec {
+struct TTableDef {
   std::string Name;
   std::string Module;  // "SGP", "SFU" or "CEI"
   char Freq = 0;       // 'D','W','M','Q','H','Y','X'; 0 for a table without dates
   std::string DescC, DescE;
-  std::vector<TItemSpec> Items;
+  std::vector<TItemDef> Items;
 
   bool Dated() const { return Freq != 0; }
-  const TItemSpec& Item(std::string_view code) const;  // throws std::out_of_range
+  const TItemDef& Item(std::string_view code) const;  // throws std::out_of_range
 };
 
-const std::vector<TTableSpec>& SampleTables();
-const TTableSpec& SampleTable(std::string_view name);  // throws std::out_of_range
+const std::vector<TTableDef>& SampleTables();
+const TTableDef& SampleTable(std::string_view name);  // throws std::out_of_range
 
-struct TMenuGroupSpec {
+struct TMenuGroupDef {
   std::string Code, CaptionC, CaptionE;
   int Shown = 1;
 };
 
 // The thirteen fields of a menu entry, in the order of the menu definition.
-using TMenuEntrySpec = std::array<std::string, 13>;
+using TMenuEntryDef = std::array<std::string, 13>;
 
 struct TModuleMenu {
   std::string Module;  // module code
   std::string TitleC, TitleE;
-  std::vector<TMenuGroupSpec> Groups;
-  std::vector<TMenuEntrySpec> Entries;
+  std::vector<TMenuGroupDef> Groups;
+  std::vector<TMenuEntryDef> Entries;
   std::vector<std::string> GroupLines;  // lines of the module's group file
 };
 

@@ -20,18 +20,18 @@ struct TSyllable {
 
 // Characters that make up company and fund-house names, with their romanisation.
 const TSyllable kSyllables[] = {
-    {"華", "Hua"},   {"興", "Xing"},  {"盛", "Sheng"}, {"鑫", "Xin"},   {"泰", "Tai"},
-    {"恒", "Heng"},  {"遠", "Yuan"},  {"東", "Dong"},  {"方", "Fang"},  {"中", "Zhong"},
-    {"天", "Tian"},  {"新", "Xin"},   {"宏", "Hong"},  {"達", "Da"},    {"金", "Jin"},
-    {"海", "Hai"},   {"瑞", "Rui"},   {"康", "Kang"},  {"德", "De"},    {"昌", "Chang"},
-    {"隆", "Long"},  {"安", "An"},    {"豐", "Feng"},  {"明", "Ming"},  {"光", "Guang"},
-    {"通", "Tong"},  {"聯", "Lian"},  {"創", "Chuang"}, {"博", "Bo"},   {"凱", "Kai"},
-    {"榮", "Rong"},  {"匯", "Hui"},   {"和", "He"},    {"信", "Xin"},   {"寶", "Bao"},
-    {"鵬", "Peng"},  {"騰", "Teng"},  {"嘉", "Jia"},   {"銳", "Rui"},   {"雲", "Yun"},
-    {"山", "Shan"},  {"江", "Jiang"}, {"南", "Nan"},   {"北", "Bei"},   {"長", "Chang"},
-    {"永", "Yong"},  {"福", "Fu"},    {"億", "Yi"},    {"智", "Zhi"},   {"航", "Hang"},
-    {"晶", "Jing"},  {"百", "Bai"},   {"力", "Li"},    {"源", "Yuan"},  {"成", "Cheng"},
-    {"佳", "Jia"},   {"輝", "Hui"},   {"正", "Zheng"}, {"峰", "Feng"}};
+    {"華", "Hua"},  {"興", "Xing"},  {"盛", "Sheng"},  {"鑫", "Xin"},  {"泰", "Tai"},
+    {"恒", "Heng"}, {"遠", "Yuan"},  {"東", "Dong"},   {"方", "Fang"}, {"中", "Zhong"},
+    {"天", "Tian"}, {"新", "Xin"},   {"宏", "Hong"},   {"達", "Da"},   {"金", "Jin"},
+    {"海", "Hai"},  {"瑞", "Rui"},   {"康", "Kang"},   {"德", "De"},   {"昌", "Chang"},
+    {"隆", "Long"}, {"安", "An"},    {"豐", "Feng"},   {"明", "Ming"}, {"光", "Guang"},
+    {"通", "Tong"}, {"聯", "Lian"},  {"創", "Chuang"}, {"博", "Bo"},   {"凱", "Kai"},
+    {"榮", "Rong"}, {"匯", "Hui"},   {"和", "He"},     {"信", "Xin"},  {"寶", "Bao"},
+    {"鵬", "Peng"}, {"騰", "Teng"},  {"嘉", "Jia"},    {"銳", "Rui"},  {"雲", "Yun"},
+    {"山", "Shan"}, {"江", "Jiang"}, {"南", "Nan"},    {"北", "Bei"},  {"長", "Chang"},
+    {"永", "Yong"}, {"福", "Fu"},    {"億", "Yi"},     {"智", "Zhi"},  {"航", "Hang"},
+    {"晶", "Jing"}, {"百", "Bai"},   {"力", "Li"},     {"源", "Yuan"}, {"成", "Cheng"},
+    {"佳", "Jia"},  {"輝", "Hui"},   {"正", "Zheng"},  {"峰", "Feng"}};
 constexpr int kSyllableCount = static_cast<int>(sizeof kSyllables / sizeof kSyllables[0]);
 
 struct TTrade {
@@ -40,62 +40,60 @@ struct TTrade {
   const char* WordE;
 };
 
-const std::vector<TIndustry> kIndustries = {
-    {"銀行", "Banking"},
-    {"非銀金融", "Non-bank Finance"},
-    {"房地產", "Real Estate"},
-    {"醫藥生物", "Pharmaceuticals and Biotech"},
-    {"電子", "Electronics"},
-    {"計算機", "Computers"},
-    {"通信", "Telecommunications"},
-    {"汽車", "Automobiles"},
-    {"食品飲料", "Food and Beverage"},
-    {"化工", "Chemicals"},
-    {"有色金屬", "Nonferrous Metals"},
-    {"鋼鐵", "Steel"},
-    {"機械設備", "Machinery"},
-    {"電力設備", "Power Equipment"},
-    {"公用事業", "Utilities"},
-    {"建築裝飾", "Construction"},
-    {"交通運輸", "Transportation"},
-    {"家用電器", "Home Appliances"},
-    {"紡織服裝", "Textiles and Apparel"},
-    {"傳媒", "Media"}};
+const std::vector<TIndustry> kIndustries = {{"銀行", "Banking"},
+                                            {"非銀金融", "Non-bank Finance"},
+                                            {"房地產", "Real Estate"},
+                                            {"醫藥生物", "Pharmaceuticals and Biotech"},
+                                            {"電子", "Electronics"},
+                                            {"計算機", "Computers"},
+                                            {"通信", "Telecommunications"},
+                                            {"汽車", "Automobiles"},
+                                            {"食品飲料", "Food and Beverage"},
+                                            {"化工", "Chemicals"},
+                                            {"有色金屬", "Nonferrous Metals"},
+                                            {"鋼鐵", "Steel"},
+                                            {"機械設備", "Machinery"},
+                                            {"電力設備", "Power Equipment"},
+                                            {"公用事業", "Utilities"},
+                                            {"建築裝飾", "Construction"},
+                                            {"交通運輸", "Transportation"},
+                                            {"家用電器", "Home Appliances"},
+                                            {"紡織服裝", "Textiles and Apparel"},
+                                            {"傳媒", "Media"}};
 
 const TTrade kTrades[] = {
-    {0, "銀行", "Bank"},           {1, "證券", "Securities"},     {1, "保險", "Insurance"},
-    {2, "地產", "Real Estate"},    {2, "置業", "Property"},       {3, "藥業", "Pharmaceutical"},
-    {3, "生物", "Biotech"},        {4, "電子", "Electronics"},    {4, "光電", "Optoelectronics"},
-    {5, "軟件", "Software"},       {5, "信息", "Information"},    {6, "通信", "Communications"},
-    {7, "汽車", "Automobile"},     {7, "汽配", "Auto Parts"},     {8, "食品", "Foods"},
-    {8, "酒業", "Liquor"},         {9, "化工", "Chemical"},       {9, "新材", "New Materials"},
-    {10, "礦業", "Mining"},        {10, "鋁業", "Aluminium"},     {11, "鋼鐵", "Steel"},
-    {11, "特鋼", "Special Steel"}, {12, "機械", "Machinery"},     {12, "重工", "Heavy Industry"},
-    {13, "電氣", "Electric"},      {13, "新能源", "New Energy"},  {14, "電力", "Power"},
-    {14, "水務", "Water"},         {15, "建設", "Construction"},  {15, "建工", "Engineering"},
-    {16, "物流", "Logistics"},     {16, "港口", "Port"},          {17, "電器", "Appliances"},
-    {18, "紡織", "Textile"},       {18, "服飾", "Apparel"},       {19, "傳媒", "Media"},
+    {0, "銀行", "Bank"},           {1, "證券", "Securities"},    {1, "保險", "Insurance"},
+    {2, "地產", "Real Estate"},    {2, "置業", "Property"},      {3, "藥業", "Pharmaceutical"},
+    {3, "生物", "Biotech"},        {4, "電子", "Electronics"},   {4, "光電", "Optoelectronics"},
+    {5, "軟件", "Software"},       {5, "信息", "Information"},   {6, "通信", "Communications"},
+    {7, "汽車", "Automobile"},     {7, "汽配", "Auto Parts"},    {8, "食品", "Foods"},
+    {8, "酒業", "Liquor"},         {9, "化工", "Chemical"},      {9, "新材", "New Materials"},
+    {10, "礦業", "Mining"},        {10, "鋁業", "Aluminium"},    {11, "鋼鐵", "Steel"},
+    {11, "特鋼", "Special Steel"}, {12, "機械", "Machinery"},    {12, "重工", "Heavy Industry"},
+    {13, "電氣", "Electric"},      {13, "新能源", "New Energy"}, {14, "電力", "Power"},
+    {14, "水務", "Water"},         {15, "建設", "Construction"}, {15, "建工", "Engineering"},
+    {16, "物流", "Logistics"},     {16, "港口", "Port"},         {17, "電器", "Appliances"},
+    {18, "紡織", "Textile"},       {18, "服飾", "Apparel"},      {19, "傳媒", "Media"},
     {19, "文化", "Culture"}};
 
-const std::vector<TPlace> kPlaces = {
-    {"上海", "Shanghai", "上海市", "Shanghai", "200", "021"},
-    {"北京", "Beijing", "北京市", "Beijing", "100", "010"},
-    {"廣東", "Guangdong", "深圳市", "Shenzhen", "518", "0755"},
-    {"廣東", "Guangdong", "廣州市", "Guangzhou", "510", "020"},
-    {"浙江", "Zhejiang", "杭州市", "Hangzhou", "310", "0571"},
-    {"江蘇", "Jiangsu", "南京市", "Nanjing", "210", "025"},
-    {"江蘇", "Jiangsu", "蘇州市", "Suzhou", "215", "0512"},
-    {"山東", "Shandong", "濟南市", "Jinan", "250", "0531"},
-    {"福建", "Fujian", "福州市", "Fuzhou", "350", "0591"},
-    {"四川", "Sichuan", "成都市", "Chengdu", "610", "028"},
-    {"湖北", "Hubei", "武漢市", "Wuhan", "430", "027"},
-    {"湖南", "Hunan", "長沙市", "Changsha", "410", "0731"},
-    {"安徽", "Anhui", "合肥市", "Hefei", "230", "0551"},
-    {"河南", "Henan", "鄭州市", "Zhengzhou", "450", "0371"},
-    {"天津", "Tianjin", "天津市", "Tianjin", "300", "022"},
-    {"重慶", "Chongqing", "重慶市", "Chongqing", "400", "023"},
-    {"遼寧", "Liaoning", "瀋陽市", "Shenyang", "110", "024"},
-    {"陝西", "Shaanxi", "西安市", "Xi'an", "710", "029"}};
+const std::vector<TPlace> kPlaces = {{"上海", "Shanghai", "上海市", "Shanghai", "200", "021"},
+                                     {"北京", "Beijing", "北京市", "Beijing", "100", "010"},
+                                     {"廣東", "Guangdong", "深圳市", "Shenzhen", "518", "0755"},
+                                     {"廣東", "Guangdong", "廣州市", "Guangzhou", "510", "020"},
+                                     {"浙江", "Zhejiang", "杭州市", "Hangzhou", "310", "0571"},
+                                     {"江蘇", "Jiangsu", "南京市", "Nanjing", "210", "025"},
+                                     {"江蘇", "Jiangsu", "蘇州市", "Suzhou", "215", "0512"},
+                                     {"山東", "Shandong", "濟南市", "Jinan", "250", "0531"},
+                                     {"福建", "Fujian", "福州市", "Fuzhou", "350", "0591"},
+                                     {"四川", "Sichuan", "成都市", "Chengdu", "610", "028"},
+                                     {"湖北", "Hubei", "武漢市", "Wuhan", "430", "027"},
+                                     {"湖南", "Hunan", "長沙市", "Changsha", "410", "0731"},
+                                     {"安徽", "Anhui", "合肥市", "Hefei", "230", "0551"},
+                                     {"河南", "Henan", "鄭州市", "Zhengzhou", "450", "0371"},
+                                     {"天津", "Tianjin", "天津市", "Tianjin", "300", "022"},
+                                     {"重慶", "Chongqing", "重慶市", "Chongqing", "400", "023"},
+                                     {"遼寧", "Liaoning", "瀋陽市", "Shenyang", "110", "024"},
+                                     {"陝西", "Shaanxi", "西安市", "Xi'an", "710", "029"}};
 
 const char* const kSurnames[] = {"王", "李", "張", "劉", "陳", "楊", "黃", "趙", "吳", "周",
                                  "徐", "孫", "馬", "朱", "胡", "郭", "何", "林", "高", "羅"};
@@ -137,9 +135,9 @@ struct TMarket {
   const char* Class;
   const char* C;
   const char* E;
-  int Lo, Hi;       // code range
-  int FirstYear;    // earliest listing year
-  double Share;     // share of the companies
+  int Lo, Hi;     // code range
+  int FirstYear;  // earliest listing year
+  double Share;   // share of the companies
 };
 
 const TMarket kMarkets[] = {
@@ -155,8 +153,8 @@ void BuildCompanies(uint64_t seed, TUniverse& u) {
   int made = 0;
   for (size_t mi = 0; mi < std::size(kMarkets); ++mi) {
     const TMarket& mk = kMarkets[mi];
-    const int k = mi + 1 == std::size(kMarkets) ? total - made
-                                                : static_cast<int>(total * mk.Share + 0.5);
+    const int k =
+        mi + 1 == std::size(kMarkets) ? total - made : static_cast<int>(total * mk.Share + 0.5);
     made += k;
     for (int number : DistinctNumbers(r, mk.Lo, mk.Hi, k)) {
       TCompany c;
@@ -179,7 +177,8 @@ void BuildCompanies(uint64_t seed, TUniverse& u) {
       c.FullE = bank ? brandE + " Bank Co., Ltd." : brandE + " " + trade.WordE + " Co., Ltd.";
       const int lastYear = 2026;
       const int year = static_cast<int>(cr.Range(mk.FirstYear, lastYear));
-      c.Listed = DaysFromCivil(year, static_cast<int>(cr.Range(1, 12)), static_cast<int>(cr.Range(1, 28)));
+      c.Listed =
+          DaysFromCivil(year, static_cast<int>(cr.Range(1, 12)), static_cast<int>(cr.Range(1, 28)));
       while (!IsTradingDay(c.Listed)) ++c.Listed;
       if (c.Listed > u.LastDay - 20) c.Listed = u.LastDay - 200;
       while (!IsTradingDay(c.Listed)) ++c.Listed;
@@ -195,23 +194,37 @@ void BuildCompanies(uint64_t seed, TUniverse& u) {
             [](const TCompany& a, const TCompany& b) { return a.Row.Code < b.Row.Code; });
 }
 
-const char* const kFundThemesC[] = {"成長", "價值", "優選", "精選", "新興產業", "消費升級", "醫療健康",
-                                    "科技創新", "穩健收益", "紅利", "藍籌", "均衡", "回報", "增利",
-                                    "純債", "信用債", "先進製造", "高端裝備"};
-const char* const kFundThemesE[] = {"Growth", "Value", "Select", "Selected", "Emerging Industries",
-                                    "Consumption Upgrade", "Healthcare", "Tech Innovation",
-                                    "Steady Income", "Dividend", "Blue Chip", "Balanced", "Return",
-                                    "Enhanced Income", "Pure Bond", "Credit Bond",
-                                    "Advanced Manufacturing", "High-end Equipment"};
+const char* const kFundThemesC[] = {
+    "成長", "價值", "優選", "精選", "新興產業", "消費升級", "醫療健康", "科技創新", "穩健收益",
+    "紅利", "藍籌", "均衡", "回報", "增利",     "純債",     "信用債",   "先進製造", "高端裝備"};
+const char* const kFundThemesE[] = {"Growth",
+                                    "Value",
+                                    "Select",
+                                    "Selected",
+                                    "Emerging Industries",
+                                    "Consumption Upgrade",
+                                    "Healthcare",
+                                    "Tech Innovation",
+                                    "Steady Income",
+                                    "Dividend",
+                                    "Blue Chip",
+                                    "Balanced",
+                                    "Return",
+                                    "Enhanced Income",
+                                    "Pure Bond",
+                                    "Credit Bond",
+                                    "Advanced Manufacturing",
+                                    "High-end Equipment"};
 const char* const kFundKindC[] = {"股票型", "混合型", "債券型", "貨幣市場型", "指數型"};
 const char* const kFundKindE[] = {"Equity", "Hybrid", "Bond", "Money Market", "Index"};
 const char* const kFundKindClass[] = {"EQ", "MX", "BD", "MM", "IX"};
 const char* const kFundSuffixC[] = {"股票", "混合", "債券", "貨幣", ""};
-const char* const kFundSuffixE[] = {"Equity Fund", "Hybrid Fund", "Bond Fund", "Money Market Fund", ""};
-const char* const kIndexNamesC[] = {"滬深300", "中證500", "中證1000", "上證50", "創業板", "科創50",
-                                    "中證紅利", "深證100"};
-const char* const kIndexNamesE[] = {"CSI 300", "CSI 500", "CSI 1000", "SSE 50", "ChiNext",
-                                    "STAR 50", "CSI Dividend", "SZSE 100"};
+const char* const kFundSuffixE[] = {"Equity Fund", "Hybrid Fund", "Bond Fund", "Money Market Fund",
+                                    ""};
+const char* const kIndexNamesC[] = {"滬深300", "中證500", "中證1000", "上證50",
+                                    "創業板",  "科創50",  "中證紅利", "深證100"};
+const char* const kIndexNamesE[] = {"CSI 300", "CSI 500", "CSI 1000",     "SSE 50",
+                                    "ChiNext", "STAR 50", "CSI Dividend", "SZSE 100"};
 
 void BuildFunds(uint64_t seed, TUniverse& u) {
   std::set<std::string> brands;
@@ -226,10 +239,18 @@ void BuildFunds(uint64_t seed, TUniverse& u) {
     h.FullC = bc + "基金管理有限公司";
     h.FullE = be + " Fund Management Co., Ltd.";
     h.Place = static_cast<int>(r.Range(0, 4));
-    h.Founded = DaysFromCivil(static_cast<int>(r.Range(1998, 2016)), static_cast<int>(r.Range(1, 12)),
-                              static_cast<int>(r.Range(1, 28)));
-    h.Row = {"SFU", "FM" + Digits(i + 1, 4), bc + "基金", be + " Fund", "CO", "基金管理公司",
-             "Fund Management Company", kPlaces[h.Place].CityC, kPlaces[h.Place].CityE, true};
+    h.Founded = DaysFromCivil(static_cast<int>(r.Range(1998, 2016)),
+                              static_cast<int>(r.Range(1, 12)), static_cast<int>(r.Range(1, 28)));
+    h.Row = {"SFU",
+             "FM" + Digits(i + 1, 4),
+             bc + "基金",
+             be + " Fund",
+             "CO",
+             "基金管理公司",
+             "Fund Management Company",
+             kPlaces[h.Place].CityC,
+             kPlaces[h.Place].CityE,
+             true};
     u.FundCompanies.push_back(std::move(h));
   }
   std::vector<int> banks;
@@ -258,14 +279,16 @@ void BuildFunds(uint64_t seed, TUniverse& u) {
     if (!codes.insert(code).second) continue;
     std::string nameC, nameE;
     if (f.Kind == 4) {
-      const int ix = static_cast<int>(fr.Range(0, static_cast<int64_t>(std::size(kIndexNamesC)) - 1));
+      const int ix =
+          static_cast<int>(fr.Range(0, static_cast<int64_t>(std::size(kIndexNamesC)) - 1));
       nameC = h.ShortC + kIndexNamesC[ix] + "ETF";
       nameE = h.ShortE + " " + kIndexNamesE[ix] + " ETF";
     } else {
       const int th = f.Kind == 2   ? static_cast<int>(fr.Range(13, 15))
                      : f.Kind == 3 ? static_cast<int>(fr.Range(12, 13))
                                    : static_cast<int>(fr.Range(0, 11));
-      const int th2 = (f.Kind == 0 || f.Kind == 1) && fr.Chance(0.2) ? static_cast<int>(fr.Range(16, 17)) : th;
+      const int th2 =
+          (f.Kind == 0 || f.Kind == 1) && fr.Chance(0.2) ? static_cast<int>(fr.Range(16, 17)) : th;
       nameC = h.ShortC + kFundThemesC[th2] + kFundSuffixC[f.Kind];
       nameE = h.ShortE + " " + kFundThemesE[th2] + " " + kFundSuffixE[f.Kind];
     }
@@ -278,8 +301,9 @@ void BuildFunds(uint64_t seed, TUniverse& u) {
     f.FullC = nameC + (f.Kind == 4 ? "證券投資基金" : "型證券投資基金");
     if (f.Kind == 4) f.FullC = nameC.substr(0, nameC.size() - 3) + "交易型開放式指數證券投資基金";
     f.FullE = nameE;
-    f.Inception = DaysFromCivil(static_cast<int>(fr.Range(2004, 2025)), static_cast<int>(fr.Range(1, 12)),
-                                static_cast<int>(fr.Range(1, 28)));
+    f.Inception =
+        DaysFromCivil(static_cast<int>(fr.Range(2004, 2025)), static_cast<int>(fr.Range(1, 12)),
+                      static_cast<int>(fr.Range(1, 28)));
     while (!IsTradingDay(f.Inception)) ++f.Inception;
     if (f.Inception < h.Founded) f.Inception = h.Founded + 200;
     while (!IsTradingDay(f.Inception)) ++f.Inception;
@@ -291,8 +315,16 @@ void BuildFunds(uint64_t seed, TUniverse& u) {
       f.Terminated = u.FirstDay + static_cast<int>(fr.Range(200, u.LastDay - u.FirstDay - 30));
       if (f.Terminated <= f.Inception + 60) f.Terminated = -1;
     }
-    f.Row = {"SFU", code, nameC, nameE, kFundKindClass[f.Kind], kFundKindC[f.Kind], kFundKindE[f.Kind],
-             h.Row.NameC, h.Row.NameE, f.Terminated < 0};
+    f.Row = {"SFU",
+             code,
+             nameC,
+             nameE,
+             kFundKindClass[f.Kind],
+             kFundKindC[f.Kind],
+             kFundKindE[f.Kind],
+             h.Row.NameC,
+             h.Row.NameE,
+             f.Terminated < 0};
     u.Funds.push_back(std::move(f));
   }
   std::sort(u.Funds.begin(), u.Funds.end(),
@@ -309,39 +341,55 @@ struct TSeriesDef {
   int Group;
 };
 
-const char* const kSeriesGroupsC[] = {"上海期貨交易所", "上海國際能源交易中心", "大連商品交易所",
-                                      "鄭州商品交易所", "上海證券交易所", "深圳證券交易所",
-                                      "全國銀行間同業拆借中心", "中國人民銀行", "國家統計局",
-                                      "中華人民共和國財政部"};
-const char* const kSeriesGroupsE[] = {"Shanghai Futures Exchange", "Shanghai International Energy Exchange",
-                                      "Dalian Commodity Exchange", "Zhengzhou Commodity Exchange",
-                                      "Shanghai Stock Exchange", "Shenzhen Stock Exchange",
-                                      "National Interbank Funding Center", "People's Bank of China",
-                                      "National Bureau of Statistics", "Ministry of Finance"};
+const char* const kSeriesGroupsC[] = {
+    "上海期貨交易所", "上海國際能源交易中心", "大連商品交易所",         "鄭州商品交易所",
+    "上海證券交易所", "深圳證券交易所",       "全國銀行間同業拆借中心", "中國人民銀行",
+    "國家統計局",     "中華人民共和國財政部"};
+const char* const kSeriesGroupsE[] = {
+    "Shanghai Futures Exchange",         "Shanghai International Energy Exchange",
+    "Dalian Commodity Exchange",         "Zhengzhou Commodity Exchange",
+    "Shanghai Stock Exchange",           "Shenzhen Stock Exchange",
+    "National Interbank Funding Center", "People's Bank of China",
+    "National Bureau of Statistics",     "Ministry of Finance"};
 
-const TSeriesDef kCommodities[] = {
-    {"AU", "黃金", "Gold", 450, 0.010, 2, 0},          {"AG", "白銀", "Silver", 5500, 0.015, 0, 0},
-    {"CU", "銅", "Copper", 68000, 0.012, 0, 0},        {"AL", "鋁", "Aluminium", 19000, 0.010, 0, 0},
-    {"ZN", "鋅", "Zinc", 22000, 0.013, 0, 0},          {"PB", "鉛", "Lead", 16000, 0.009, 0, 0},
-    {"NI", "鎳", "Nickel", 150000, 0.020, 0, 0},       {"SN", "錫", "Tin", 220000, 0.017, 0, 0},
-    {"RB", "螺紋鋼", "Rebar", 3800, 0.013, 0, 0},      {"HC", "熱軋卷板", "Hot-rolled Coil", 3900, 0.013, 0, 0},
-    {"FU", "燃料油", "Fuel Oil", 3000, 0.020, 0, 0},   {"BU", "瀝青", "Bitumen", 3600, 0.016, 0, 0},
-    {"RU", "天然橡膠", "Natural Rubber", 13000, 0.015, 0, 0},
-    {"SP", "紙漿", "Pulp", 6000, 0.014, 0, 0},         {"SC", "原油", "Crude Oil", 550, 0.022, 1, 1},
-    {"I", "鐵礦石", "Iron Ore", 800, 0.020, 1, 2},     {"J", "焦炭", "Coke", 2500, 0.019, 1, 2},
-    {"JM", "焦煤", "Coking Coal", 1800, 0.022, 1, 2},  {"A", "豆一", "Soybean No. 1", 4800, 0.010, 0, 2},
-    {"M", "豆粕", "Soybean Meal", 3500, 0.013, 0, 2},  {"Y", "豆油", "Soybean Oil", 8000, 0.014, 0, 2},
-    {"P", "棕櫚油", "Palm Oil", 7500, 0.017, 0, 2},    {"C", "玉米", "Corn", 2600, 0.008, 0, 2},
-    {"CS", "玉米澱粉", "Corn Starch", 3000, 0.009, 0, 2},
-    {"JD", "雞蛋", "Eggs", 4200, 0.015, 0, 2},         {"L", "聚乙烯", "Polyethylene", 8000, 0.012, 0, 2},
-    {"PP", "聚丙烯", "Polypropylene", 7800, 0.012, 0, 2},
-    {"V", "聚氯乙烯", "PVC", 6200, 0.014, 0, 2},       {"SR", "白糖", "Sugar", 6000, 0.010, 0, 3},
-    {"CF", "棉花", "Cotton", 15000, 0.011, 0, 3},      {"TA", "精對苯二甲酸", "PTA", 5800, 0.014, 0, 3},
-    {"MA", "甲醇", "Methanol", 2500, 0.015, 0, 3},     {"OI", "菜籽油", "Rapeseed Oil", 9000, 0.013, 0, 3},
-    {"RM", "菜籽粕", "Rapeseed Meal", 2800, 0.014, 0, 3},
-    {"FG", "玻璃", "Glass", 1600, 0.018, 0, 3},        {"SA", "純鹼", "Soda Ash", 2000, 0.020, 0, 3},
-    {"ZC", "動力煤", "Thermal Coal", 800, 0.015, 1, 3},
-    {"AP", "蘋果", "Apples", 8000, 0.016, 0, 3}};
+const TSeriesDef kCommodities[] = {{"AU", "黃金", "Gold", 450, 0.010, 2, 0},
+                                   {"AG", "白銀", "Silver", 5500, 0.015, 0, 0},
+                                   {"CU", "銅", "Copper", 68000, 0.012, 0, 0},
+                                   {"AL", "鋁", "Aluminium", 19000, 0.010, 0, 0},
+                                   {"ZN", "鋅", "Zinc", 22000, 0.013, 0, 0},
+                                   {"PB", "鉛", "Lead", 16000, 0.009, 0, 0},
+                                   {"NI", "鎳", "Nickel", 150000, 0.020, 0, 0},
+                                   {"SN", "錫", "Tin", 220000, 0.017, 0, 0},
+                                   {"RB", "螺紋鋼", "Rebar", 3800, 0.013, 0, 0},
+                                   {"HC", "熱軋卷板", "Hot-rolled Coil", 3900, 0.013, 0, 0},
+                                   {"FU", "燃料油", "Fuel Oil", 3000, 0.020, 0, 0},
+                                   {"BU", "瀝青", "Bitumen", 3600, 0.016, 0, 0},
+                                   {"RU", "天然橡膠", "Natural Rubber", 13000, 0.015, 0, 0},
+                                   {"SP", "紙漿", "Pulp", 6000, 0.014, 0, 0},
+                                   {"SC", "原油", "Crude Oil", 550, 0.022, 1, 1},
+                                   {"I", "鐵礦石", "Iron Ore", 800, 0.020, 1, 2},
+                                   {"J", "焦炭", "Coke", 2500, 0.019, 1, 2},
+                                   {"JM", "焦煤", "Coking Coal", 1800, 0.022, 1, 2},
+                                   {"A", "豆一", "Soybean No. 1", 4800, 0.010, 0, 2},
+                                   {"M", "豆粕", "Soybean Meal", 3500, 0.013, 0, 2},
+                                   {"Y", "豆油", "Soybean Oil", 8000, 0.014, 0, 2},
+                                   {"P", "棕櫚油", "Palm Oil", 7500, 0.017, 0, 2},
+                                   {"C", "玉米", "Corn", 2600, 0.008, 0, 2},
+                                   {"CS", "玉米澱粉", "Corn Starch", 3000, 0.009, 0, 2},
+                                   {"JD", "雞蛋", "Eggs", 4200, 0.015, 0, 2},
+                                   {"L", "聚乙烯", "Polyethylene", 8000, 0.012, 0, 2},
+                                   {"PP", "聚丙烯", "Polypropylene", 7800, 0.012, 0, 2},
+                                   {"V", "聚氯乙烯", "PVC", 6200, 0.014, 0, 2},
+                                   {"SR", "白糖", "Sugar", 6000, 0.010, 0, 3},
+                                   {"CF", "棉花", "Cotton", 15000, 0.011, 0, 3},
+                                   {"TA", "精對苯二甲酸", "PTA", 5800, 0.014, 0, 3},
+                                   {"MA", "甲醇", "Methanol", 2500, 0.015, 0, 3},
+                                   {"OI", "菜籽油", "Rapeseed Oil", 9000, 0.013, 0, 3},
+                                   {"RM", "菜籽粕", "Rapeseed Meal", 2800, 0.014, 0, 3},
+                                   {"FG", "玻璃", "Glass", 1600, 0.018, 0, 3},
+                                   {"SA", "純鹼", "Soda Ash", 2000, 0.020, 0, 3},
+                                   {"ZC", "動力煤", "Thermal Coal", 800, 0.015, 1, 3},
+                                   {"AP", "蘋果", "Apples", 8000, 0.016, 0, 3}};
 
 const TSeriesDef kIndices[] = {
     {"000001", "上證綜合指數", "SSE Composite Index", 3200, 0.010, 2, 4},
@@ -381,7 +429,8 @@ const TSeriesDef kRates[] = {
     {"SHIBOR1Y", "上海銀行間同業拆放利率(1年)", "Shibor, 1 Year", 2.30, 0.004, 3, 6},
     {"LPR1Y", "貸款市場報價利率(1年期)", "Loan Prime Rate, 1 Year", 3.45, 0.0, 2, 7},
     {"LPR5Y", "貸款市場報價利率(5年期以上)", "Loan Prime Rate, over 5 Years", 4.20, 0.0, 2, 7},
-    {"DR001", "存款類機構質押式回購利率(隔夜)", "Depository Repo Rate, Overnight", 1.70, 0.030, 4, 6},
+    {"DR001", "存款類機構質押式回購利率(隔夜)", "Depository Repo Rate, Overnight", 1.70, 0.030, 4,
+     6},
     {"DR007", "存款類機構質押式回購利率(7天)", "Depository Repo Rate, 7 Days", 1.90, 0.020, 4, 6},
     {"R007", "銀行間質押式回購利率(7天)", "Interbank Repo Rate, 7 Days", 2.00, 0.022, 4, 6},
     {"CGB1Y", "國債到期收益率(1年)", "Government Bond Yield, 1 Year", 1.90, 0.008, 4, 6},
@@ -410,34 +459,62 @@ struct TMacroDef {
 };
 
 const TMacroDef kMacro[] = {
-    {{"CPI", "居民消費價格指數(上年同月=100)", "Consumer Price Index (same month last year = 100)", 101.0, 0.004, 1, 8}, 'M'},
-    {{"PPI", "工業生產者出廠價格指數(上年同月=100)", "Producer Price Index (same month last year = 100)", 99.0, 0.006, 1, 8}, 'M'},
-    {{"M0", "流通中貨幣M0(億元)", "Currency in Circulation M0 (100M CNY)", 110000, 0.010, 2, 7}, 'M'},
+    {{"CPI", "居民消費價格指數(上年同月=100)", "Consumer Price Index (same month last year = 100)",
+      101.0, 0.004, 1, 8},
+     'M'},
+    {{"PPI", "工業生產者出廠價格指數(上年同月=100)",
+      "Producer Price Index (same month last year = 100)", 99.0, 0.006, 1, 8},
+     'M'},
+    {{"M0", "流通中貨幣M0(億元)", "Currency in Circulation M0 (100M CNY)", 110000, 0.010, 2, 7},
+     'M'},
     {{"M1", "狹義貨幣M1(億元)", "Narrow Money M1 (100M CNY)", 650000, 0.008, 2, 7}, 'M'},
     {{"M2", "廣義貨幣M2(億元)", "Broad Money M2 (100M CNY)", 2800000, 0.006, 2, 7}, 'M'},
-    {{"TSF", "社會融資規模增量(億元)", "Aggregate Financing, Monthly Flow (100M CNY)", 30000, 0.300, 0, 7}, 'M'},
+    {{"TSF", "社會融資規模增量(億元)", "Aggregate Financing, Monthly Flow (100M CNY)", 30000, 0.300,
+      0, 7},
+     'M'},
     {{"PMI", "製造業採購經理指數", "Manufacturing PMI", 50.0, 0.010, 1, 8}, 'M'},
-    {{"RETAIL", "社會消費品零售總額(億元)", "Retail Sales of Consumer Goods (100M CNY)", 38000, 0.050, 1, 8}, 'M'},
+    {{"RETAIL", "社會消費品零售總額(億元)", "Retail Sales of Consumer Goods (100M CNY)", 38000,
+      0.050, 1, 8},
+     'M'},
     {{"EXPORT", "出口總額(億美元)", "Exports (100M USD)", 2800, 0.080, 1, 8}, 'M'},
     {{"IMPORT", "進口總額(億美元)", "Imports (100M USD)", 2200, 0.080, 1, 8}, 'M'},
-    {{"FXRES", "外匯儲備(億美元)", "Foreign Exchange Reserves (100M USD)", 32000, 0.008, 2, 7}, 'M'},
+    {{"FXRES", "外匯儲備(億美元)", "Foreign Exchange Reserves (100M USD)", 32000, 0.008, 2, 7},
+     'M'},
     {{"URATE", "城鎮調查失業率(%)", "Surveyed Urban Unemployment Rate (%)", 5.2, 0.020, 1, 8}, 'M'},
-    {{"GDPQ", "國內生產總值(當季,億元)", "Gross Domestic Product, Quarter (100M CNY)", 300000, 0.050, 1, 8}, 'Q'},
-    {{"PRIMQ", "第一產業增加值(當季,億元)", "Primary Industry Value Added, Quarter (100M CNY)", 20000, 0.200, 1, 8}, 'Q'},
-    {{"SECQ", "第二產業增加值(當季,億元)", "Secondary Industry Value Added, Quarter (100M CNY)", 115000, 0.060, 1, 8}, 'Q'},
-    {{"TERQ", "第三產業增加值(當季,億元)", "Tertiary Industry Value Added, Quarter (100M CNY)", 165000, 0.040, 1, 8}, 'Q'},
-    {{"INCOMEQ", "全國居民人均可支配收入(累計,元)", "Per Capita Disposable Income, Year to Date (CNY)", 10000, 0.010, 0, 8}, 'Q'},
-    {{"GDPY", "國內生產總值(億元)", "Gross Domestic Product (100M CNY)", 1250000, 0.020, 1, 8}, 'Y'},
+    {{"GDPQ", "國內生產總值(當季,億元)", "Gross Domestic Product, Quarter (100M CNY)", 300000,
+      0.050, 1, 8},
+     'Q'},
+    {{"PRIMQ", "第一產業增加值(當季,億元)", "Primary Industry Value Added, Quarter (100M CNY)",
+      20000, 0.200, 1, 8},
+     'Q'},
+    {{"SECQ", "第二產業增加值(當季,億元)", "Secondary Industry Value Added, Quarter (100M CNY)",
+      115000, 0.060, 1, 8},
+     'Q'},
+    {{"TERQ", "第三產業增加值(當季,億元)", "Tertiary Industry Value Added, Quarter (100M CNY)",
+      165000, 0.040, 1, 8},
+     'Q'},
+    {{"INCOMEQ", "全國居民人均可支配收入(累計,元)",
+      "Per Capita Disposable Income, Year to Date (CNY)", 10000, 0.010, 0, 8},
+     'Q'},
+    {{"GDPY", "國內生產總值(億元)", "Gross Domestic Product (100M CNY)", 1250000, 0.020, 1, 8},
+     'Y'},
     {{"POP", "年末總人口(萬人)", "Population at Year End (10K persons)", 141000, 0.002, 0, 8}, 'Y'},
     {{"BIRTH", "人口出生率(‰)", "Birth Rate (per mille)", 7.0, 0.050, 2, 8}, 'Y'},
-    {{"FISCREV", "一般公共預算收入(億元)", "General Public Budget Revenue (100M CNY)", 210000, 0.030, 0, 9}, 'Y'},
-    {{"FISCEXP", "一般公共預算支出(億元)", "General Public Budget Expenditure (100M CNY)", 270000, 0.030, 0, 9}, 'Y'},
+    {{"FISCREV", "一般公共預算收入(億元)", "General Public Budget Revenue (100M CNY)", 210000,
+      0.030, 0, 9},
+     'Y'},
+    {{"FISCEXP", "一般公共預算支出(億元)", "General Public Budget Expenditure (100M CNY)", 270000,
+      0.030, 0, 9},
+     'Y'},
     {{"GRAIN", "糧食產量(萬噸)", "Grain Output (10K tonnes)", 69000, 0.010, 1, 8}, 'Y'}};
 
 void AddSeries(TUniverse& u, const TSeriesDef& d, const std::string& code, const std::string& nameC,
-               const std::string& nameE, const char* cls, const char* clsC, const char* clsE, char freq) {
+               const std::string& nameE, const char* cls, const char* clsC, const char* clsE,
+               char freq) {
   TSeries s;
-  s.Row = {"CEI", code, nameC, nameE, cls, clsC, clsE, kSeriesGroupsC[d.Group], kSeriesGroupsE[d.Group], true};
+  s.Row = {
+      "CEI", code, nameC, nameE, cls, clsC, clsE, kSeriesGroupsC[d.Group], kSeriesGroupsE[d.Group],
+      true};
   s.Freq = freq;
   s.Base = d.Base;
   s.Vol = d.Vol;
@@ -449,8 +526,10 @@ void BuildSeries(uint64_t seed, TUniverse& u) {
   for (const auto& d : kCommodities)
     AddSeries(u, d, std::string(d.Code) + "00", std::string(d.C) + "(主力連續)",
               std::string(d.E) + " (main continuous)", "CMD", "商品期貨", "Commodity Futures", 'D');
-  for (const auto& d : kIndices) AddSeries(u, d, d.Code, d.C, d.E, "IDX", "股價指數", "Stock Index", 'D');
-  for (const auto& d : kRates) AddSeries(u, d, d.Code, d.C, d.E, "RATE", "利率", "Interest Rate", 'D');
+  for (const auto& d : kIndices)
+    AddSeries(u, d, d.Code, d.C, d.E, "IDX", "股價指數", "Stock Index", 'D');
+  for (const auto& d : kRates)
+    AddSeries(u, d, d.Code, d.C, d.E, "RATE", "利率", "Interest Rate", 'D');
   for (const auto& d : kCurrencies)
     AddSeries(u, d, d.Code, d.C, std::string(d.E) + " / RMB", "FX", "匯率", "Exchange Rate", 'D');
   for (const auto& m : kMacro) {
@@ -465,8 +544,8 @@ void BuildSeries(uint64_t seed, TUniverse& u) {
     const int month = 1 + (n / static_cast<int>(std::size(kCommodities))) % 12;
     const int year = 26 + (n / static_cast<int>(std::size(kCommodities)) / 12);
     const std::string ym = Digits(year % 100, 2) + Digits(month, 2);
-    AddSeries(u, d, d.Code + ym, std::string(d.C) + ym, std::string(d.E) + " " + ym, "CMD", "商品期貨",
-              "Commodity Futures", 'D');
+    AddSeries(u, d, d.Code + ym, std::string(d.C) + ym, std::string(d.E) + " " + ym, "CMD",
+              "商品期貨", "Commodity Futures", 'D');
   }
   std::sort(u.Series.begin(), u.Series.end(),
             [](const TSeries& a, const TSeries& b) { return a.Row.Code < b.Row.Code; });
@@ -474,8 +553,12 @@ void BuildSeries(uint64_t seed, TUniverse& u) {
 
 }  // namespace
 
-const std::vector<TPlace>& SamplePlaces() { return kPlaces; }
-const std::vector<TIndustry>& SampleIndustries() { return kIndustries; }
+const std::vector<TPlace>& SamplePlaces() {
+  return kPlaces;
+}
+const std::vector<TIndustry>& SampleIndustries() {
+  return kIndustries;
+}
 
 std::string PersonName(uint64_t seed, std::string_view tag, uint64_t index) {
   TSampleRandom r(seed, tag, index);
@@ -485,7 +568,9 @@ std::string PersonName(uint64_t seed, std::string_view tag, uint64_t index) {
   return s;
 }
 
-int SampleLastDay() { return DaysFromCivil(2026, 12, 31); }
+int SampleLastDay() {
+  return DaysFromCivil(2026, 12, 31);
+}
 
 TUniverse BuildUniverse(uint64_t seed, int scale) {
   TUniverse u;

@@ -21,12 +21,12 @@ std::string Fix(double v, int decimals);
 // ascending order. Finish() records the codes and dates the table holds.
 class TFactWriter {
  public:
-  TFactWriter(sqlite3* db, const TTableSpec& spec);
+  TFactWriter(sqlite3* db, const TTableDef& def);
   ~TFactWriter();
   TFactWriter(const TFactWriter&) = delete;
   TFactWriter& operator=(const TFactWriter&) = delete;
 
-  const TTableSpec& Spec() const { return spec_; }
+  const TTableDef& Def() const { return def_; }
   // item must be one of the table's items; date "" for a table without dates.
   void Put(const std::string& code, const std::string& item, const std::string& date,
            std::string value);
@@ -39,7 +39,7 @@ class TFactWriter {
   void FlushCode();
 
   sqlite3* db_;
-  const TTableSpec& spec_;
+  const TTableDef& def_;
   sqlite3_stmt* insert_ = nullptr;
   std::string code_;
   std::vector<TRow> rows_;

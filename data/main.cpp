@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--scale") {
-      if (i + 1 >= argc || !kestrin::TryStrToInt(argv[i + 1], options.Scale) || options.Scale < 1) return Usage();
+      if (i + 1 >= argc || !kestrin::TryStrToInt(argv[i + 1], options.Scale) || options.Scale < 1)
+        return Usage();
       ++i;
     } else if (a == "-h" || a == "--help") {
       Usage();
@@ -42,9 +43,11 @@ int main(int argc, char** argv) {
   if (options.Dir.empty()) return Usage();
   try {
     const auto layout = kestrin::sample::WriteSampleEnvironment(options);
-    std::printf("Sample environment written to %s (scale %d).\n"
-                "Set KESTRIN_WINDIR=%s to use it.\n",
-                layout.Root.c_str(), options.Scale, layout.Windows.substr(0, layout.Windows.size() - 1).c_str());
+    std::printf(
+        "Sample environment written to %s (scale %d).\n"
+        "Set KESTRIN_WINDIR=%s to use it.\n",
+        layout.Root.c_str(), options.Scale,
+        layout.Windows.substr(0, layout.Windows.size() - 1).c_str());
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kestrin-sample: %s\n", e.what());

@@ -78,7 +78,8 @@ void Prepare() {
                           InList(gRequest.Codes) + ") AND item IN (" + InList(gRequest.Items) +
                           ") AND date >= " + SqlText(gRequest.Dates.front()) +
                           " AND date <= " + SqlText(gRequest.Dates.back()) + ";\n";
-  const std::string sqlFile = fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(getpid()) + ".sql");
+  const std::string sqlFile =
+      fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(getpid()) + ".sql");
   std::ofstream(sqlFile) << sql;
   gShellCommand = "sqlite3 -csv -readonly '" + gDb + "' < '" + sqlFile + "' > /dev/null";
 
@@ -90,9 +91,10 @@ void Prepare() {
   for (std::string line; std::getline(in, line);) ++rows;
   fs::remove(csv);
   const size_t cells = store->Fetch(gRequest).Filled();
-  std::printf("Slice %zu codes x %zu items x %zu dates (%s..%s): %zu stored cells; shell rows %zu\n",
-              gRequest.Codes.size(), gRequest.Items.size(), gRequest.Dates.size(), gRequest.Dates.front().c_str(),
-              gRequest.Dates.back().c_str(), cells, rows);
+  std::printf(
+      "Slice %zu codes x %zu items x %zu dates (%s..%s): %zu stored cells; shell rows %zu\n",
+      gRequest.Codes.size(), gRequest.Items.size(), gRequest.Dates.size(),
+      gRequest.Dates.front().c_str(), gRequest.Dates.back().c_str(), cells, rows);
   if (rows != cells) {
     std::fprintf(stderr, "the shell and the store disagree\n");
     std::exit(1);
@@ -103,7 +105,11 @@ void BM_ShellCsvExport(benchmark::State& state) {
   for (auto _ : state)
     if (Run(gShellCommand) != 0) state.SkipWithError("sqlite3 failed");
 }
-BENCHMARK(BM_ShellCsvExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_ShellCsvExport)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3);
 
 void BM_DataStoreFetch(benchmark::State& state) {
   for (auto _ : state) {
@@ -112,7 +118,11 @@ void BM_DataStoreFetch(benchmark::State& state) {
     benchmark::DoNotOptimize(slice);
   }
 }
-BENCHMARK(BM_DataStoreFetch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_DataStoreFetch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3);
 
 // Keeps the fastest repetition of each benchmark for the ratio.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -153,7 +163,8 @@ int main(int argc, char** argv) {
   Prepare();
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double shell = reporter.Best("BM_ShellCsvExport"), store = reporter.Best("BM_DataStoreFetch");
+  const double shell = reporter.Best("BM_ShellCsvExport"),
+               store = reporter.Best("BM_DataStoreFetch");
   if (shell > 0 && store > 0)
     std::printf("\nratio data store / sqlite3 -csv = %.2f (goal: at most 1.50) %s\n", store / shell,
                 store / shell <= 1.5 ? "met" : "NOT MET");

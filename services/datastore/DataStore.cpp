@@ -21,13 +21,15 @@ std::string QuoteIdentifier(const std::string& name) {
 
 std::string ColumnText(sqlite3_stmt* st, int i) {
   const unsigned char* t = sqlite3_column_text(st, i);
-  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, i)))
+  return t ? std::string(reinterpret_cast<const char*>(t),
+                         static_cast<size_t>(sqlite3_column_bytes(st, i)))
            : std::string();
 }
 
 std::string_view ColumnView(sqlite3_stmt* st, int i) {
   const unsigned char* t = sqlite3_column_text(st, i);
-  return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, i)))
+  return t ? std::string_view(reinterpret_cast<const char*>(t),
+                              static_cast<size_t>(sqlite3_column_bytes(st, i)))
            : std::string_view();
 }
 
@@ -54,7 +56,8 @@ class TQuery {
     const int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw EDataStoreError("Cannot read database \"" + file_ + "\": " + sqlite3_errmsg(sqlite3_db_handle(st_)));
+    throw EDataStoreError("Cannot read database \"" + file_ +
+                          "\": " + sqlite3_errmsg(sqlite3_db_handle(st_)));
   }
   sqlite3_stmt* operator*() const { return st_; }
 
@@ -85,7 +88,8 @@ struct TKeys {
   explicit TKeys(const std::vector<std::string>& list) {
     std::vector<size_t> order(list.size());
     for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return list[a] < list[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return list[a] < list[b]; });
     for (size_t k : order) {
       if (Values.empty() || Values.back() != list[k]) {
         Values.push_back(list[k]);
@@ -96,15 +100,16 @@ struct TKeys {
   }
   // Index of a value, or -1.
   ptrdiff_t Find(std::string_view v) const {
-    auto it = std::lower_bound(Values.begin(), Values.end(), v,
-                               [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
+    auto it = std::lower_bound(
+        Values.begin(), Values.end(), v,
+        [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
     return it != Values.end() && *it == v ? it - Values.begin() : -1;
   }
 };
 
-constexpr size_t kCodeBlock = 256;   // codes per statement
-constexpr size_t kItemBlock = 256;   // items per statement
-constexpr size_t kDateList = 512;    // most dates looked up one by one; more read as a range
+constexpr size_t kCodeBlock = 256;  // codes per statement
+constexpr size_t kItemBlock = 256;  // items per statement
+constexpr size_t kDateList = 512;   // most dates looked up one by one; more read as a range
 
 TDataCode ReadCode(sqlite3_stmt* st) {
   TDataCode c;
@@ -151,7 +156,11 @@ std::string LikeLiteral(const std::string& text) {
 }  // namespace
 
 TValueSlice::TValueSlice(size_t codes, size_t items, size_t dates)
-    : nc_(codes), ni_(items), nd_(dates), cells_(codes * items * dates), present_(codes * items * dates, 0) {}
+    : nc_(codes),
+      ni_(items),
+      nd_(dates),
+      cells_(codes * items * dates),
+      present_(codes * items * dates, 0) {}
 
 size_t TValueSlice::Filled() const {
   return static_cast<size_t>(std::count(present_.begin(), present_.end(), uint8_t{1}));
@@ -160,7 +169,8 @@ size_t TValueSlice::Filled() const {
 std::unique_ptr<TDataStore> TDataStore::Open(const std::string& fileName) {
   sqlite3* db = nullptr;
   // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
-  const int rc = sqlite3_open_v2(fileName.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc =
+      sqlite3_open_v2(fileName.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
@@ -175,7 +185,8 @@ std::unique_ptr<TDataStore> TDataStore::OpenFolder(const std::string& dataFolder
   return Open(dataFolder + kDataBaseFileName);
 }
 
-TDataStore::TDataStore(std::string fileName, sqlite3* db) : fileName_(std::move(fileName)), db_(db) {}
+TDataStore::TDataStore(std::string fileName, sqlite3* db)
+    : fileName_(std::move(fileName)), db_(db) {}
 
 TDataStore::~TDataStore() {
   for (auto& [sql, st] : statements_) sqlite3_finalize(st);
@@ -186,7 +197,8 @@ sqlite3_stmt* TDataStore::Prepare(const std::string& sql) const {
   auto it = statements_.find(sql);
   if (it != statements_.end()) return it->second;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+      SQLITE_OK)
     throw EDataStoreError("Cannot read database \"" + fileName_ + "\": " + sqlite3_errmsg(db_));
   statements_.emplace(sql, st);
   return st;
@@ -200,19 +212,24 @@ void TDataStore::LoadCatalogue() {
   }
   if (!schemaTables.count("data_tables"))
     throw EDataStoreError("Database \"" + fileName_ + "\" has no catalogue of data tables");
-  TQuery q(Prepare("SELECT name, module, freq, dated, desc_c, desc_e FROM data_tables ORDER BY name"), fileName_);
+  TQuery q(
+      Prepare("SELECT name, module, freq, dated, desc_c, desc_e FROM data_tables ORDER BY name"),
+      fileName_);
   while (q.Step()) {
-    TDataTable t{ColumnText(*q, 0), ColumnText(*q, 1), ColumnText(*q, 2), sqlite3_column_int(*q, 3) != 0,
+    TDataTable t{ColumnText(*q, 0), ColumnText(*q, 1),
+                 ColumnText(*q, 2), sqlite3_column_int(*q, 3) != 0,
                  ColumnText(*q, 4), ColumnText(*q, 5)};
     if (!schemaTables.count(t.Name))
-      throw EDataStoreError("Database \"" + fileName_ + "\" lists the data table " + t.Name + " but does not hold it");
+      throw EDataStoreError("Database \"" + fileName_ + "\" lists the data table " + t.Name +
+                            " but does not hold it");
     tableIndex_.emplace(t.Name, tables_.size());
     tables_.push_back(std::move(t));
   }
   TQuery cols(Prepare("SELECT name FROM pragma_table_info('announcements')"), fileName_);
   while (cols.Step()) {
     std::string c = ColumnText(*cols, 0);
-    if (c != "table_name" && c != "recno" && c != "code" && c != "date") memoFields_.push_back(std::move(c));
+    if (c != "table_name" && c != "recno" && c != "code" && c != "date")
+      memoFields_.push_back(std::move(c));
   }
 }
 
@@ -223,16 +240,21 @@ std::vector<TDataTable> TDataStore::Tables(const std::string& module) const {
   return out;
 }
 
-bool TDataStore::HasTable(const std::string& table) const { return tableIndex_.count(table) != 0; }
+bool TDataStore::HasTable(const std::string& table) const {
+  return tableIndex_.count(table) != 0;
+}
 
 const TDataTable& TDataStore::Table(const std::string& table) const {
   auto it = tableIndex_.find(table);
   if (it == tableIndex_.end())
-    throw EDataStoreError("Data table \"" + table + "\" is not in the catalogue of \"" + fileName_ + "\"");
+    throw EDataStoreError("Data table \"" + table + "\" is not in the catalogue of \"" + fileName_ +
+                          "\"");
   return tables_[it->second];
 }
 
-std::string TDataStore::QuotedTable(const std::string& table) const { return QuoteIdentifier(Table(table).Name); }
+std::string TDataStore::QuotedTable(const std::string& table) const {
+  return QuoteIdentifier(Table(table).Name);
+}
 
 std::vector<TDataCode> TDataStore::Codes(const std::string& table) const {
   const TDataTable& t = Table(table);
@@ -247,7 +269,8 @@ std::vector<TDataCode> TDataStore::Codes(const std::string& table) const {
 }
 
 std::vector<TDataCode> TDataStore::ModuleCodes(const std::string& module) const {
-  TQuery q(Prepare(std::string("SELECT ") + kCodeColumns + " FROM codes c WHERE c.module = ?1 ORDER BY c.code"),
+  TQuery q(Prepare(std::string("SELECT ") + kCodeColumns +
+                   " FROM codes c WHERE c.module = ?1 ORDER BY c.code"),
            fileName_);
   q.Bind(1, module);
   std::vector<TDataCode> out;
@@ -278,7 +301,8 @@ std::vector<std::string> TDataStore::Dates(const std::string& table) const {
 std::vector<std::string> TDataStore::Dates(const std::string& table, const std::string& first,
                                            const std::string& last) const {
   const TDataTable& t = Table(table);
-  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= ?3 ORDER BY date"),
+  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= "
+                   "?3 ORDER BY date"),
            fileName_);
   q.Bind(1, t.Name).Bind(2, first).Bind(3, last);
   std::vector<std::string> out;
@@ -286,7 +310,8 @@ std::vector<std::string> TDataStore::Dates(const std::string& table, const std::
   return out;
 }
 
-std::vector<std::string> TDataStore::LastDates(const std::string& table, int count, const std::string& upTo) const {
+std::vector<std::string> TDataStore::LastDates(const std::string& table, int count,
+                                               const std::string& upTo) const {
   const TDataTable& t = Table(table);
   std::vector<std::string> out;
   if (count <= 0) return out;
@@ -297,7 +322,8 @@ std::vector<std::string> TDataStore::LastDates(const std::string& table, int cou
   if (t.Freq == "Y") len = 4;
   if (!t.Dated) len = 0;
   const std::string limit = upTo.substr(0, std::min(len, upTo.size()));
-  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date <= ?2 ORDER BY date DESC LIMIT ?3"),
+  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date <= ?2 ORDER BY "
+                   "date DESC LIMIT ?3"),
            fileName_);
   q.Bind(1, t.Name).Bind(2, limit).Bind(3, static_cast<int64_t>(count));
   while (q.Step()) out.push_back(ColumnText(*q, 0));
@@ -307,8 +333,8 @@ std::vector<std::string> TDataStore::LastDates(const std::string& table, int cou
 
 template <class F>
 void TDataStore::FetchUnique(const std::string& table, const std::vector<std::string>& codes,
-                             const std::vector<std::string>& items, const std::vector<std::string>& dates,
-                             F&& cell) const {
+                             const std::vector<std::string>& items,
+                             const std::vector<std::string>& dates, F&& cell) const {
   const TDataTable& t = Table(table);
   const std::string quoted = QuoteIdentifier(t.Name);
   if (codes.empty() || items.empty() || dates.empty()) return;
@@ -316,7 +342,10 @@ void TDataStore::FetchUnique(const std::string& table, const std::vector<std::st
   // Few dates out of many: look each up. Otherwise read the range and keep the wanted ones.
   bool range = dates.size() > kDateList;
   if (!range) {
-    TQuery q(Prepare("SELECT count(*) FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= ?3"), fileName_);
+    TQuery q(
+        Prepare(
+            "SELECT count(*) FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= ?3"),
+        fileName_);
     q.Bind(1, t.Name).Bind(2, dates.front()).Bind(3, dates.back());
     const int64_t inRange = q.Step() ? sqlite3_column_int64(*q, 0) : 0;
     range = static_cast<int64_t>(dates.size()) * 2 >= inRange;
@@ -329,7 +358,8 @@ void TDataStore::FetchUnique(const std::string& table, const std::vector<std::st
       const size_t ni = std::min(kItemBlock, items.size() - i0);
       const size_t codeSlots = Padded(nc), itemSlots = Padded(ni);
       std::string sql = "SELECT code, item, date, value FROM " + quoted + " WHERE code IN (" +
-                        Placeholders(codeSlots) + ") AND item IN (" + Placeholders(itemSlots) + ") AND ";
+                        Placeholders(codeSlots) + ") AND item IN (" + Placeholders(itemSlots) +
+                        ") AND ";
       sql += range ? "date >= ? AND date <= ?" : "date IN (" + Placeholders(dateSlots) + ")";
       TQuery q(Prepare(sql), fileName_);
       int p = 1;
@@ -347,13 +377,17 @@ void TDataStore::FetchUnique(const std::string& table, const std::vector<std::st
       ptrdiff_t ci = -1, ii = -1;
       size_t di = 0;
       while (q.Step()) {
-        const std::string_view code = ColumnView(*q, 0), item = ColumnView(*q, 1), date = ColumnView(*q, 2);
+        const std::string_view code = ColumnView(*q, 0), item = ColumnView(*q, 1),
+                               date = ColumnView(*q, 2);
         if (ci < 0 || code != lastCode) {
           lastCode.assign(code);
           ci = std::lower_bound(codes.begin(), codes.end(), code,
-                                [](const std::string& a, std::string_view b) { return std::string_view(a) < b; }) -
+                                [](const std::string& a, std::string_view b) {
+                                  return std::string_view(a) < b;
+                                }) -
                codes.begin();
-          if (static_cast<size_t>(ci) >= codes.size() || codes[static_cast<size_t>(ci)] != code) ci = -1;
+          if (static_cast<size_t>(ci) >= codes.size() || codes[static_cast<size_t>(ci)] != code)
+            ci = -1;
           lastItem.clear();
           ii = -1;
           di = 0;
@@ -361,9 +395,12 @@ void TDataStore::FetchUnique(const std::string& table, const std::vector<std::st
         if (ii < 0 || item != lastItem) {
           lastItem.assign(item);
           ii = std::lower_bound(items.begin(), items.end(), item,
-                                [](const std::string& a, std::string_view b) { return std::string_view(a) < b; }) -
+                                [](const std::string& a, std::string_view b) {
+                                  return std::string_view(a) < b;
+                                }) -
                items.begin();
-          if (static_cast<size_t>(ii) >= items.size() || items[static_cast<size_t>(ii)] != item) ii = -1;
+          if (static_cast<size_t>(ii) >= items.size() || items[static_cast<size_t>(ii)] != item)
+            ii = -1;
           di = 0;
         }
         if (ci < 0 || ii < 0) continue;
@@ -371,8 +408,9 @@ void TDataStore::FetchUnique(const std::string& table, const std::vector<std::st
           cell(static_cast<size_t>(ci), static_cast<size_t>(ii), di++, ColumnView(*q, 3));
           continue;
         }
-        auto it = std::lower_bound(dates.begin(), dates.end(), date,
-                                   [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
+        auto it = std::lower_bound(
+            dates.begin(), dates.end(), date,
+            [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
         if (it == dates.end() || *it != date) continue;
         di = static_cast<size_t>(it - dates.begin());
         cell(static_cast<size_t>(ci), static_cast<size_t>(ii), di++, ColumnView(*q, 3));
@@ -415,20 +453,24 @@ std::optional<std::string> TDataStore::MemoText(const std::string& table, const 
   const TDataTable& t = Table(table);
   if (std::find(memoFields_.begin(), memoFields_.end(), field) == memoFields_.end())
     throw EDataStoreError("\"" + field + "\" is not a memo field of \"" + fileName_ + "\"");
-  TQuery q(Prepare("SELECT " + QuoteIdentifier(field) + " FROM announcements WHERE table_name = ?1 AND recno = ?2"),
+  TQuery q(Prepare("SELECT " + QuoteIdentifier(field) +
+                   " FROM announcements WHERE table_name = ?1 AND recno = ?2"),
            fileName_);
   q.Bind(1, t.Name).Bind(2, recordNumber);
   if (!q.Step()) return std::nullopt;
   return ColumnText(*q, 0);
 }
 
-std::vector<TDataCode> TDataStore::SearchCodes(const std::string& table, const std::string& text) const {
+std::vector<TDataCode> TDataStore::SearchCodes(const std::string& table,
+                                               const std::string& text) const {
   const TDataTable& t = Table(table);
-  TQuery q(Prepare(std::string("SELECT ") + kCodeColumns +
-                   " FROM table_codes t JOIN codes c ON c.module = ?2 AND c.code = t.code"
-                   " WHERE t.table_name = ?1 AND (c.code LIKE ?3 ESCAPE '\\' OR c.name_c LIKE ?4 ESCAPE '\\'"
-                   " OR c.name_e LIKE ?4 ESCAPE '\\') ORDER BY t.code"),
-           fileName_);
+  TQuery q(
+      Prepare(
+          std::string("SELECT ") + kCodeColumns +
+          " FROM table_codes t JOIN codes c ON c.module = ?2 AND c.code = t.code"
+          " WHERE t.table_name = ?1 AND (c.code LIKE ?3 ESCAPE '\\' OR c.name_c LIKE ?4 ESCAPE '\\'"
+          " OR c.name_e LIKE ?4 ESCAPE '\\') ORDER BY t.code"),
+      fileName_);
   const std::string literal = LikeLiteral(text);
   const std::string prefix = literal + "%", inner = "%" + literal + "%";
   q.Bind(1, t.Name).Bind(2, t.Module).Bind(3, prefix).Bind(4, inner);
@@ -437,10 +479,12 @@ std::vector<TDataCode> TDataStore::SearchCodes(const std::string& table, const s
   return out;
 }
 
-std::vector<TDataItem> TDataStore::SearchItems(const std::string& table, const std::string& text) const {
+std::vector<TDataItem> TDataStore::SearchItems(const std::string& table,
+                                               const std::string& text) const {
   const TDataTable& t = Table(table);
   TQuery q(Prepare(std::string("SELECT ") + kItemColumns +
-                   " FROM items WHERE table_name = ?1 AND (item LIKE ?2 ESCAPE '\\' OR name_c LIKE ?3 ESCAPE '\\'"
+                   " FROM items WHERE table_name = ?1 AND (item LIKE ?2 ESCAPE '\\' OR name_c LIKE "
+                   "?3 ESCAPE '\\'"
                    " OR name_e LIKE ?3 ESCAPE '\\') ORDER BY seq"),
            fileName_);
   const std::string literal = LikeLiteral(text);

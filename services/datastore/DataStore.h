@@ -62,9 +62,9 @@ struct TDataItem {
   std::string Item;
   std::string NameC, NameE;
   std::string QualC, QualE;
-  std::string Type;  // "N", "D" or "C"
-  std::string Part;  // statement basis ("合並", "母公司") or empty
-  bool Link = false; // the module's link mark belongs on this item's cells
+  std::string Type;   // "N", "D" or "C"
+  std::string Part;   // statement basis ("合並", "母公司") or empty
+  bool Link = false;  // the module's link mark belongs on this item's cells
   int Seq = 0;
 };
 

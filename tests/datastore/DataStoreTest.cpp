@@ -33,7 +33,8 @@ std::string Big(int k) {
   return b;
 }
 
-using TCell = std::tuple<std::string, std::string, std::string, std::string>;  // table, code, item, date
+using TCell =
+    std::tuple<std::string, std::string, std::string, std::string>;  // table, code, item, date
 
 // A temporary folder with a database of the store's layout. Every stored value
 // is remembered, so tests can compare a slice with what the table holds.
@@ -50,7 +51,8 @@ class DataStoreTest : public ::testing::Test {
     auto table = [&](const std::string& name, const std::string& module, const std::string& freq) {
       sample::CreateFactTable(db, name);
       sqlite3_stmt* st;
-      sqlite3_prepare_v2(db, "INSERT INTO data_tables VALUES (?1, ?2, ?3, ?4, 'c', 'e')", -1, &st, nullptr);
+      sqlite3_prepare_v2(db, "INSERT INTO data_tables VALUES (?1, ?2, ?3, ?4, 'c', 'e')", -1, &st,
+                         nullptr);
       sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 2, module.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 3, freq.c_str(), -1, SQLITE_TRANSIENT);
@@ -58,10 +60,12 @@ class DataStoreTest : public ::testing::Test {
       sqlite3_step(st);
       sqlite3_finalize(st);
     };
-    auto item = [&](const std::string& t, const std::string& code, int seq, const std::string& nameC,
-                    const std::string& nameE, const std::string& part = "") {
+    auto item = [&](const std::string& t, const std::string& code, int seq,
+                    const std::string& nameC, const std::string& nameE,
+                    const std::string& part = "") {
       sqlite3_stmt* st;
-      sqlite3_prepare_v2(db, "INSERT INTO items VALUES (?1, ?2, ?3, ?4, ?5, '', '', 'N', ?6, 0)", -1, &st, nullptr);
+      sqlite3_prepare_v2(db, "INSERT INTO items VALUES (?1, ?2, ?3, ?4, ?5, '', '', 'N', ?6, 0)",
+                         -1, &st, nullptr);
       sqlite3_bind_text(st, 1, t.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 2, code.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int(st, 3, seq);
@@ -71,9 +75,11 @@ class DataStoreTest : public ::testing::Test {
       sqlite3_step(st);
       sqlite3_finalize(st);
     };
-    auto value = [&](const std::string& t, const std::string& code, const std::string& it, const std::string& date) {
+    auto value = [&](const std::string& t, const std::string& code, const std::string& it,
+                     const std::string& date) {
       const std::string v = code + "|" + it + "|" + date;
-      const std::string sql = "INSERT INTO " + sample::QuoteIdentifier(t) + " VALUES (?1, ?2, ?3, ?4)";
+      const std::string sql =
+          "INSERT INTO " + sample::QuoteIdentifier(t) + " VALUES (?1, ?2, ?3, ?4)";
       sqlite3_stmt* put;
       sqlite3_prepare_v2(db, sql.c_str(), -1, &put, nullptr);
       sqlite3_bind_text(put, 1, code.c_str(), -1, SQLITE_TRANSIENT);
@@ -84,11 +90,14 @@ class DataStoreTest : public ::testing::Test {
       sqlite3_finalize(put);
       stored_[{t, code, it, date}] = v;
     };
-    Exec(db, "INSERT INTO codes VALUES"
-             " ('SGP', '000001', '浦江銀行', 'Pujiang Bank', 'SZ', '', '', '銀行', 'Banking', 1),"
-             " ('SGP', '000002', '華興科技', 'Huaxing Technology', 'SZ', '', '', '電子', 'Electronics', 1),"
-             " ('SGP', '000003', '東方_藥業', 'Dongfang Pharmaceutical', 'SZ', '', '', '醫藥', 'Pharma', 0),"
-             " ('SFU', '000001', '某基金', 'A Fund', 'EQ', '', '', '', '', 1)");
+    Exec(db,
+         "INSERT INTO codes VALUES"
+         " ('SGP', '000001', '浦江銀行', 'Pujiang Bank', 'SZ', '', '', '銀行', 'Banking', 1),"
+         " ('SGP', '000002', '華興科技', 'Huaxing Technology', 'SZ', '', '', '電子', "
+         "'Electronics', 1),"
+         " ('SGP', '000003', '東方_藥業', 'Dongfang Pharmaceutical', 'SZ', '', '', '醫藥', "
+         "'Pharma', 0),"
+         " ('SFU', '000001', '某基金', 'A Fund', 'EQ', '', '', '', '', 1)");
 
     table("T_D", "SGP", "D");
     item("T_D", "OPEN", 1, "開盤價", "Open");
@@ -97,13 +106,15 @@ class DataStoreTest : public ::testing::Test {
     for (const char* code : {"000001", "000002", "000003"})
       for (const char* it : {"OPEN", "CLOSE", "VOL"})
         for (int k = 1; k <= 20; ++k) {
-          if (std::string(code) == "000002" && std::string(it) == "CLOSE" && k == 5) continue;  // a hole
-          if (std::string(code) == "000003" && k >= 10 && k <= 12) continue;                    // a suspension
+          if (std::string(code) == "000002" && std::string(it) == "CLOSE" && k == 5)
+            continue;                                                         // a hole
+          if (std::string(code) == "000003" && k >= 10 && k <= 12) continue;  // a suspension
           value("T_D", code, it, Day(k));
         }
     table("T_M", "SGP", "M");
     item("T_M", "CLOSE", 1, "收盤價", "Close");
-    for (const char* m : {"202311", "202312", "202401", "202402", "202403"}) value("T_M", "000001", "CLOSE", m);
+    for (const char* m : {"202311", "202312", "202401", "202402", "202403"})
+      value("T_M", "000001", "CLOSE", m);
     table("T_U", "SGP", "");
     item("T_U", "NAME", 1, "名稱", "Name");
     item("T_U", "LISTED", 2, "上市日期", "Listing Date");
@@ -121,26 +132,30 @@ class DataStoreTest : public ::testing::Test {
     item("T_BIG", "A", 1, "a", "a");
     item("T_BIG", "B", 2, "b", "b");
     for (int k = 0; k < 600; ++k) {
-      Exec(db, "INSERT INTO codes VALUES ('SGP', '" + Big(k) + "', 'n', 'n', '', '', '', '', '', 1)");
+      Exec(db,
+           "INSERT INTO codes VALUES ('SGP', '" + Big(k) + "', 'n', 'n', '', '', '', '', '', 1)");
       for (const char* it : {"A", "B"})
         for (int d = 1; d <= 3; ++d) value("T_BIG", Big(k), it, Day(d));
     }
     table("ANN", "SFU", "X");
     item("ANN", "CONTENT", 1, "公告內容", "Text");
     value("ANN", "000001", "CONTENT", "20240105");
-    Exec(db, "INSERT INTO announcements VALUES ('ANN', 1, '000001', '20240105', 'T1', '第一則公告'),"
-             " ('ANN', 2, '000001', '20240106', 'T2', '第二則公告\n全文'),"
-             " ('T_D', 2, '000001', '20240106', 'X', '別的表')");
+    Exec(db,
+         "INSERT INTO announcements VALUES ('ANN', 1, '000001', '20240105', 'T1', '第一則公告'),"
+         " ('ANN', 2, '000001', '20240106', 'T2', '第二則公告\n全文'),"
+         " ('T_D', 2, '000001', '20240106', 'X', '別的表')");
     // A table the catalogue does not list.
     Exec(db, "CREATE TABLE secret (x TEXT); INSERT INTO secret VALUES ('kept');");
     for (const char* t : {"T_D", "T_M", "T_U", "T_FIN", "we\"ird", "T_BIG", "ANN"}) {
       const std::string q = sample::QuoteIdentifier(t);
       sqlite3_stmt* st;
-      sqlite3_prepare_v2(db, ("INSERT INTO table_codes SELECT DISTINCT ?1, code FROM " + q).c_str(), -1, &st, nullptr);
+      sqlite3_prepare_v2(db, ("INSERT INTO table_codes SELECT DISTINCT ?1, code FROM " + q).c_str(),
+                         -1, &st, nullptr);
       sqlite3_bind_text(st, 1, t, -1, SQLITE_STATIC);
       sqlite3_step(st);
       sqlite3_finalize(st);
-      sqlite3_prepare_v2(db, ("INSERT INTO table_dates SELECT DISTINCT ?1, date FROM " + q).c_str(), -1, &st, nullptr);
+      sqlite3_prepare_v2(db, ("INSERT INTO table_dates SELECT DISTINCT ?1, date FROM " + q).c_str(),
+                         -1, &st, nullptr);
       sqlite3_bind_text(st, 1, t, -1, SQLITE_STATIC);
       sqlite3_step(st);
       sqlite3_finalize(st);
@@ -175,7 +190,8 @@ TEST_F(DataStoreTest, OpenRefusesMissingFileAndNeverCreatesIt) {
 
 TEST_F(DataStoreTest, OpenRefusesFilesThatAreNotOurDatabase) {
   const std::string text = dir_ + "/text.db";
-  std::ofstream(text) << "not a database at all, just some text that is long enough to fill a header";
+  std::ofstream(text)
+      << "not a database at all, just some text that is long enough to fill a header";
   EXPECT_THROW(TDataStore::Open(text), EDataStoreError);
 
   const std::string bare = dir_ + "/bare.db";
@@ -200,9 +216,16 @@ TEST_F(DataStoreTest, OpenRefusesFilesThatAreNotOurDatabase) {
 }
 
 TEST_F(DataStoreTest, RefusesTableNamesOutsideTheCatalogue) {
-  const std::vector<std::string> names = {
-      "NOPE", "secret", "sqlite_master", "codes", "t_d", "x; DROP TABLE y",
-      "T_D; DROP TABLE secret", "T_D\"; DROP TABLE secret; --", "T_D WHERE 1=1 --", ""};
+  const std::vector<std::string> names = {"NOPE",
+                                          "secret",
+                                          "sqlite_master",
+                                          "codes",
+                                          "t_d",
+                                          "x; DROP TABLE y",
+                                          "T_D; DROP TABLE secret",
+                                          "T_D\"; DROP TABLE secret; --",
+                                          "T_D WHERE 1=1 --",
+                                          ""};
   for (const auto& name : names) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(store_->HasTable(name));
@@ -273,7 +296,9 @@ TEST_P(FetchSlice, ReturnsExactlyTheRequestedCells) {
   EXPECT_EQ(s.Filled(), expected);
 
   std::multiset<std::tuple<size_t, size_t, size_t, std::string>> visited;
-  store_->Fetch(rq, [&](size_t c, size_t i, size_t d, std::string_view v) { visited.insert({c, i, d, std::string(v)}); });
+  store_->Fetch(rq, [&](size_t c, size_t i, size_t d, std::string_view v) {
+    visited.insert({c, i, d, std::string(v)});
+  });
   EXPECT_EQ(visited, wanted);
 }
 
@@ -281,13 +306,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FetchSlice,
     ::testing::Values(
         TSliceCase{"DenseDatesReadAsRange", {"T_D", {"000003", "000001"}, {"CLOSE"}, Days(1, 20)}},
-        TSliceCase{"RangeSkipsDatesNotAsked", {"T_D", {"000002"}, {"CLOSE", "VOL"}, {Day(6), Day(1), Day(3), Day(4)}}},
-        TSliceCase{"SparseDatesLookedUpOneByOne", {"T_D", {"000001", "000002", "000003"}, {"VOL", "OPEN"}, {Day(15), Day(2)}}},
-        TSliceCase{"HolesAndSuspensionsStayEmpty", {"T_D", {"000002", "000003"}, {"CLOSE", "OPEN"}, Days(4, 12)}},
+        TSliceCase{"RangeSkipsDatesNotAsked",
+                   {"T_D", {"000002"}, {"CLOSE", "VOL"}, {Day(6), Day(1), Day(3), Day(4)}}},
+        TSliceCase{"SparseDatesLookedUpOneByOne",
+                   {"T_D", {"000001", "000002", "000003"}, {"VOL", "OPEN"}, {Day(15), Day(2)}}},
+        TSliceCase{"HolesAndSuspensionsStayEmpty",
+                   {"T_D", {"000002", "000003"}, {"CLOSE", "OPEN"}, Days(4, 12)}},
         TSliceCase{"DuplicatesAndUnknownKeys",
-                   {"T_D", {"000001", "999999", "000001"}, {"CLOSE", "NOPE", "CLOSE"}, {Day(5), "20991231", Day(5)}}},
-        TSliceCase{"TableWithoutDates", {"T_U", {"000002", "000001", "000003"}, {"LISTED", "NAME"}, {""}}},
-        TSliceCase{"MoreCodesThanOneStatementTakes", {"T_BIG", BigCodesReversed(), {"B", "A"}, Days(1, 3)}},
+                   {"T_D",
+                    {"000001", "999999", "000001"},
+                    {"CLOSE", "NOPE", "CLOSE"},
+                    {Day(5), "20991231", Day(5)}}},
+        TSliceCase{"TableWithoutDates",
+                   {"T_U", {"000002", "000001", "000003"}, {"LISTED", "NAME"}, {""}}},
+        TSliceCase{"MoreCodesThanOneStatementTakes",
+                   {"T_BIG", BigCodesReversed(), {"B", "A"}, Days(1, 3)}},
         TSliceCase{"NothingRequested", {"T_D", {}, {"CLOSE"}, {Day(1)}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 

@@ -29,7 +29,8 @@ TEST(SampleCalendar, ClosesWeekendsAndPublicHolidays) {
       {2025, 10, 9, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(IsTradingDay(DaysFromCivil(c.y, c.m, c.d)), c.open) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_EQ(IsTradingDay(DaysFromCivil(c.y, c.m, c.d)), c.open)
+        << c.y << "-" << c.m << "-" << c.d;
 }
 
 TEST(SampleCalendar, NamesPeriodsByTheirLastMonthOrDay) {
@@ -71,11 +72,16 @@ TEST(SampleUniverse, CompanyCodesFollowTheirBoards) {
     SCOPED_TRACE(c.Row.Code);
     ASSERT_EQ(c.Row.Code.size(), 6u);
     const int n = std::stoi(c.Row.Code);
-    if (c.Row.Class == "SH") EXPECT_TRUE(n >= 600000 && n <= 605999);
-    else if (c.Row.Class == "SZ") EXPECT_TRUE(n >= 1 && n <= 3999);
-    else if (c.Row.Class == "CY") EXPECT_TRUE(n >= 300001 && n <= 301999);
-    else if (c.Row.Class == "KC") EXPECT_TRUE(n >= 688001 && n <= 688999);
-    else ADD_FAILURE() << "unknown board " << c.Row.Class;
+    if (c.Row.Class == "SH")
+      EXPECT_TRUE(n >= 600000 && n <= 605999);
+    else if (c.Row.Class == "SZ")
+      EXPECT_TRUE(n >= 1 && n <= 3999);
+    else if (c.Row.Class == "CY")
+      EXPECT_TRUE(n >= 300001 && n <= 301999);
+    else if (c.Row.Class == "KC")
+      EXPECT_TRUE(n >= 688001 && n <= 688999);
+    else
+      ADD_FAILURE() << "unknown board " << c.Row.Class;
     EXPECT_FALSE(c.Row.NameE.empty());
     EXPECT_FALSE(c.Row.GroupC.empty());
     EXPECT_LE(c.Listed, u.LastDay);
@@ -84,8 +90,9 @@ TEST(SampleUniverse, CompanyCodesFollowTheirBoards) {
   }
   EXPECT_EQ(codes.size(), u.Companies.size());
   EXPECT_EQ(names.size(), u.Companies.size());
-  EXPECT_TRUE(std::is_sorted(u.Companies.begin(), u.Companies.end(),
-                             [](const TCompany& a, const TCompany& b) { return a.Row.Code < b.Row.Code; }));
+  EXPECT_TRUE(
+      std::is_sorted(u.Companies.begin(), u.Companies.end(),
+                     [](const TCompany& a, const TCompany& b) { return a.Row.Code < b.Row.Code; }));
 }
 
 }  // namespace

@@ -51,8 +51,10 @@ std::string Slurp(const std::string& path) {
 std::vector<std::string> Split(const std::string& s, char sep) {
   std::vector<std::string> out(1);
   for (char c : s) {
-    if (c == sep) out.emplace_back();
-    else out.back() += c;
+    if (c == sep)
+      out.emplace_back();
+    else
+      out.back() += c;
   }
   return out;
 }
@@ -104,7 +106,8 @@ struct TModuleLists {
   std::string Module, Views, Pickers, Fetchers;
 };
 const TModuleLists kModules[] = {
-    {"SGP", "STOCK_O ,STOCK_D ,FINRFIN ,", "SGPSTOCK,", "NODBDE  ,PGBLIST ,SGPEXBDE,FINBDE  ,RATBDE  ,FINBDE1 ,"},
+    {"SGP", "STOCK_O ,STOCK_D ,FINRFIN ,", "SGPSTOCK,",
+     "NODBDE  ,PGBLIST ,SGPEXBDE,FINBDE  ,RATBDE  ,FINBDE1 ,"},
     {"SFU", "STOCK_O ,STOCK_D ,FUND_FIN,", "STOCK   ,SINGLE  ,CROSS   ,SFUFUND ,SFUITM  ,SFUNFIN ,",
      "KBXBDE  ,NODBDE  ,FUNSHLR ,NODMUL  ,EXKBXBDE,"},
     {"CEI", "", "STOCK   ,SINGLE  ,CROSS   ,CCMDITM ,KBXCFUN", "KBXBDE  ,CCMDBDE ,"},
@@ -121,8 +124,8 @@ class SampleEnvironment : public ::testing::Test {
     ::flock(lock, LOCK_EX);
     struct stat st {};
     ::stat(Generator().c_str(), &st);
-    const std::string stamp = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-                              std::to_string(st.st_mtim.tv_nsec);
+    const std::string stamp = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
+                              "." + std::to_string(st.st_mtim.tv_nsec);
     if (Slurp(root_ + ".stamp") != stamp) {
       fs::remove_all(root_);
       fs::remove(root_ + ".stamp");
@@ -166,13 +169,16 @@ TEST_F(SampleEnvironment, RegeneratingGivesIdenticalFilesAndReplacesOldOnes) {
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(data_)) names.insert(e.path().filename().string());
   std::set<std::string> otherNames;
-  for (const auto& e : fs::directory_iterator(other + "/data")) otherNames.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(other + "/data"))
+    otherNames.insert(e.path().filename().string());
   EXPECT_EQ(otherNames, names);  // no temporary files left behind
-  for (const auto& n : names) EXPECT_TRUE(Slurp(data_ + n) == Slurp(other + "/data/" + n)) << n << " differs";
+  for (const auto& n : names)
+    EXPECT_TRUE(Slurp(data_ + n) == Slurp(other + "/data/" + n)) << n << " differs";
   for (const char* n : {"MKCFG.INI", "BBSPATH.INI", "Kestrin.ini", "KSTN.INI"}) {
     std::string theirs = Slurp(other + "/windows/" + n);
     std::string mine = Slurp(windows_ + n);
-    for (std::string::size_type p; (p = theirs.find(other)) != std::string::npos;) theirs.replace(p, other.size(), root_);
+    for (std::string::size_type p; (p = theirs.find(other)) != std::string::npos;)
+      theirs.replace(p, other.size(), root_);
     EXPECT_EQ(theirs, mine) << n;
   }
   EXPECT_EQ(Slurp(other + "/client/KSTNFD.SAV"), "the user's own");
@@ -186,7 +192,8 @@ TEST_F(SampleEnvironment, SettingsFilesHoldTheDocumentedKeys) {
   };
   const std::vector<Key> keys = {
       {"MKCFG.INI", "MKCFG", "PATH", w},
-      {"MKCFG.INI", "EMKCFG", "NENU", "0103;0104;0105;XXXX;0200;0201;0202;XXXX;0306;0400;0401;0402;"},
+      {"MKCFG.INI", "EMKCFG", "NENU",
+       "0103;0104;0105;XXXX;0200;0201;0202;XXXX;0306;0400;0401;0402;"},
       {"MKCFG.INI", "EMKCFG", "DATEFMT", "00"},
       {"MKCFG.INI", "EMKCFG", "NA", "0 "},
       {"MKCFG.INI", "EMKCFG", "DEC", "-1"},
@@ -222,10 +229,13 @@ TEST_F(SampleEnvironment, SettingsFilesHoldTheDocumentedKeys) {
   }
   for (const char* f : {"MKCFG.INI", "BBSPATH.INI", "Kestrin.ini", "KSTN.INI"}) {
     const std::string text = Slurp(w + f);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r')) << f;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
+              std::count(text.begin(), text.end(), '\r'))
+        << f;
   }
   // The chain a module follows: PATH + "BBSPATH.INI", then the folders it names.
-  const std::string pathFile = TIniFile(w + "MKCFG.INI").ReadString("MKCFG", "PATH", "") + "BBSPATH.INI";
+  const std::string pathFile =
+      TIniFile(w + "MKCFG.INI").ReadString("MKCFG", "PATH", "") + "BBSPATH.INI";
   EXPECT_TRUE(FileExists(pathFile));
   EXPECT_TRUE(FileExists(TIniFile(pathFile).ReadString("PATH", "DBF", "") + kDataBaseFileName));
   EXPECT_TRUE(DirectoryExists(TIniFile(pathFile).ReadString("PATH", "CLIENT", "")));
@@ -247,7 +257,8 @@ TEST_F(SampleEnvironment, EveryMenuEntryNamesACataloguedTableOfItsModule) {
       reached.insert(e[12]);
     }
   }
-  for (const auto& t : store_->Tables()) EXPECT_TRUE(reached.count(t.Name)) << t.Name << " is reached by no entry";
+  for (const auto& t : store_->Tables())
+    EXPECT_TRUE(reached.count(t.Name)) << t.Name << " is reached by no entry";
 }
 
 TEST_F(SampleEnvironment, EveryViewPickerAndFetcherSlotIsReached) {
@@ -268,8 +279,10 @@ TEST_F(SampleEnvironment, EveryViewPickerAndFetcherSlotIsReached) {
       fetchers.insert(Slot(m.Fetchers, e[11]));
     }
     for (int s = 0; s < SlotCount(m.Views); ++s) EXPECT_TRUE(views.count(s)) << "view slot " << s;
-    for (int s = 0; s < SlotCount(m.Pickers); ++s) EXPECT_TRUE(pickers.count(s)) << "picker slot " << s;
-    for (int s = 0; s < SlotCount(m.Fetchers); ++s) EXPECT_TRUE(fetchers.count(s)) << "fetcher slot " << s;
+    for (int s = 0; s < SlotCount(m.Pickers); ++s)
+      EXPECT_TRUE(pickers.count(s)) << "picker slot " << s;
+    for (int s = 0; s < SlotCount(m.Fetchers); ++s)
+      EXPECT_TRUE(fetchers.count(s)) << "fetcher slot " << s;
     // A hidden group with an entry shows that hiding works.
     bool hidden = false;
     for (const auto& g : menu.Groups)
@@ -290,14 +303,16 @@ TEST_F(SampleEnvironment, EntriesFitTheViewsThatOpenThem) {
     if (e[8] != "FINRFIN ") continue;
     EXPECT_EQ(e[6], "3");
     finCodes.insert(e[3]);
-    // The fourth character chooses the statements: 3, 4, 7 consolidated; 8, 9, C the parent company's.
+    // The fourth character chooses the statements: 3, 4, 7 consolidated; 8, 9, C the parent
+    // company's.
     const char basis = e[3][3];
     const std::string part = std::string("347").find(basis) != std::string::npos   ? "合並"
                              : std::string("89C").find(basis) != std::string::npos ? "母公司"
                                                                                    : "";
     if (!part.empty()) EXPECT_FALSE(store_->Items(e[12], part).empty()) << part;
   }
-  for (const char* c : {"FIN2", "FIN3", "FIN4", "FIN7", "FIN8", "FIN9", "FINC"}) EXPECT_TRUE(finCodes.count(c)) << c;
+  for (const char* c : {"FIN2", "FIN3", "FIN4", "FIN7", "FIN8", "FIN9", "FINC"})
+    EXPECT_TRUE(finCodes.count(c)) << c;
   std::set<std::string> sgpCodes;
   for (const auto& e : Menu("SGP").Entries) sgpCodes.insert(e[3]);
   EXPECT_TRUE(sgpCodes.count("FIC3") && sgpCodes.count("FIC4"));
@@ -356,7 +371,8 @@ TEST_F(SampleEnvironment, DailyDatesAreTradingDaysUpToTheEndDate) {
     EXPECT_EQ(dates.back(), "20261231");
     std::map<std::string, int> perYear;
     for (const auto& d : dates) {
-      const int day = sample::DaysFromCivil(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)), std::stoi(d.substr(6)));
+      const int day = sample::DaysFromCivil(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
+                                            std::stoi(d.substr(6)));
       EXPECT_LT(sample::Weekday(day), 5) << d;
       EXPECT_FALSE(sample::IsHoliday(day)) << d;
       EXPECT_NE(d.substr(4), "0101");
@@ -369,11 +385,13 @@ TEST_F(SampleEnvironment, DailyDatesAreTradingDaysUpToTheEndDate) {
 }
 
 TEST_F(SampleEnvironment, PeriodDatesFollowTheirFrequency) {
-  const std::map<std::string, std::regex> forms = {
-      {"D", std::regex("20[0-9]{6}")},          {"X", std::regex("20[0-9]{6}")},
-      {"W", std::regex("20[0-9]{6}")},          {"M", std::regex("20[0-9]{2}(0[1-9]|1[0-2])")},
-      {"Q", std::regex("20[0-9]{2}(03|06|09|12)")}, {"H", std::regex("20[0-9]{2}(06|12)")},
-      {"Y", std::regex("20[0-9]{2}")}};
+  const std::map<std::string, std::regex> forms = {{"D", std::regex("20[0-9]{6}")},
+                                                   {"X", std::regex("20[0-9]{6}")},
+                                                   {"W", std::regex("20[0-9]{6}")},
+                                                   {"M", std::regex("20[0-9]{2}(0[1-9]|1[0-2])")},
+                                                   {"Q", std::regex("20[0-9]{2}(03|06|09|12)")},
+                                                   {"H", std::regex("20[0-9]{2}(06|12)")},
+                                                   {"Y", std::regex("20[0-9]{2}")}};
   for (const auto& t : store_->Tables()) {
     SCOPED_TRACE(t.Name);
     const auto dates = store_->Dates(t.Name);
@@ -385,7 +403,8 @@ TEST_F(SampleEnvironment, PeriodDatesFollowTheirFrequency) {
       ASSERT_TRUE(std::regex_match(d, forms.at(t.Freq))) << d;
       if (t.Freq != "W") continue;
       // A week is named by its last trading day: no trading day follows it in the same week.
-      int day = sample::DaysFromCivil(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)), std::stoi(d.substr(6)));
+      int day = sample::DaysFromCivil(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
+                                      std::stoi(d.substr(6)));
       EXPECT_TRUE(sample::IsTradingDay(day)) << d;
       for (int next = day + 1; sample::WeekKey(next) == sample::WeekKey(day); ++next)
         EXPECT_FALSE(sample::IsTradingDay(next)) << d;
@@ -399,10 +418,11 @@ TEST_F(SampleEnvironment, SuspensionsLeaveGapsButNoQuoteFallsOutsideTradingDays)
   std::vector<std::string> list;
   for (const auto& c : codes) list.push_back(c.Code);
   std::vector<size_t> traded(list.size(), 0), first(list.size(), dates.size());
-  store_->Fetch({"SGP_PRICE_D", list, {"CLOSE"}, dates}, [&](size_t c, size_t, size_t d, std::string_view) {
-    ++traded[c];
-    first[c] = std::min(first[c], d);
-  });
+  store_->Fetch({"SGP_PRICE_D", list, {"CLOSE"}, dates},
+                [&](size_t c, size_t, size_t d, std::string_view) {
+                  ++traded[c];
+                  first[c] = std::min(first[c], d);
+                });
   int gaps = 0;
   for (size_t c = 0; c < list.size(); ++c) {
     ASSERT_GT(traded[c], 0u) << list[c];
@@ -418,7 +438,8 @@ TEST_F(SampleEnvironment, AnnouncementCellsLeadToTheirTexts) {
   const auto codes = store_->Codes(table);
   ASSERT_GT(codes.size(), 100u);
   const auto dates = store_->Dates(table);
-  const TValueSlice s = store_->Fetch({table, {codes[0].Code, codes[1].Code, codes[2].Code}, {"CONTENT", "TITLE"}, dates});
+  const TValueSlice s = store_->Fetch(
+      {table, {codes[0].Code, codes[1].Code, codes[2].Code}, {"CONTENT", "TITLE"}, dates});
   int checked = 0;
   for (size_t c = 0; c < 3; ++c)
     for (size_t d = 0; d < dates.size(); ++d) {
@@ -426,7 +447,8 @@ TEST_F(SampleEnvironment, AnnouncementCellsLeadToTheirTexts) {
       const std::string& cell = s.Value(c, 0, d);
       ASSERT_EQ(cell.rfind("公告內容:", 0), 0u) << cell;
       ASSERT_EQ(cell.substr(cell.size() - 3), "頁");
-      const std::string number = cell.substr(std::string("公告內容:").size(), cell.size() - std::string("公告內容:").size() - 3);
+      const std::string number = cell.substr(std::string("公告內容:").size(),
+                                             cell.size() - std::string("公告內容:").size() - 3);
       const auto text = store_->MemoText(table, "wdnr", StrToInt(number));
       ASSERT_TRUE(text.has_value()) << cell;
       EXPECT_NE(text->find(s.Value(c, 1, d)), std::string::npos) << "the text carries its title";
@@ -457,7 +479,8 @@ TEST_F(SampleEnvironment, CodesNamesAndDefaultDatesAreThere) {
   ASSERT_EQ(days.size(), 30u);
   EXPECT_EQ(days.back(), "20261231");
   // Dates of type D hold date texts.
-  const TValueSlice listed = store_->Fetch({"SGP_PROFILE", {store_->Codes("SGP_PROFILE")[0].Code}, {"LISTED"}, {""}});
+  const TValueSlice listed =
+      store_->Fetch({"SGP_PROFILE", {store_->Codes("SGP_PROFILE")[0].Code}, {"LISTED"}, {""}});
   EXPECT_TRUE(std::regex_match(listed.Value(0, 0, 0), std::regex("(19|20)[0-9]{6}")));
 }
 
