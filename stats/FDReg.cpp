@@ -1,0 +1,343 @@
+// TfrmReg and the export FdReg_ShowReg.
+#include "stats/FDReg.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "services/coreutil/TextUtil.h"
+#include "stats/StatSheet.h"
+
+namespace kestrin {
+
+using stats::kFirstRow;
+using stats::kFirstVar;
+using stats::RightAlign;
+
+TfrmReg* frmReg = nullptr;
+
+namespace {
+
+template <class T>
+T* Make(TfrmReg* form, const char* name, TWinControl* parent) {
+  T* c = new T(form);
+  c->Name = name;
+  c->SetParent(parent);
+  return c;
+}
+
+// The variable number an entry begins with: the digits before its hyphen
+// (a sheet column is number + 2).
+int VariableNumber(const std::string& entry) {
+  return StrToIntDef(entry.substr(0, entry.find('-')), -1);
+}
+
+// The report of one regression: coefficient table, then the fit figures.
+std::vector<std::string> Report(const TRegResult& res, bool chinese) {
+  using stats::FormatFloat;
+  const std::string line = FillStr(52, '-');
+  std::vector<std::string> out;
+  out.push_back(line);
+  out.push_back(chinese ? " 係數          估計值         標準差         t 值   "
+                        : "Cofe.         Est.Value      Std.Err.       t Value");
+  out.push_back(line);
+  constexpr const char* kEstimate = "###########.###0";
+  for (int i = 0; i < res.K; ++i) {
+    const auto at = static_cast<size_t>(i);
+    out.push_back(RightAlign(" b" + IntToStr(i), 5) +
+                  RightAlign(FormatFloat(kEstimate, res.B[at]), 16) +
+                  RightAlign(FormatFloat(kEstimate, res.SE[at]), 15) +
+                  RightAlign(FormatFloat(kEstimate, res.T[at]), 16));
+  }
+  out.push_back(line);
+  constexpr const char* kWhole = "###########0";
+  constexpr const char* kFigure = "######0.###0";
+  const struct {
+    const char* chinese;
+    const char* english;
+    const char* pattern;
+    long double value;
+  } figures[] = {
+      {" 觀察值個數    =", "N             =", kWhole, static_cast<long double>(res.N)},
+      {" 自變數個數    =", "K             =", kWhole, static_cast<long double>(res.K)},
+      {" 判定係數      =", "R2            =", kFigure, res.RSquare},
+      {" 判定係數(修正)=", "R2bar         =", kFigure, res.AdjRSquare},
+      {" F 值          =", "F Value       =", kFigure, res.F},
+  };
+  for (const auto& f : figures)
+    out.push_back(std::string(chinese ? f.chinese : f.english) +
+                  RightAlign(FormatFloat(f.pattern, f.value), 20));
+  return out;
+}
+
+}  // namespace
+
+TfrmReg::TfrmReg(TComponent* owner) : TForm(owner) {
+  Name = "frmReg";
+  ToolWindow = true;
+  Sizeable = true;
+  SetBounds(0, 0, 512, 478);
+
+  Panel1 = Make<TPanel>(this, "Panel1", this);
+  Panel1->Height = 217;
+  Panel1->Align = TAlign::alTop;
+
+  Memo1 = Make<TMemo>(this, "Memo1", this);
+  Memo1->Align = TAlign::alClient;
+  Memo1->WordWrap = false;
+  Memo1->ScrollBars = 3;
+  Memo1->ParentFont = false;
+  Memo1->Font.SetName("細明體");
+  Memo1->Font.SetHeight(-12);
+  Memo1->Font.SetCharset(136);  // Big5
+  Memo1->Lines.Add("");
+
+  Splitter1 = Make<TSplitter>(this, "Splitter1", this);
+  Splitter1->Height = 3;
+  Splitter1->Align = TAlign::alTop;
+
+  Panel2 = Make<TPanel>(this, "Panel2", this);
+  Panel2->Height = 41;
+  Panel2->Align = TAlign::alBottom;
+
+  BitBtn1 = Make<TBitBtn>(this, "BitBtn1", Panel2);
+  BitBtn1->SetBounds(8, 8, 75, 25);
+  BitBtn1->Glyph = "clear";
+  BitBtn1->OnClick = [this](TObject* s) { BitBtn1Click(s); };
+  BitCopy = Make<TBitBtn>(this, "BitCopy", Panel2);
+  BitCopy->SetBounds(88, 8, 75, 25);
+  BitCopy->Glyph = "copy";
+  BitCopy->OnClick = [this](TObject* s) { BitCopyClick(s); };
+  BitBtn2 = Make<TBitBtn>(this, "BitBtn2", Panel2);
+  BitBtn2->SetBounds(168, 8, 75, 25);
+  BitBtn2->Glyph = "ok";
+  BitBtn2->ModalResult = mrOk;
+
+  ListBox1 = Make<TListBox>(this, "ListBox1", Panel1);
+  ListBox1->SetBounds(8, 24, 200, 185);
+  ListBox1->MultiSelect = true;
+  ListBox1->Items.SetSorted(true);
+  ListBox1->OnDblClick = [this](TObject* s) { ListBox1DblClick(s); };
+
+  ComboBox1 = Make<TComboBox>(this, "ComboBox1", Panel1);
+  ComboBox1->SetBounds(336, 4, 168, 21);
+  ComboBox1->Items.SetSorted(true);
+  ComboBox1->OnKeyPress = [this](TObject* s, char& key) { ComboBox1KeyPress(s, key); };
+
+  BitBtn3 = Make<TBitBtn>(this, "BitBtn3", Panel1);
+  BitBtn3->SetBounds(216, 56, 40, 30);
+  BitBtn3->Glyph = "go";
+  BitBtn3->OnClick = [this](TObject* s) { BitBtn3Click(s); };
+  BitBtn4 = Make<TBitBtn>(this, "BitBtn4", Panel1);
+  BitBtn4->SetBounds(216, 96, 40, 30);
+  BitBtn4->Glyph = "cancel";
+  BitBtn4->OnClick = [this](TObject* s) { BitBtn4Click(s); };
+  BitBtn5 = Make<TBitBtn>(this, "BitBtn5", Panel1);
+  BitBtn5->SetBounds(212, 160, 48, 25);
+  BitBtn5->Glyph = "calc";
+  BitBtn5->OnClick = [this](TObject* s) { BitBtn5Click(s); };
+
+  ListBox2 = Make<TListBox>(this, "ListBox2", Panel1);
+  ListBox2->SetBounds(268, 48, 236, 161);
+  ListBox2->MultiSelect = true;
+  ListBox2->Items.SetSorted(true);
+  ListBox2->OnDblClick = [this](TObject* s) { ListBox1DblClick(s); };
+
+  Label1 = Make<TLabel>(this, "Label1", Panel1);
+  Label1->SetBounds(268, 8, 64, 13);
+  Label2 = Make<TLabel>(this, "Label2", Panel1);
+  Label2->SetBounds(268, 32, 80, 13);
+  Label3 = Make<TLabel>(this, "Label3", Panel1);
+  Label3->SetBounds(8, 8, 80, 13);
+
+  mGrid = Make<TNewGrid>(this, "mGrid", this);
+  mGrid->Visible = false;
+
+  RegComp1.SetAlphaLevel(95);
+  RegComp1.SetScanData(true);
+}
+
+bool TfrmReg::Prepare(const TColumnList& columns) {
+  stats::LoadSheet(*mGrid, columns);
+  RegComp1.MVPrepare();
+  stats::DeleteIncompleteRows(*mGrid);
+  return stats::EnoughObservations(*mGrid);
+}
+
+void TfrmReg::IniObj() {
+  const bool chinese = langCode_ == "C";
+  Label3->Caption = chinese ? "可選變數" : "Variable";
+  Label2->Caption = chinese ? "自變數Xi" : "Variable Xi";
+  Label1->Caption = chinese ? "應變數Y" : "Variable Y";
+  BitBtn5->Caption = chinese ? "計算" : "Calc.";
+  BitCopy->Caption = chinese ? "複製" : "Copy";
+  BitBtn1->Caption = chinese ? "清除" : "Clear";
+  BitBtn2->Caption = chinese ? "結束" : "Exit";
+  for (int c = kFirstVar; c < mGrid->ColCount(); ++c) {
+    const std::string entry = StrZero(c - 2, 2) + "-" + stats::ColumnTitle(*mGrid, c, langCode_);
+    ListBox1->Items.Add(entry);
+    ComboBox1->Items.Add(entry);
+  }
+  ComboBox1->SetItemIndex(0);
+}
+
+// Enter looks for the first entry that begins with the typed text (after the
+// first entry, wrapping back to it); when none does, the first entry is taken.
+void TfrmReg::ComboBox1KeyPress(TObject*, char& Key) {
+  if (Key != VK_RETURN || ComboBox1->Text().empty()) return;
+  const int i = ComboBox1->FindStringPrefix(ComboBox1->Text(), 0);
+  if (i >= 0) {
+    ComboBox1->SetItemIndex(i);
+    return;
+  }
+  ComboBox1->SelectAll();
+  ComboBox1->SetItemIndex(0);
+  ComboBox1->SelectAll();
+}
+
+void TfrmReg::BitBtn3Click(TObject*) {
+  for (int i = 0; i < ListBox1->Items.Count(); ++i) {
+    if (!ListBox1->Selected(i)) continue;
+    const std::string& entry = ListBox1->Items[i];
+    const auto& listed = ListBox2->Items.Items();
+    const bool already = std::any_of(listed.begin(), listed.end(), [&](const std::string& s) {
+      return s.compare(0, entry.size(), entry) == 0;
+    });
+    if (!already) ListBox2->Items.Add(entry);
+  }
+}
+
+void TfrmReg::BitBtn4Click(TObject*) {
+  // Collect first: every change of the list clears its selection.
+  std::vector<int> chosen;
+  for (int i = 0; i < ListBox2->Items.Count(); ++i)
+    if (ListBox2->Selected(i)) chosen.push_back(i);
+  for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) ListBox2->Items.Delete(*it);
+}
+
+void TfrmReg::ListBox1DblClick(TObject* Sender) {
+  if (Sender == ListBox1)
+    BitBtn3Click(Sender);
+  else if (Sender == ListBox2)
+    BitBtn4Click(Sender);
+}
+
+void TfrmReg::BitBtn5Click(TObject*) {
+  try {
+    Calculate();
+  } catch (const EConvertError& e) {
+    // A value that is no number stops this calculation; the window stays.
+    MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
+  }
+}
+
+void TfrmReg::Calculate() {
+  if (ComboBox1->ItemIndex < 0 || ListBox2->Items.Count() < 2) {
+    stats::ShowTooFew(langCode_);
+    return;
+  }
+  const int observations = mGrid->RowCount() - kFirstRow;
+  // Independent variable c goes to matrix row c, observation k at position k - 1.
+  std::vector<int> rows;
+  for (int i = 0; i < ListBox2->Items.Count(); ++i) {
+    const int c = VariableNumber(ListBox2->Items[i]);
+    rows.push_back(c);
+    for (int r = kFirstRow; r < mGrid->RowCount(); ++r)
+      RegComp1.SetData(c, r - kFirstRow, StrToFloat(mGrid->Cell(c + 2, r)));
+  }
+  // The dependent variable's observation k goes to position k.
+  const int y = VariableNumber(ComboBox1->Items[ComboBox1->ItemIndex]);
+  for (int r = kFirstRow; r < mGrid->RowCount(); ++r)
+    RegComp1.SetDependent(r - kFirstRow + 1, StrToFloat(mGrid->Cell(y + 2, r)));
+
+  TBusyCursor busy;
+  const TRegResult res =
+      RegComp1.MVRegression(RegComp1.Matrix(), RegComp1.Dependent(), rows, observations);
+  for (const std::string& line : Report(res, langCode_ == "C")) Memo1->Lines.Add(line);
+}
+
+void TfrmReg::BitBtn1Click(TObject*) {
+  Memo1->Lines.Clear();
+}
+
+void TfrmReg::BitCopyClick(TObject*) {
+  TBusyCursor busy;
+  Clipboard()->SetAsText(Memo1->Lines.Text());
+}
+
+int TfrmReg::IndexOfNumber(const TStringList& items, int n) {
+  for (int i = 0; i < items.Count(); ++i)
+    if (VariableNumber(items[i]) == n) return i;
+  return -1;
+}
+
+bool TfrmReg::SelectNumbers(TListBox& list, const std::string& numbers) {
+  list.ClearSelection();
+  size_t start = 0;
+  while (start <= numbers.size()) {
+    const size_t comma = std::min(numbers.find(',', start), numbers.size());
+    const int i = IndexOfNumber(list.Items, StrToIntDef(numbers.substr(start, comma - start), -1));
+    if (i < 0) return false;
+    list.SetSelected(i, true);
+    start = comma + 1;
+  }
+  return true;
+}
+
+bool TfrmReg::ScriptAnswer(const std::vector<std::string>& words) {
+  if (words.empty()) return false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string w = LowerCase(words[i]);
+    const bool takesArgument = w == "dependent" || w == "add" || w == "remove";
+    if (takesArgument && i + 1 >= words.size()) return false;
+    if (w == "dependent") {
+      const int k = IndexOfNumber(ComboBox1->Items, StrToIntDef(words[++i], -1));
+      if (k < 0) return false;
+      ComboBox1->Text = ComboBox1->Items[k];
+      ComboBox1->KeyPress(VK_RETURN);
+    } else if (w == "add") {
+      if (!SelectNumbers(*ListBox1, words[++i])) return false;
+      BitBtn3->Click();
+    } else if (w == "remove") {
+      if (!SelectNumbers(*ListBox2, words[++i])) return false;
+      BitBtn4->Click();
+    } else if (w == "calc") {
+      BitBtn5->Click();
+    } else if (w == "clear") {
+      BitBtn1->Click();
+    } else if (w == "copy") {
+      BitCopy->Click();
+    } else if (w == "exit") {
+      BitBtn2->Click();
+    } else if (!TForm::ScriptAnswer({words[i]})) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void FdReg_ShowReg(const std::string& langCode, const std::string& caption,
+                   const TColumnList& columns) {
+  auto form = std::make_unique<TfrmReg>(Application());
+  frmReg = form.get();
+  struct ClearGlobal {
+    ~ClearGlobal() { frmReg = nullptr; }
+  } clearGlobal;
+  form->Caption = caption;
+  form->SetLangCode(langCode);
+  bool ready = false;
+  {
+    TBusyCursor busy;
+    ready = form->Prepare(columns);
+  }
+  if (!ready) {
+    stats::ShowTooFew(langCode);
+    return;
+  }
+  form->IniObj();
+  form->ShowModal();
+}
+
+}  // namespace kestrin

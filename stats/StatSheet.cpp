@@ -1,0 +1,101 @@
+// The data sheet, the refusal and the number patterns of the statistics windows.
+#include "stats/StatSheet.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "platform/Graphics.h"
+#include "platform/SysUtils.h"
+#include "services/coreutil/TextUtil.h"
+
+namespace kestrin::stats {
+
+void LoadSheet(TStringGrid& sheet, const TColumnList& columns) {
+  static const std::vector<std::string> kNone;
+  auto texts = [&](size_t i) -> const std::vector<std::string>& {
+    return columns[i] ? columns[i]->Items() : kNone;
+  };
+  sheet.SetColCount(static_cast<int>(columns.size()));
+  sheet.SetRowCount(columns.empty() ? 0 : static_cast<int>(texts(0).size()));
+  for (size_t i = 0; i < columns.size(); ++i) sheet.SetCol(static_cast<int>(i), texts(i));
+}
+
+void DeleteIncompleteRows(TStringGrid& sheet) {
+  for (int r = sheet.RowCount() - 1; r >= kFirstRow; --r) {
+    for (int c = kFirstVar; c < sheet.ColCount(); ++c) {
+      if (Trim(sheet.Cell(c, r)).empty()) {
+        sheet.DeleteRow(r);
+        break;
+      }
+    }
+  }
+}
+
+bool EnoughObservations(const TStringGrid& sheet) {
+  return sheet.RowCount() > sheet.ColCount() && sheet.RowCount() > 2;
+}
+
+std::string TooFewText(const std::string& langCode) {
+  return langCode == "C" ? "變數或觀察值個數太少"
+                         : "Number of (Variable or Observational) too small ";
+}
+
+void ShowTooFew(const std::string& langCode) {
+  MessageDlg(TooFewText(langCode), TMsgDlgType::mtError, mbOK);
+}
+
+std::string ColumnTitle(const TStringGrid& sheet, int col, const std::string& langCode) {
+  return sheet.Cell(col, langCode == "C" ? 1 : 2);
+}
+
+std::string FormatFloat(const std::string& pattern, long double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+
+  const size_t point = pattern.find('.');
+  const std::string intPart = pattern.substr(0, point);
+  const std::string fracPart = point == std::string::npos ? "" : pattern.substr(point + 1);
+  const size_t firstZero = intPart.find('0');
+  const size_t minInt = firstZero == std::string::npos ? 0 : intPart.size() - firstZero;
+  const size_t lastZero = fracPart.rfind('0');
+  const size_t minFrac = lastZero == std::string::npos ? 0 : lastZero + 1;
+  const int maxFrac = static_cast<int>(fracPart.size());
+
+  // Exact decimal digits well past the last shown place (a tie at that place
+  // is a short binary fraction, printed exactly), then rounded half away from
+  // zero as the class library does.
+  const long double magnitude = std::fabs(value);
+  const int precision = maxFrac + 30;
+  const int length = std::snprintf(nullptr, 0, "%.*Lf", precision, magnitude);
+  std::string digits(static_cast<size_t>(length), '\0');
+  std::snprintf(digits.data(), digits.size() + 1, "%.*Lf", precision, magnitude);
+  const size_t dot = digits.find('.');
+  std::string kept = digits.substr(0, dot) + digits.substr(dot + 1, static_cast<size_t>(maxFrac));
+  if (digits[dot + 1 + static_cast<size_t>(maxFrac)] >= '5') {
+    size_t i = kept.size();
+    while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+    if (i == 0)
+      kept.insert(0, 1, '1');
+    else
+      ++kept[i - 1];
+  }
+  std::string whole = kept.substr(0, kept.size() - static_cast<size_t>(maxFrac));
+  std::string frac = kept.substr(whole.size());
+  while (frac.size() > minFrac && frac.back() == '0') frac.pop_back();
+  if (whole == "0" && minInt == 0) whole.clear();
+  if (whole.size() < minInt) whole.insert(0, minInt - whole.size(), '0');
+
+  const bool zero = (whole + frac).find_first_not_of('0') == std::string::npos;
+  std::string out = (value < 0 && !zero) ? "-" : "";
+  out += whole;
+  if (!frac.empty()) out += "." + frac;
+  return out;
+}
+
+std::string RightAlign(const std::string& text, int width) {
+  return Space(width - DisplayColumns(text)) + text;
+}
+
+}  // namespace kestrin::stats
