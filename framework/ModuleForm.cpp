@@ -250,6 +250,9 @@ void TModuleForm::WireHandlers() {
   MenuItem("M_SELDelRow")->OnClick = [this](TObject*) { DelColRowClick(0); };
   MenuItem("M_SELDelCol")->OnClick = [this](TObject*) { DelColRowClick(1); };
   MenuItem("M_SELUndo")->OnClick = [this](TObject*) { DelColRowClick(-1); };
+  on("Mi_Sts", &TModuleForm::Mi_StsClick);
+  on("Mi_Cof", &TModuleForm::Mi_CofClick);
+  on("Mi_Reg", &TModuleForm::Mi_RegClick);
 }
 
 TMenuItem* TModuleForm::MenuItem(const std::string& name) const {

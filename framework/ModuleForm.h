@@ -261,6 +261,15 @@ class TModuleForm : public TForm {
   // "NO" fetched order, "ASC" or "DES" by the selected column.
   void MenuSortClick(const std::string& command);
 
+  // ---- statistics hand-off (StatsHandOff.cpp) ----
+  void Mi_StsClick(TObject*) { MenuStacisClick(0); }
+  void Mi_CofClick(TObject*) { MenuStacisClick(1); }
+  void Mi_RegClick(TObject*) { MenuStacisClick(2); }
+  // Hands the numeric columns of the selection, taken whole from the master
+  // grid, to the statistics library: 0 simple statistics, 1 correlation,
+  // 2 regression. Waits until its window has closed.
+  void MenuStacisClick(int kind);
+
   // ---- grids and rendering ----
   void CreateMGrid();
   void CreateSGrid();
