@@ -1,0 +1,327 @@
+// The regression window, driven through its export with the scripted
+// presenter and its headless words: variable entries, the dependent box, the
+// independent list, the report, refusals, conversion errors, clear and copy.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "StatSupport.h"
+#include "platform/Graphics.h"
+
+namespace kestrin::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kRule(52, '-');
+
+// y = 10 + x1 + 0.5 x2 + e with e orthogonal to the design: estimates 10, 1 and
+// .5 exactly; RSS 0.7, TSS 14.2, so SE, t, R2 and F follow by hand.
+std::vector<TVar> Fit() {
+  return {{"應變數", "Y", {"9.1", "8.1", "9.6", "10.1", "13.1"}},
+          {"甲", "X1", {"-2", "-1", "0", "1", "2"}},
+          {"乙", "X2", {"2", "-1", "-2", "-1", "2"}}};
+}
+
+class RegWindowTest : public StatFixture {
+ protected:
+  // Runs the window with body inside it; false when it was not shown.
+  bool ShowReg(const std::string& lang, const TColumnList& columns,
+               const std::function<void(TCustomForm&)>& body) {
+    bool shown = false;
+    Presenter().QueueModal([&](TCustomForm& f) {
+      shown = true;
+      body(f);
+      return static_cast<int>(mrOk);
+    });
+    FdReg_ShowReg(lang, "迴歸分析", columns);
+    Presenter().ClearQueue();
+    return shown;
+  }
+  static Lines Memo(TCustomForm& f) { return Control<TMemo>(f, "Memo1").Lines.Items(); }
+  static Lines Items(TCustomForm& f, const char* listBox) {
+    return Control<TListBox>(f, listBox).Items.Items();
+  }
+};
+
+TEST_F(RegWindowTest, ReportListsEveryCoefficientAndTheFitFigures) {
+  auto columns = HandOver(Fit());
+  Lines memo;
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc"}));
+    memo = Memo(f);
+  }));
+  const Lines expected = {
+      "",  // the memo starts with one empty line
+      kRule,
+      "Cofe.         Est.Value      Std.Err.       t Value",
+      kRule,
+      "   b0         10.0000          .2646         37.7964",
+      "   b1          1.0000          .1871          5.3452",
+      "   b2           .5000          .1581          3.1623",
+      kRule,
+      "N             =                   5",
+      "K             =                   3",
+      "R2            =              0.9507",
+      "R2bar         =              0.9014",
+      "F Value       =             19.2857",
+  };
+  EXPECT_EQ(memo, expected);
+  EXPECT_TRUE(Presenter().Messages().empty());
+}
+
+TEST_F(RegWindowTest, ChineseReportKeepsItsColumnsWithWideCharacters) {
+  auto columns = HandOver(Fit());
+  Lines memo;
+  EXPECT_TRUE(ShowReg("C", columns, [&](TCustomForm& f) {
+    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc"}));
+    memo = Memo(f);
+  }));
+  ASSERT_EQ(memo.size(), 13u);
+  EXPECT_EQ(memo[2], " 係數          估計值         標準差         t 值   ");
+  EXPECT_EQ(memo[8], " 觀察值個數    =                   5");
+  EXPECT_EQ(memo[9], " 自變數個數    =                   3");
+  EXPECT_EQ(memo[10], " 判定係數      =              0.9507");
+  EXPECT_EQ(memo[11], " 判定係數(修正)=              0.9014");
+  EXPECT_EQ(memo[12], " F 值          =             19.2857");
+  for (size_t i = 1; i <= 7; ++i) EXPECT_EQ(DisplayColumns(memo[i]), 52) << memo[i];
+  for (size_t i = 8; i <= 12; ++i) EXPECT_EQ(DisplayColumns(memo[i]), 36) << memo[i];
+}
+
+TEST_F(RegWindowTest, CaptionsAndEntriesFollowTheLanguage) {
+  struct Case {
+    std::string lang;
+    Lines captions;  // Label3, Label2, Label1, BitBtn5, BitCopy, BitBtn1, BitBtn2
+    Lines entries;
+  } cases[] = {
+      {"C",
+       {"可選變數", "自變數Xi", "應變數Y", "計算", "複製", "清除", "結束"},
+       {"01-應變數", "02-甲", "03-乙"}},
+      {"E",
+       {"Variable", "Variable Xi", "Variable Y", "Calc.", "Copy", "Clear", "Exit"},
+       {"01-Y", "02-X1", "03-X2"}},
+  };
+  for (const auto& c : cases) {
+    auto columns = HandOver(Fit());
+    EXPECT_TRUE(ShowReg(c.lang, columns, [&](TCustomForm& f) {
+      Lines captions;
+      for (const char* n :
+           {"Label3", "Label2", "Label1", "BitBtn5", "BitCopy", "BitBtn1", "BitBtn2"})
+        captions.push_back(Control<TControl>(f, n).Caption());
+      EXPECT_EQ(captions, c.captions);
+      EXPECT_EQ(Items(f, "ListBox1"), c.entries);
+      auto& combo = Control<TComboBox>(f, "ComboBox1");
+      EXPECT_EQ(combo.Items.Items(), c.entries);
+      EXPECT_EQ(combo.ItemIndex(), 0);
+      EXPECT_EQ(combo.Text(), c.entries[0]);
+      EXPECT_TRUE(Items(f, "ListBox2").empty());
+    }));
+  }
+  EXPECT_EQ(Presenter().ModalLog(), (Lines{"TfrmReg 迴歸分析", "TfrmReg 迴歸分析"}));
+}
+
+TEST_F(RegWindowTest, TwelveVariablesAreNumberedAndAnyCanBeDependentOrIndependent) {
+  // Sixteen rows. V12 = 3 + 2 V10 - V11 and so V11 = 3 + 2 V10 - V12: both fits are exact.
+  std::vector<TVar> vars;
+  for (int k = 1; k <= 11; ++k) {
+    TVar v{"變數" + std::to_string(k), "V" + std::to_string(k), {}};
+    for (int i = 0; i < 16; ++i)
+      v.values.push_back(std::to_string((i * (2 * k + 1) + k * k) % 13 + (i * i * k) % 5));
+    vars.push_back(v);
+  }
+  TVar v12{"變數12", "V12", {}};
+  for (int i = 0; i < 16; ++i)
+    v12.values.push_back(
+        std::to_string(3 + 2 * std::stoi(vars[9].values[i]) - std::stoi(vars[10].values[i])));
+  vars.push_back(v12);
+  auto columns = HandOver(vars);
+
+  auto estimates = [](const Lines& memo, size_t first, size_t k) {
+    Lines out;
+    for (size_t i = first; i < first + k; ++i) out.push_back(memo[i].substr(0, 21));
+    return out;
+  };
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    const Lines entries = Items(f, "ListBox1");
+    ASSERT_EQ(entries.size(), 12u);
+    EXPECT_EQ(entries[0], "01-V1");
+    EXPECT_EQ(entries[8], "09-V9");
+    EXPECT_EQ(entries[9], "10-V10");
+    EXPECT_EQ(entries[11], "12-V12");
+
+    // Four independent variables: K = 5 and five coefficient lines b0 .. b4.
+    EXPECT_TRUE(f.ScriptAnswer({"dependent", "12", "add", "1,2,10,11", "calc"}));
+    Lines memo = Memo(f);
+    ASSERT_EQ(memo.size(), 15u);
+    EXPECT_EQ(estimates(memo, 4, 5),
+              (Lines{"   b0          3.0000", "   b1           .0000", "   b2           .0000",
+                     "   b3          2.0000", "   b4         -1.0000"}));
+    EXPECT_EQ(memo[9], kRule);
+    EXPECT_EQ(memo[11], "K             =                   5");
+
+    EXPECT_TRUE(
+        f.ScriptAnswer({"clear", "dependent", "11", "remove", "1,2,11", "add", "12", "calc"}));
+    EXPECT_EQ(Items(f, "ListBox2"), (Lines{"10-V10", "12-V12"}));
+    memo = Memo(f);
+    ASSERT_EQ(memo.size(), 12u);
+    EXPECT_EQ(estimates(memo, 3, 3),
+              (Lines{"   b0          3.0000", "   b1          2.0000", "   b2         -1.0000"}));
+  }));
+  EXPECT_EQ(MessageTexts(), Lines{});
+}
+
+TEST_F(RegWindowTest, IndependentListHoldsEachVariableOnce) {
+  auto columns = HandOver(Fit());
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    EXPECT_TRUE(f.ScriptAnswer({"add", "2", "add", "2,3"}));
+    EXPECT_EQ(Items(f, "ListBox2"), (Lines{"02-X1", "03-X2"}));
+    // The dependent variable may be listed too.
+    EXPECT_TRUE(f.ScriptAnswer({"add", "1"}));
+    EXPECT_EQ(Items(f, "ListBox2"), (Lines{"01-Y", "02-X1", "03-X2"}));
+    EXPECT_TRUE(f.ScriptAnswer({"remove", "1,3"}));
+    EXPECT_EQ(Items(f, "ListBox2"), (Lines{"02-X1"}));
+
+    // A double click adds from the first list and removes from the second.
+    auto& available = Control<TListBox>(f, "ListBox1");
+    auto& chosen = Control<TListBox>(f, "ListBox2");
+    available.ClearSelection();
+    available.SetSelected(2, true);
+    available.DblClick();
+    EXPECT_EQ(Items(f, "ListBox2"), (Lines{"02-X1", "03-X2"}));
+    chosen.SetSelected(0, true);
+    chosen.DblClick();
+    EXPECT_EQ(Items(f, "ListBox2"), (Lines{"03-X2"}));
+    EXPECT_EQ(Items(f, "ListBox1"), (Lines{"01-Y", "02-X1", "03-X2"}));
+
+    // Numbers that are not listed are refused.
+    EXPECT_FALSE(f.ScriptAnswer({"add", "4"}));
+    EXPECT_FALSE(f.ScriptAnswer({"remove", "1"}));
+    EXPECT_FALSE(f.ScriptAnswer({"dependent"}));
+  }));
+}
+
+TEST_F(RegWindowTest, EnterInTheDependentBoxTakesTheFirstEntryWithThatPrefix) {
+  struct Case {
+    std::string typed;
+    int index;
+    std::string text;
+  } cases[] = {
+      {"03", 2, "03-Gamma"}, {"02-b", 1, "02-Beta"},  // letters in any case
+      {"0", 1, "02-Beta"},                            // the search starts after the first entry
+      {"01", 0, "01-Alpha"},                          // and wraps back to it
+      {"zz", 0, "01-Alpha"},                          // no match: the first entry
+  };
+  auto columns = HandOver({{"甲", "Alpha", {"1", "2", "3", "4"}},
+                           {"乙", "Beta", {"2", "1", "4", "3"}},
+                           {"丙", "Gamma", {"5", "3", "2", "2"}}});
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    auto& combo = Control<TComboBox>(f, "ComboBox1");
+    for (const auto& c : cases) {
+      combo.SetItemIndex(2);
+      combo.Text = c.typed;
+      combo.KeyPress(VK_RETURN);
+      EXPECT_EQ(combo.ItemIndex(), c.index) << c.typed;
+      EXPECT_EQ(combo.Text(), c.text) << c.typed;
+    }
+  }));
+}
+
+TEST_F(RegWindowTest, CalculationNeedsADependentAndTwoIndependents) {
+  auto columns = HandOver(Fit());
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    EXPECT_TRUE(f.ScriptAnswer({"add", "2", "calc"}));
+    Control<TComboBox>(f, "ComboBox1").SetItemIndex(-1);
+    EXPECT_TRUE(f.ScriptAnswer({"add", "3", "calc"}));
+    EXPECT_EQ(Memo(f), Lines{""});
+    EXPECT_EQ(f.ModalResult(), mrNone);  // the window stays
+  }));
+  EXPECT_EQ(MessageTexts(), (Lines{"Number of (Variable or Observational) too small ",
+                                   "Number of (Variable or Observational) too small "}));
+  for (const auto& m : Presenter().Messages()) EXPECT_EQ(m.Type, TMsgDlgType::mtError);
+}
+
+TEST_F(RegWindowTest, EachCalculationAppendsAReportThatCopyAndClearTake) {
+  auto columns = HandOver(Fit());
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc", "calc"}));
+    const Lines memo = Memo(f);
+    ASSERT_EQ(memo.size(), 25u);
+    EXPECT_EQ(Lines(memo.begin() + 1, memo.begin() + 13), Lines(memo.begin() + 13, memo.end()));
+
+    EXPECT_TRUE(f.ScriptAnswer({"copy"}));
+    std::string joined;
+    for (const auto& l : memo) joined += l + "\r\n";
+    EXPECT_EQ(Clipboard()->AsText(), joined);
+
+    EXPECT_TRUE(f.ScriptAnswer({"clear", "copy"}));
+    EXPECT_TRUE(Memo(f).empty());
+    EXPECT_EQ(Clipboard()->AsText(), "");
+    EXPECT_TRUE(f.ScriptAnswer({"exit"}));
+    EXPECT_EQ(f.ModalResult(), mrOk);
+  }));
+}
+
+TEST_F(RegWindowTest, ValueThatIsNoNumberStopsTheCalculationButNotTheWindow) {
+  auto vars = Fit();
+  vars[2].values[1] = "x";
+  vars.push_back({"丙", "X3", {"1", "0", "4", "2", "7"}});
+  auto columns = HandOver(vars);
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc"}));
+    EXPECT_EQ(Memo(f), Lines{""});
+    EXPECT_EQ(f.ModalResult(), mrNone);
+    EXPECT_TRUE(f.ScriptAnswer({"remove", "3", "add", "4", "calc"}));
+    EXPECT_EQ(Memo(f).size(), 13u);
+  }));
+  ASSERT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(Presenter().Messages()[0].Text, "'x' is not a valid floating point value");
+  EXPECT_EQ(Presenter().Messages()[0].Type, TMsgDlgType::mtError);
+}
+
+TEST_F(RegWindowTest, OpeningNeedsMoreCompleteRowsThanVariables) {
+  struct Case {
+    std::string lang;
+    std::string message;
+  } cases[] = {{"E", "Number of (Variable or Observational) too small "},
+               {"C", "變數或觀察值個數太少"}};
+  for (const auto& c : cases) {
+    Presenter().ClearMessages();
+    // Three variables with three complete rows; the fourth row has a blank.
+    auto columns = HandOver({{"甲", "A", {"1", "2", "3", "4"}},
+                             {"乙", "B", {"3", "1", "2", " "}},
+                             {"丙", "C", {"2", "2", "5", "1"}}});
+    EXPECT_FALSE(ShowReg(c.lang, columns, [](TCustomForm&) {}));
+    EXPECT_EQ(MessageTexts(), Lines{c.message});
+  }
+}
+
+TEST_F(RegWindowTest, TwentyFiveVariablesOfFifteenHundredRowsAreAllUsed) {
+  // Variable 25 = 1 + 2 V1 + 3 V24 lies beyond the 19 rows and 1000 values the
+  // data matrix starts with.
+  std::vector<TVar> vars;
+  for (int k = 1; k <= 25; ++k) {
+    TVar v{"變數" + std::to_string(k), "V" + std::to_string(k), {}};
+    for (int i = 0; i < 1500; ++i) {
+      const int x1 = i, x24 = (i * i) % 97;
+      v.values.push_back(std::to_string(k == 1    ? x1
+                                        : k == 24 ? x24
+                                        : k == 25 ? 1 + 2 * x1 + 3 * x24
+                                                  : i % (k + 2)));
+    }
+    vars.push_back(v);
+  }
+  auto columns = HandOver(vars);
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    EXPECT_TRUE(f.ScriptAnswer({"dependent", "25", "add", "1,24", "calc"}));
+    const Lines memo = Memo(f);
+    ASSERT_EQ(memo.size(), 13u);
+    EXPECT_EQ(memo[4].substr(0, 21), "   b0          1.0000");
+    EXPECT_EQ(memo[5].substr(0, 21), "   b1          2.0000");
+    EXPECT_EQ(memo[6].substr(0, 21), "   b2          3.0000");
+    EXPECT_EQ(memo[8], "N             =                1500");
+  }));
+  EXPECT_TRUE(Presenter().Messages().empty());
+}
+
+}  // namespace
+}  // namespace kestrin::testing
