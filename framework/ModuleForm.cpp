@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/DateLists.h"
 #include "services/hostlink/IPCX.h"
 
 namespace kestrin {
@@ -253,6 +254,7 @@ void TModuleForm::WireHandlers() {
   on("Mi_Sts", &TModuleForm::Mi_StsClick);
   on("Mi_Cof", &TModuleForm::Mi_CofClick);
   on("Mi_Reg", &TModuleForm::Mi_RegClick);
+  MenuItem("M_dtRang")->OnClick = [this](TObject*) { SetDRngShow("C", GsDate_Rang); };
 }
 
 TMenuItem* TModuleForm::MenuItem(const std::string& name) const {

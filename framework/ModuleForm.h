@@ -26,6 +26,13 @@ namespace kestrin {
 
 class TIPCX;
 
+// The module's exported globals (each module library has its own).
+#define KESTRIN_EXPORT __attribute__((visibility("default")))
+KESTRIN_EXPORT extern std::string sysPathini;
+KESTRIN_EXPORT extern std::string GsDbfPath;
+KESTRIN_EXPORT extern std::string GsSetupini;
+KESTRIN_EXPORT extern TDateRang GsDate_Rang;
+
 // The hook a view installs for double clicks on data cells of the view grid.
 using TDummyGridDblClickEvent = std::function<void(TObject* Sender, int Col, int Row)>;
 
@@ -131,6 +138,9 @@ class TModuleForm : public TForm {
   std::string FreqCode, GroupCode, EntryCode, PickerCode, ViewCode, PickerParam, PickerOptions,
       FetcherCode, TableName;
   std::string SelContext;  // first part of the selection context text
+  // The whole selection context text pickers get: the first part, the client
+  // folder and an empty last field, joined with tabs.
+  std::string SelectionContext() const { return SelContext + "\t" + GsSetupini + "\t"; }
   std::string StartDate, EndDate;
 
   // ---- settings (read at creation, written back at closing) ----
@@ -314,11 +324,5 @@ class TModuleForm : public TForm {
   bool closed_ = false;
 };
 
-// The module's exported globals (each module library has its own).
-#define KESTRIN_EXPORT __attribute__((visibility("default")))
-KESTRIN_EXPORT extern std::string sysPathini;
-KESTRIN_EXPORT extern std::string GsDbfPath;
-KESTRIN_EXPORT extern std::string GsSetupini;
-KESTRIN_EXPORT extern TDateRang GsDate_Rang;
 
 }  // namespace kestrin
