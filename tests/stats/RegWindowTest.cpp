@@ -170,6 +170,35 @@ TEST_F(RegWindowTest, TwelveVariablesAreNumberedAndAnyCanBeDependentOrIndependen
   EXPECT_EQ(MessageTexts(), Lines{});
 }
 
+TEST_F(RegWindowTest, ThreeDigitVariableNumbersStillFindTheirColumns) {
+  // Variable 101 = 1 + 2 V100 + 3 V1. Reading only two digits of "100-" or
+  // "101-" would take the columns of variable 10.
+  std::vector<TVar> vars;
+  for (int k = 1; k <= 101; ++k) {
+    TVar v{"變數" + std::to_string(k), "V" + std::to_string(k), {}};
+    for (int i = 0; i < 110; ++i) {
+      const int x1 = (i * 7) % 23, x100 = (i * i) % 31;
+      v.values.push_back(std::to_string(k == 1     ? x1
+                                        : k == 100 ? x100
+                                        : k == 101 ? 1 + 2 * x100 + 3 * x1
+                                                   : (i + k) % 11));
+    }
+    vars.push_back(v);
+  }
+  auto columns = HandOver(vars);
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    EXPECT_TRUE(f.ScriptAnswer({"dependent", "101", "add", "100,1", "calc"}));
+    EXPECT_EQ(Control<TComboBox>(f, "ComboBox1").Text(), "101-V101");
+    EXPECT_EQ(Items(f, "ListBox2"), (Lines{"01-V1", "100-V100"}));
+    const Lines memo = Memo(f);
+    ASSERT_EQ(memo.size(), 13u);
+    EXPECT_EQ(memo[4].substr(0, 21), "   b0          1.0000");
+    EXPECT_EQ(memo[5].substr(0, 21), "   b1          3.0000");
+    EXPECT_EQ(memo[6].substr(0, 21), "   b2          2.0000");
+  }));
+  EXPECT_EQ(MessageTexts(), Lines{});
+}
+
 TEST_F(RegWindowTest, IndependentListHoldsEachVariableOnce) {
   auto columns = HandOver(Fit());
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
