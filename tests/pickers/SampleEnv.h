@@ -1,0 +1,134 @@
+// The sample environment the picker and fetcher tests read, and small helpers
+// over it. The generator's library writes it once per build folder (the
+// database takes minutes to build and the tests only read it); test processes
+// that start side by side wait for the first under a file lock.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "contracts/Records.h"
+#include "data/SampleEnvironment.h"
+#include "platform/Application.h"
+#include "platform/SysUtils.h"
+#include "services/coreutil/CoreUtil.h"
+#include "services/datastore/DataStore.h"
+
+namespace kestrin::testing {
+
+inline const sample::TSampleLayout& SampleEnv() {
+  static const sample::TSampleLayout layout = [] {
+    const std::string dir = KESTRIN_PICKFETCH_SAMPLE_DIR;
+    std::filesystem::create_directories(dir);
+    const int fd = ::open((dir + "/.lock").c_str(), O_CREAT | O_RDWR, 0644);
+    ::flock(fd, LOCK_EX);
+    sample::TSampleLayout l = sample::SampleLayout(dir);
+    if (!std::filesystem::exists(l.Data + kDataBaseFileName))
+      l = sample::WriteSampleEnvironment({dir, 1});
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return l;
+  }();
+  return layout;
+}
+
+// The entries of a module's menu definition in the sample.
+inline TMenuEntryList MenuEntries(const std::string& module) {
+  const std::string file = MenuDefinitionFileName(module, SampleEnv().Data);
+  TMenuGroupList groups;
+  TMenuEntryList entries;
+  ParseMenuDefinition(ReadFileText(file), file, groups, entries);
+  return entries;
+}
+
+inline TsysMenu MenuEntry(const std::string& module, const std::string& entryCode) {
+  for (const auto& e : MenuEntries(module))
+    if (e.EntryCode() == entryCode) return e;
+  ADD_FAILURE() << "no entry " << entryCode << " in " << module;
+  return {};
+}
+
+// The selection context text a module builds for an entry.
+inline std::string SelectionContext(const TsysMenu& e) {
+  return SampleEnv().Data + "\t" + e.GroupCode() + "\t" + e.EntryCode() + "\t" + e.Freq() + "\t" +
+         e.PickerOptions() + "\t" + e.PickerParam() + "\t" + SampleEnv().Client + "\t";
+}
+
+inline std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) v.push_back(w);
+  return v;
+}
+
+inline std::vector<std::string> CodesOf(const TCorList& l) {
+  std::vector<std::string> v;
+  for (const auto& r : l) v.push_back(r.Code);
+  return v;
+}
+
+inline std::vector<std::string> CodesOf(const TEdbList& l) {
+  std::vector<std::string> v;
+  for (const auto& r : l) v.push_back(r.Code);
+  return v;
+}
+
+// A value read from the database file with SQLite directly, not through the
+// data store: nullopt when the table holds no such cell.
+class TDirectReader {
+ public:
+  TDirectReader() {
+    sqlite3_open_v2((SampleEnv().Data + kDataBaseFileName).c_str(), &db_, SQLITE_OPEN_READONLY,
+                    nullptr);
+  }
+  ~TDirectReader() { sqlite3_close(db_); }
+  TDirectReader(const TDirectReader&) = delete;
+  TDirectReader& operator=(const TDirectReader&) = delete;
+
+  std::optional<std::string> Value(const std::string& table, const std::string& code,
+                                   const std::string& item, const std::string& date) {
+    const std::string sql =
+        "SELECT value FROM \"" + table + "\" WHERE code = ?1 AND item = ?2 AND date = ?3";
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, item.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, date.c_str(), -1, SQLITE_TRANSIENT);
+    std::optional<std::string> v;
+    if (sqlite3_step(st) == SQLITE_ROW)
+      v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return v;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Every test starts with a fresh scripted presenter.
+class SampleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)SampleEnv();
+    Application()->SetPresenter(nullptr);
+    store = TDataStore::OpenFolder(SampleEnv().Data);
+  }
+  ScriptedPresenter& Presenter() { return *Application()->Scripted(); }
+  std::vector<std::string> MessageTexts() {
+    std::vector<std::string> v;
+    for (const auto& m : Presenter().Messages()) v.push_back(m.Text);
+    return v;
+  }
+  std::unique_ptr<TDataStore> store;
+};
+
+}  // namespace kestrin::testing
