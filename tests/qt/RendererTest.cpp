@@ -190,6 +190,25 @@ TEST_F(RendererTest, AlignedControlsFollowTheSizeTheHostGivesTheRoot) {
   EXPECT_EQ(W("Panel2")->geometry(), QRect(0, 40, 500, 310));
 }
 
+TEST_F(RendererTest, DraggingASplitterResizesTheControlItBorders) {
+  auto* left = Make<TPanel>("PanelLeft", form_, 0, 0, 100, 10);
+  left->Align = TAlign::alLeft;
+  auto* splitter = Make<TSplitter>("Splitter1", form_, 100, 0, 4, 10);
+  splitter->Align = TAlign::alLeft;
+  auto* rest = Make<TPanel>("PanelRest", form_, 0, 0, 10, 10);
+  rest->Align = TAlign::alClient;
+  Show();
+  QWidget* bar = W("Splitter1");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->cursor().shape(), Qt::SplitHCursor);
+  QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 5));
+  QTest::mouseMove(bar, QPoint(52, 5));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(52, 5));
+  EXPECT_EQ(left->Width(), 150);
+  EXPECT_EQ(splitter->Left(), 150);
+  EXPECT_EQ(W("PanelRest")->geometry(), QRect(154, 0, 246, 300));
+}
+
 TEST_F(RendererTest, ControlsMovedInAreShownAndControlsFreedAreTakenDown) {
   auto* other = new TForm(Application());  // never shown, as a module form
   auto* moved = new TPanel(other);
