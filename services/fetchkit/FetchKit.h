@@ -1,0 +1,65 @@
+// What the three fetcher packages share: the one writer of the master grid.
+// Every fetcher of CorpFetch, FundFetch and QuoteFetch reads a slice of one
+// data table (codes × items × dates) with one pass of the data store and
+// writes it, with titles in both languages and the row and column scripts,
+// into the master grid named in the fetch argument list.
+//
+// Layout codes (the page is chosen by the combo index; -1 or a position past
+// the list takes the first code or item, or the last date):
+//   code   page   rows            columns
+//    0     code   dates           items
+//    1     code   items           dates
+//   10     item   dates           codes
+//   11     item   codes           dates
+//   20     date   codes           items
+//   21     date   items           codes
+//   30     none   code and date   items           every code's page of layout 0, one below the
+//   other 31     none   items           code and date   the transpose of 30
+// A table without dates has one line in place of the dates, titled with the
+// table's description; layouts 20 and 21 then show every code and item. A
+// fetch that splits texts into lines (TFetchShape::Lines) uses the lines of
+// the longest text in place of the dates, except in layouts 20 and 21, where
+// each text stays whole.
+//
+// Master grid regions written: corner titles (1, 1) Chinese and (2, 2)
+// English, naming the page; column titles in rows 1 and 2 and row titles in
+// columns 1 and 2 (a date line carries its date text as stored in both);
+// column scripts in row 0 and row scripts in column 0; data values as stored,
+// empty when missing. A row or column whose cells all have one type gets
+// "FT" + that type in its script, followed by the module's link mark when its
+// cells all lead to a further text; the option script in (0, 0) is kept and
+// gets "FT" + the type only when every data cell has the same type.
+//
+// Items: the view option "合並" or "母公司" reads each statement line in that
+// basis (the line of the same name); "GPDM+BDSJ" and "GPDM+BDGGR" read the
+// store's one key of code and date (for the tables kept by announcement date
+// that date is the announcement date). A weekly table reads, for a listed date
+// it does not hold, its date of the same week (Monday to Sunday).
+#pragma once
+
+#include <string>
+
+#include "contracts/FetchArgs.h"
+
+namespace kestrin::fetch {
+
+enum class TFetchShape {
+  Values,  // the stored values as they are
+  Lines,   // texts split into lines at line breaks and after each sentence or
+           // clause mark ("。", semicolons, commas; a comma before a digit stays)
+};
+
+// Fills the master grid (fetch argument 6) from the table, advancing the
+// progress gauge (argument 11) as cells arrive and letting the application
+// process pending messages now and then. A failure (no database, a table the
+// catalogue does not list, an unknown layout code) shows its message in a box
+// and leaves the master grid empty (4 × 4, the option script in (0, 0)).
+void FillMasterGrid(const TFetchArgList& args, const std::string& table,
+                    const std::string& linkMark, TFetchShape shape = TFetchShape::Values);
+
+// The data table the records of a fetch name: the Field of the first item,
+// else the Kind of the first code (the price-quote pickers set both). Empty
+// when the lists are empty.
+std::string RecordTable(const TFetchArgList& args);
+
+}  // namespace kestrin::fetch
