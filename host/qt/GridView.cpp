@@ -21,12 +21,6 @@ namespace kestrin::qt {
 
 namespace {
 
-TMouseButton ButtonOf(Qt::MouseButton b) {
-  return b == Qt::RightButton    ? TMouseButton::mbRight
-         : b == Qt::MiddleButton ? TMouseButton::mbMiddle
-                                 : TMouseButton::mbLeft;
-}
-
 // The columns (rows) on screen from the left (top): the fixed ones, then the
 // scrolled ones from LeftCol (TopRow) while they start inside the extent.
 std::vector<int> OnScreen(int fixed, int first, int count, int extent,

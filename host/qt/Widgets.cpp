@@ -29,7 +29,7 @@ TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons buttons) {
   return s;
 }
 
-static TMouseButton ButtonOf(Qt::MouseButton b) {
+TMouseButton ButtonOf(Qt::MouseButton b) {
   return b == Qt::RightButton    ? TMouseButton::mbRight
          : b == Qt::MiddleButton ? TMouseButton::mbMiddle
                                  : TMouseButton::mbLeft;

@@ -236,6 +236,8 @@ class KFormArea : public QWidget, public BoundWidget {
 
 // The model's key state of a Qt event.
 TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons buttons = Qt::NoButton);
+// The model's mouse button of a Qt button.
+TMouseButton ButtonOf(Qt::MouseButton b);
 // Forwards a mouse press or release to a control's mouse events and clicks.
 void ForwardMouse(TControl* c, QMouseEvent* e, bool press, bool dbl);
 // The Qt cursor of a model cursor.
