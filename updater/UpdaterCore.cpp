@@ -75,13 +75,19 @@ std::optional<std::string> StampOf(const struct stat& st) {
   return text;
 }
 
-// Copies the bytes of `in` to `out` from their current offsets to the end of `in`.
-bool CopyBytes(int in, int out, std::string* error) {
+// Copies `size` bytes (the source's size when it was opened) from `in` to `out`, both at
+// their start; a source that shrank meanwhile ends the copy at its end.
+bool CopyBytes(int in, int out, off_t size, std::string* error) {
   bool kernelCopy = true;
-  for (;;) {
+  off_t done = 0;
+  while (done < size) {
+    size_t want = static_cast<size_t>(std::min<off_t>(size - done, off_t{1} << 30));
     if (kernelCopy) {
-      ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
-      if (n > 0) continue;
+      ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
+      if (n > 0) {
+        done += n;
+        continue;
+      }
       if (n == 0) return true;
       if (errno == EINTR) continue;
       if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
@@ -92,29 +98,32 @@ bool CopyBytes(int in, int out, std::string* error) {
       kernelCopy = false;  // this pair of files needs the plain read/write loop
     }
     char buffer[64 * 1024];
-    ssize_t n = ::read(in, buffer, sizeof buffer);
+    ssize_t n = ::read(in, buffer, std::min(want, sizeof buffer));
     if (n == 0) return true;
     if (n < 0) {
       if (errno == EINTR) continue;
       *error = ErrnoText("read");
       return false;
     }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+    for (ssize_t written = 0; written < n;) {
+      ssize_t w = ::write(out, buffer + written, static_cast<size_t>(n - written));
       if (w < 0) {
         if (errno == EINTR) continue;
         *error = ErrnoText("write");
         return false;
       }
-      done += w;
+      written += w;
     }
+    done += n;
   }
+  return true;
 }
 
-// Copies the open regular file `in` (described by `st`) to `name` in the folder
-// `targetDir`, through a temporary file renamed over the target.
-bool CopyOpenFile(int in, const struct stat& st, int targetDir, const char* name, bool targetExists,
-                  std::string* error) {
+// Writes the open regular file `in` (described by `st`) into a new temporary file in the
+// folder `targetDir`, with the source's permission bits and times; `temp` gets its name.
+// On failure nothing is left behind.
+bool WriteTemporaryCopy(int in, const struct stat& st, int targetDir, const char* name,
+                        bool targetExists, std::string* temp, std::string* error) {
   // A target we may not write stays as it is, as with any plain file copy.
   if (targetExists && ::faccessat(targetDir, name, W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
     *error = ErrnoText("target not writable");
@@ -122,11 +131,10 @@ bool CopyOpenFile(int in, const struct stat& st, int targetDir, const char* name
   }
   static std::atomic<unsigned> sequence{0};
   static const std::string prefix = ".CHKKSTN-" + std::to_string(::getpid()) + "-";
-  std::string temp;
   TFd out;
   for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
-    temp = prefix + std::to_string(sequence++) + ".tmp";
-    out.reset(::openat(targetDir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+    *temp = prefix + std::to_string(sequence++) + ".tmp";
+    out.reset(::openat(targetDir, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                        st.st_mode & 0777));
     if (out.get() < 0 && errno != EEXIST) break;
   }
@@ -135,7 +143,7 @@ bool CopyOpenFile(int in, const struct stat& st, int targetDir, const char* name
     return false;
   }
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  bool ok = CopyBytes(in, out.get(), error);
+  bool ok = CopyBytes(in, out.get(), st.st_size, error);
   if (ok && ::futimens(out.get(), times) != 0) {
     *error = ErrnoText("set time");
     ok = false;
@@ -144,16 +152,17 @@ bool CopyOpenFile(int in, const struct stat& st, int targetDir, const char* name
     *error = ErrnoText("close");
     ok = false;
   }
-  if (ok && ::renameat(targetDir, temp.c_str(), targetDir, name) != 0) {
-    *error = ErrnoText("replace target");
-    ok = false;
-  }
-  if (!ok) {
-    int keep = errno;
-    ::unlinkat(targetDir, temp.c_str(), 0);
-    errno = keep;
-  }
+  if (!ok) ::unlinkat(targetDir, temp->c_str(), 0);
   return ok;
+}
+
+// Renames the finished temporary copy over the target `name`; on failure the temporary file
+// is removed and the target stays as it was.
+bool ReplaceTarget(int targetDir, const std::string& temp, const char* name, std::string* error) {
+  if (::renameat(targetDir, temp.c_str(), targetDir, name) == 0) return true;
+  *error = ErrnoText("replace target");
+  ::unlinkat(targetDir, temp.c_str(), 0);
+  return false;
 }
 
 // Opens a listed file for reading and checks it is still a regular file.
@@ -347,7 +356,9 @@ bool CopyFileKeepingTime(const std::string& source, const std::string& target, s
     *error = "source is not a regular file";
     return false;
   }
-  return CopyOpenFile(in.get(), st, dir.get(), name.c_str(), true, error);
+  std::string temp;
+  return WriteTemporaryCopy(in.get(), st, dir.get(), name.c_str(), true, &temp, error) &&
+         ReplaceTarget(dir.get(), temp, name.c_str(), error);
 }
 
 bool IsOwnExecutable(const std::string& name, const std::string& ownFileName) {
@@ -367,6 +378,7 @@ TCopyReport CopyPass(const TUpdaterFolders& folders) {
   TFd sourceDir(::open(folders.Source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   TFd targetDir(::open(folders.Target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   std::string targetError = targetDir.get() < 0 ? ErrnoText("open target folder") : "";
+  std::vector<std::pair<std::string, std::string>> written;  // name, temporary copy
   for (const TSourceFile& file : files) {
     if (IsOwnExecutable(file.Name, folders.OwnFileName)) {
       report.Skipped.push_back(file.Name);
@@ -393,12 +405,24 @@ TCopyReport CopyPass(const TUpdaterFolders& folders) {
       continue;
     }
     std::string error;
+    std::string temp;
     TFd in(OpenSource(sourceDir.get(), file, &st, &error));
-    if (in.get() >= 0 &&
-        CopyOpenFile(in.get(), st, targetDir.get(), file.Name.c_str(), targetExists, &error)) {
-      report.Copied.push_back(file.Name);
+    if (in.get() >= 0 && WriteTemporaryCopy(in.get(), st, targetDir.get(), file.Name.c_str(),
+                                            targetExists, &temp, &error)) {
+      written.push_back({file.Name, std::move(temp)});
     } else {
       report.Failed.push_back({file.Name, error});
+    }
+  }
+  // The finished copies replace their targets together at the end: the file system does
+  // this faster than one rename after each copy, and the installation holds a mix of old
+  // and new files for the shortest time.
+  for (const auto& [name, temp] : written) {
+    std::string error;
+    if (ReplaceTarget(targetDir.get(), temp, name.c_str(), &error)) {
+      report.Copied.push_back(name);
+    } else {
+      report.Failed.push_back({name, error});
     }
   }
   return report;
