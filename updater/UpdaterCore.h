@@ -85,7 +85,8 @@ std::vector<TSourceFile> ListSourceFiles(const std::string& folder);
 bool CopyFileKeepingTime(const std::string& source, const std::string& target,
                          std::string* error = nullptr);
 
-// What one copy pass did, in listing order.
+// What one copy pass did. Copied and Skipped are in listing order; Failed lists failed copies
+// first, then failed replacements.
 struct TCopyReport {
   std::vector<std::string> Copied;
   std::vector<std::string> Skipped;  // up to date, or the updater itself
@@ -107,7 +108,9 @@ bool NeedsCopy(const std::optional<std::string>& sourceStamp,
 
 // The copy pass: every listed file of `folders.Source` that is missing or older in
 // `folders.Target` is copied; a failed copy leaves the target file as it was and the
-// pass goes on. Nothing is ever deleted from the target folder.
+// pass goes on. Each copy is written in full to a temporary file first; the finished
+// copies replace their targets together at the end of the pass. Nothing is ever deleted
+// from the target folder.
 TCopyReport CopyPass(const TUpdaterFolders& folders);
 
 // ---- Start-up check -------------------------------------------------------------------
