@@ -6,7 +6,7 @@
 // The fetch is timed whole: a fresh master grid, the read, titles, scripts and
 // cells, and freeing the grid.
 //
-//   fetch_bench [--data FOLDER] [benchmark options]
+//   bench_fetch [--data FOLDER] [benchmark options]
 // FOLDER is a data folder (ending in "/"); without it the program uses a
 // scale-2 sample environment beside it (build/bench-data), generating it with
 // kestrin-sample the first time.
