@@ -238,7 +238,9 @@ class FetchTest : public SampleTest {
         const TDataItem& s = stored.at(read);
         EXPECT_EQ(CellType(*grid, gc, gr, layout, dim), s.Type) << read;
         const std::string& dateScript = datesByColumn ? grid->Cell(gc, 0) : grid->Cell(0, gr);
-        if (optionFt.empty()) EXPECT_EQ(PassScript(dateScript, "FT") == "D", s.Type == "D") << read;
+        if (optionFt.empty()) {
+          EXPECT_EQ(PassScript(dateScript, "FT") == "D", s.Type == "D") << read;
+        }
         const bool linked = grid->Cell(gc, 0).find(linkMark) != std::string::npos ||
                             grid->Cell(0, gr).find(linkMark) != std::string::npos;
         EXPECT_EQ(linked, s.Link) << read;
@@ -374,8 +376,9 @@ TEST_F(FetchTest, LongTextsRunOverLinesThatJoinToTheStoredText) {
         joined[key(static_cast<size_t>(r - 3), static_cast<size_t>(c - 3))] += cell;
         // A line ends at its first full stop.
         const size_t stop = cell.find("。");
-        if (!whole && stop != std::string::npos)
+        if (!whole && stop != std::string::npos) {
           EXPECT_EQ(stop + std::string("。").size(), cell.size()) << cell;
+        }
       }
     for (const auto& [k, text] : joined) {
       std::string want = direct.Value(e.TableName(), k.first, k.second, "").value_or("");
@@ -491,7 +494,9 @@ TEST_F(FetchTest, FailuresShowTheirMessageAndLeaveAnEmptyGrid) {
     EXPECT_EQ(grid->Cell(0, 0), kOption);
     for (int r = 0; r < 4; ++r)
       for (int col = 0; col < 4; ++col)
-        if (r || col) EXPECT_EQ(grid->Cell(col, r), "");
+        if (r || col) {
+          EXPECT_EQ(grid->Cell(col, r), "");
+        }
   }
 }
 
