@@ -24,6 +24,36 @@ inline const TModuleConst kCorpView{
 class TfrmSgp : public TModuleForm {
  public:
   explicit TfrmSgp(TComponent* owner) : TModuleForm(owner, kCorpView) {}
+
+  // The three views: company data without dates, dated company data, and
+  // financial statements over a list of dates.
+  void CorbasInit();
+  void SGP_PGBLISTInit();
+  void Sgp_FINinit();
+  // Query-way box handlers and Go handlers of the views.
+  void RGPClick(TObject* Sender);
+  void RGPPGBClick(TObject* Sender);
+  void RGPFinClick(TObject* Sender);
+  void Bit_ND_GoClick(TObject* Sender);
+  void Bit_SH_GoClick(TObject* Sender);
+  void Fin_BitGoClick(TObject* Sender);
+  void BitDateClick(TObject* Sender);
+  void BitItemClick(TObject* Sender) override;
+  // Opens the view of a view-list slot (also for a restored setup).
+  void OpenView(int slot);
+
+ protected:
+  void OpenEntryView() override;
+  void FetchSlot(int slot) override;
+
+ private:
+  enum class View { StockO, StockD, Fin };
+  // Steps the three views share when they open.
+  void OpenCommon(View view);
+  void LoadAll();
+  // The query way chosen (0 all items, 1 multi-select).
+  int QueryWay() const { return rdoQryWay->ItemIndex(); }
+  void StoreWay() { ViewMemo = std::to_string(QueryWay()) + ";"; }
 };
 
 }  // namespace kestrin

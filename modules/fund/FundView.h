@@ -26,6 +26,12 @@ inline const TModuleConst kFundView{
 class TfrmsFu : public TModuleForm {
  public:
   explicit TfrmsFu(TComponent* owner) : TModuleForm(owner, kFundView) {}
+
+  void BitItemClick(TObject* Sender) override;
+
+ protected:
+  void OpenEntryView() override;
+  void FetchSlot(int slot) override;
 };
 
 }  // namespace kestrin

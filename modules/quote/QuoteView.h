@@ -26,6 +26,15 @@ inline const TModuleConst kQuoteView{
 class TfrmCei : public TModuleForm {
  public:
   explicit TfrmCei(TComponent* owner) : TModuleForm(owner, kQuoteView) {}
+
+ protected:
+  void OpenEntryView() override;
+  void RunItemPicker(int slot) override { RunPicker(slot); }
+  void FetchSlot(int slot) override;
+
+ private:
+  // Runs the picker of a picker-list slot; true when the user confirmed.
+  bool RunPicker(int slot);
 };
 
 }  // namespace kestrin

@@ -251,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(FormTest, BadCodeLists,
 
 TEST_F(FormTest, ChoosingAnEntryResetsTheStateAndSetsTheCaption) {
   WriteStandard();
-  WriteMenu("SGP", kMenu);
+  // A view code the module does not know: the entry is chosen, no view opens.
+  std::string menu = kMenu;
+  menu.replace(menu.find("FINRFIN "), 8, "FINXXXX ");
+  WriteMenu("SGP", menu);
   WriteText(data_ / "SGPGRP.TXT", "FIN3 CG000001\r\nFIN3 CG000002\r\n");
   auto* form = Create<TfrmSgp>();
   int closes = 0;
@@ -263,7 +266,7 @@ TEST_F(FormTest, ChoosingAnEntryResetsTheStateAndSetsTheCaption) {
   EXPECT_EQ(form->EntryIndexText, "2");
   EXPECT_EQ(form->EntryCode, "FIN3");
   EXPECT_EQ(form->DimCode, "3");
-  EXPECT_EQ(form->ViewCode, "FINRFIN ");
+  EXPECT_EQ(form->ViewCode, "FINXXXX ");
   EXPECT_EQ(form->pnlCaption->Caption(), "上市企業資料庫(大陸)-合並報表");
   EXPECT_TRUE(form->CodeList->empty());
   EXPECT_EQ(form->LayoutCode, 0);

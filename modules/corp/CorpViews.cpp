@@ -1,0 +1,263 @@
+// The listed-company module's views: the STOCK_O view (company data without
+// dates), the STOCK_D view (dated company data over a date list) and the
+// FINRFIN view (financial statements, consolidated or parent-only), each with
+// its query-way box, Go handler, picker and date buttons, and the fetch
+// dispatch of the module.
+#include "modules/corp/CorpView.h"
+
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "services/coreutil/DateLists.h"
+#include "services/corpfetch/CorpFetch.h"
+#include "services/corppick/CorpPick.h"
+
+namespace kestrin {
+
+void TfrmSgp::OpenEntryView() {
+  int slot = SlotOf(Module().ViewList, Trim(ViewCode).empty() ? std::string() : ViewCode);
+  if (slot < 0) return;
+  DragEnabled = true;
+  if (slot == 1 || slot == 2) IniExpDList(FreqCode, GsDbfPath, TableName, *DateList, GsDate_Rang);
+  OpenView(slot);
+}
+
+void TfrmSgp::OpenView(int slot) {
+  switch (slot) {
+    case 0: CorbasInit(); break;
+    case 1: SGP_PGBLISTInit(); break;
+    case 2: Sgp_FINinit(); break;
+    default: break;
+  }
+}
+
+void TfrmSgp::LoadAll() {
+  CodeList->clear();
+  ItemList->clear();
+  GetCorList(GsDbfPath, GroupCode, EntryCode, FreqCode, *ItemList, *CodeList);
+}
+
+void TfrmSgp::OpenCommon(View view) {
+  std::unique_ptr<TBusyCursor> busy;
+  if (view != View::StockD) busy = std::make_unique<TBusyCursor>();
+  // 1. Flags and data shape.
+  if (view == View::Fin) {
+    DragEnabled = true;
+    DimCode = "3";
+  } else {
+    DragEnabled = false;
+    FmtDateHeaders = false;
+    DimCode = "2";
+  }
+  // 2. Layout: each control 4 pixels right of the one before it.
+  cmb_Key1->SetBounds(6, 6, 130, 20);
+  cmb_Key1->Visible = true;
+  BitItem->SetBounds(140, 3, 56, 30);
+  BitDate->SetBounds(200, 3, 56, 30);
+  BitGo->SetBounds(260, 3, 36, 30);
+  BitGo->Visible = true;
+  if (view == View::StockD) {
+    BitItem->Visible = false;
+    BitDate->Visible = true;
+    rdoQryWay->SetBounds(300, 1, 150, 30);
+  } else {
+    BitChange->SetBounds(300, 3, 36, 30);
+    BitChange->Visible = false;
+    if (view == View::Fin) BitDate->Visible = true;
+    rdoQryWay->SetBounds(340, 1, 150, 30);
+  }
+  rdoQryWay->Visible = true;
+  Panel1->Visible = true;
+  BitItem->Caption = Txt("公司", "Company");
+  rdoQryWay->Caption = Txt("查詢方式", "Search Option");
+  rdoQryWay->OnClick = DoNothing;
+  rdoQryWay->Items.Clear();
+  rdoQryWay->Items.Add(Txt("全部項目", "All Item"));
+  rdoQryWay->Items.Add(view == View::StockD ? Txt("多選項目", "Mul Item") : Txt("多選公司", "Mul Com."));
+  if (view == View::StockD) {
+    ViewOption = EntryCode == "FIC3" || EntryCode == "FIC4" ? "GPDM+BDGGR" : "GPDM+BDSJ";
+  } else if (view == View::Fin && EntryCode.size() >= 4) {
+    char c = EntryCode[3];
+    if (c == '2') ViewOption = "GPDM+BDSJ";
+    else if (c == '3' || c == '4' || c == '7') ViewOption = "合並";
+    else if (c == '8' || c == '9' || c == 'C') ViewOption = "母公司";
+  }
+  // 3. The query way.
+  if (!Restored) {
+    rdoQryWay->SetItemIndex(0);
+    ComboIndex = 0;
+    LayoutCode = view == View::StockD ? 0 : 1;
+    LoadAll();
+    ViewMemo = "0;";
+  } else {
+    rdoQryWay->SetItemIndex(StrToIntDef(ViewMemo.substr(0, ViewMemo.find(';')), 0));
+  }
+  // 4.-5. The page selector and the handlers.
+  GetComboBox1();
+  Dummy->OnClick = [this](TObject*) { MainBBSClose(); };
+  cmb_Key1->OnClick = [this](TObject* s) { ComboBox1Click(s); };
+  cmb_Key1->OnKeyPress = [this](TObject* s, char& k) { ComboBox1KeyPress(s, k); };
+  switch (view) {
+    case View::StockO:
+      rdoQryWay->OnClick = [this](TObject* s) { RGPClick(s); };
+      BitGo->OnClick = [this](TObject* s) { Bit_ND_GoClick(s); };
+      break;
+    case View::StockD:
+      rdoQryWay->OnClick = [this](TObject* s) { RGPPGBClick(s); };
+      BitGo->OnClick = [this](TObject* s) { Bit_SH_GoClick(s); };
+      BitDate->OnClick = [this](TObject* s) { BitDateClick(s); };
+      break;
+    case View::Fin:
+      rdoQryWay->OnClick = [this](TObject* s) { RGPFinClick(s); };
+      BitGo->OnClick = [this](TObject* s) { Fin_BitGoClick(s); };
+      break;
+  }
+  BitItem->OnClick = [this](TObject* s) { BitItemClick(s); };
+  // 6. Focus.
+  if (view == View::Fin || !(Restored && QueryWay() == 1)) cmb_Key1->SetFocus();
+  // 7. A restored view fetches at once.
+  if (Restored) {
+    if (QueryWay() == 0) {
+      BitItem->Visible = false;
+      cmb_Key1->Visible = true;
+    } else {
+      BitItem->Visible = true;
+      if (view != View::Fin) cmb_Key1->Visible = false;
+    }
+    if (view == View::StockO) FdGRID->Visible = false;
+    BitGo->Click();
+    if (view == View::Fin) Restored = false;
+  }
+}
+
+void TfrmSgp::CorbasInit() { OpenCommon(View::StockO); }
+void TfrmSgp::SGP_PGBLISTInit() { OpenCommon(View::StockD); }
+void TfrmSgp::Sgp_FINinit() { OpenCommon(View::Fin); }
+
+void TfrmSgp::RGPClick(TObject*) {
+  StoreWay();
+  if (QueryWay() == 0) {
+    FdGRID->Visible = false;
+    BitItem->Visible = false;
+    cmb_Key1->Visible = true;
+    LayoutCode = 1;
+    ComboIndex = 0;
+    LoadAll();
+    GetComboBox1();
+  } else {
+    ComboIndex = -1;
+    FdGRID->Visible = false;
+    BitItem->Visible = true;
+    cmb_Key1->Visible = false;
+    CodeList->clear();
+    ItemList->clear();
+    LayoutCode = LayoutCode != 0 ? 21 : 20;
+    cmb_Key1->Items.Clear();
+  }
+  cmb_Key1->SetItemIndex(ComboIndex);
+}
+
+void TfrmSgp::RGPPGBClick(TObject*) {
+  StoreWay();
+  if (QueryWay() == 0) {
+    FdGRID->Visible = false;
+    BitItem->Visible = false;
+    cmb_Key1->Visible = true;
+    LayoutCode = LayoutCode == 20 ? 0 : 1;
+    ComboIndex = 0;
+    LoadAll();
+    GetComboBox1();
+  } else {
+    ComboIndex = -1;
+    FdGRID->Visible = false;
+    BitItem->Visible = true;
+    cmb_Key1->Visible = false;
+    CodeList->clear();
+    ItemList->clear();
+    LayoutCode = LayoutCode != 0 ? 21 : 20;
+  }
+}
+
+void TfrmSgp::RGPFinClick(TObject*) {
+  StoreWay();
+  if (QueryWay() == 0) {
+    FdGRID->Visible = false;
+    BitItem->Visible = false;
+    LayoutCode = 1;
+    ComboIndex = 0;
+    LoadAll();
+    GetComboBox1();
+    MenuItem("M_GridChang")->Visible = false;
+    BitChange->Visible = false;
+  } else {
+    ComboIndex = -1;
+    FdGRID->Visible = false;
+    BitItem->Visible = true;
+    CodeList->clear();
+    ItemList->clear();
+    MenuItem("M_GridChang")->Visible = true;
+    BitChange->Visible = true;
+    cmb_Key1->Items.Clear();
+  }
+}
+
+static void DataEmpty(const TModuleForm& f) {
+  MessageDlg(f.Txt("尚無資料!", "Data Empty!"), TMsgDlgType::mtError, mbOK);
+}
+
+void TfrmSgp::Bit_ND_GoClick(TObject*) {
+  if (CodeList->empty() || ItemList->empty()) return DataEmpty(*this);
+  INIMenu(1);
+  if (LayoutCode < 10) GetComboBox1();
+  KBX_ReadData();
+}
+
+void TfrmSgp::Bit_SH_GoClick(TObject*) {
+  if (CodeList->empty() || ItemList->empty() || DateList->empty()) return DataEmpty(*this);
+  INIMenu(1);
+  if (LayoutCode < 10) GetComboBox1();
+  KBX_ReadData();
+}
+
+void TfrmSgp::Fin_BitGoClick(TObject*) {
+  if (DateList->empty() || CodeList->empty() || ItemList->empty()) return DataEmpty(*this);
+  INIMenu(1);
+  if (SlotOf(Module().FetcherList, FetcherCode) < 0) return;
+  if (QueryWay() == 1) {
+    if (AutoLayout && MenuItem("M_Auto")->Checked) {
+      int before = LayoutCode;
+      Check_ChangItem();
+      if (LayoutCode != before) ComboIndex = -1;
+    }
+    GetComboBox1();
+    AutoLayout = true;
+  }
+  KBX_ReadData();
+}
+
+void TfrmSgp::BitItemClick(TObject*) {
+  if (SlotOf(Module().PickerList, PickerCode) != 0) return;
+  ComboIndex = -1;
+  GetSGPStock(SelectionContext(), "SGP", CodeGroupKey, LangCode, *CodeList, *ItemList);
+}
+
+void TfrmSgp::BitDateClick(TObject*) {
+  ExpDateList("C", FreqCode, DATEFMT, GsDbfPath, TableName, *DateList, GsDate_Rang);
+}
+
+void TfrmSgp::FetchSlot(int slot) {
+  switch (slot) {
+    case 0:
+      PUTNODBDE(FetchArgs, TableName);
+      if (LayoutCode == 0) MGrid->SetCell(1, 3, CaptionC);
+      if (LayoutCode == 1) MGrid->SetCell(3, 1, CaptionC);
+      break;
+    case 1: PUTFSHLRBDE(FetchArgs, TableName, FreqCode); break;
+    case 2: PUTEXKBXBDE(FetchArgs, TableName, FreqCode); break;
+    case 3: PUTFINBDE(FetchArgs, TableName, FreqCode); break;
+    case 4: PUTRATBDE(FetchArgs, TableName, FreqCode); break;
+    case 5: PUTFINBDE1(FetchArgs, TableName, FreqCode); break;
+    default: break;
+  }
+}
+
+}  // namespace kestrin
