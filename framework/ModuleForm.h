@@ -48,6 +48,10 @@ struct TGroupTriple {
 // numbers, any other pair as texts byte by byte; -1, 0 or 1.
 int SortCompare(const std::string& a, const std::string& b);
 
+// Removes the map entries of the given view rows (columns), ascending; view
+// row (column) i has map entry i - 1, and entries past the map are ignored.
+void DropMapEntries(TStringList& map, const std::vector<int>& viewIndices);
+
 // The message the caption double click posts to the host scroll box.
 constexpr unsigned WM_KESTRIN_TOGGLE = WM_USER + 2;  // 1026
 
@@ -220,6 +224,10 @@ class TModuleForm : public TForm {
   void PutDateFormat();
   void PutDateGrid(const std::string& dateFormat);
   void PutNaG();
+  // Deletes view rows (columns), ascending, with their map entries; at least
+  // one data row (column) stays.
+  void DropViewRows(std::vector<int> rows);
+  void DropViewCols(std::vector<int> cols);
   void FDGrdCusSort();
   // Master column (row) of a view column (row) through the maps; -1 when the
   // view has no map entry for it (the blank placeholder).

@@ -103,19 +103,23 @@ void TModuleForm::DelColRowClick(int mode) {
   if (mode == 1) {
     SortKey = "N0";
     SetOption("SORT", "N0");
-    for (int c = std::min(s.Right, g.ColCount() - 1); c >= std::max(s.Left, 1); --c) {
+    std::vector<int> gone;
+    for (int c = std::max(s.Left, 1); c <= std::min(s.Right, g.ColCount() - 1); ++c) {
       int mc = MasterCol(c);
       if (mc >= 0) MGrid->SetCell(mc, 0, EnCodeScript(MGrid->Cell(mc, 0), "DEL", "DEL1;"));
-      if (c - 1 < ColMap->Count()) ColMap->Delete(c - 1);
-      if (g.ColCount() > 1) g.DeleteColumn(c);
+      gone.push_back(c);
     }
+    g.DeleteColumns(gone);
+    DropMapEntries(*ColMap, gone);
   } else {
-    for (int r = std::min(s.Bottom, g.RowCount() - 1); r >= std::max(s.Top, 1); --r) {
+    std::vector<int> gone;
+    for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, g.RowCount() - 1); ++r) {
       int mr = MasterRow(r);
       if (mr >= 0) MGrid->SetCell(0, mr, EnCodeScript(MGrid->Cell(0, mr), "DEL", "DEL1;"));
-      if (r - 1 < RowMap->Count()) RowMap->Delete(r - 1);
-      if (g.RowCount() > 1) g.DeleteRow(r);
+      gone.push_back(r);
     }
+    g.DeleteRows(gone);
+    DropMapEntries(*RowMap, gone);
   }
   // At least one (blank) data row and column stay; they have no map entry.
   if (g.RowCount() < 2) g.SetRowCount(2);

@@ -120,36 +120,93 @@ void TModuleForm::RefreshTable(bool gotoFirst) {
   FdGRID->Visible = true;
 }
 
+namespace {
+bool Blank(const std::string& s) {
+  for (char ch : s)
+    if (static_cast<unsigned char>(ch) > ' ') return false;
+  return true;
+}
+
+// The master rows and columns from 3 on that the view shows. With the "SR"
+// ("SC") option, rows (columns) whose data cells are all blank are left out,
+// except that one data row (column) always stays. A row left out is blank in
+// every column, so a column is blank over the rows that stay exactly when it
+// is blank over all of them; the date rewrite that follows never changes
+// whether a cell is blank (a text it cannot read stays as it is). Leaving
+// them out while building gives the view that deleting them afterwards
+// would, without shifting every text of a wide table.
+void ShownLines(const TStringGrid& m, bool dropRows, bool dropCols, std::vector<int>& rows,
+                std::vector<int>& cols) {
+  const int rowCount = m.RowCount(), colCount = m.ColCount();
+  std::vector<char> rowUsed(static_cast<size_t>(std::max(rowCount, 0)), 1),
+      colUsed(static_cast<size_t>(std::max(colCount, 0)), 1);
+  if (dropRows || dropCols) {
+    std::fill(rowUsed.begin(), rowUsed.end(), 0);
+    std::fill(colUsed.begin(), colUsed.end(), 0);
+    for (int r = 3; r < rowCount; ++r) {
+      const std::vector<std::string>& cells = m.RowCells(r);
+      char& rowOn = rowUsed[static_cast<size_t>(r)];
+      for (int c = 3; c < colCount && c < static_cast<int>(cells.size()); ++c) {
+        char& colOn = colUsed[static_cast<size_t>(c)];
+        if (rowOn && colOn) continue;
+        if (!Blank(cells[static_cast<size_t>(c)])) rowOn = colOn = 1;
+      }
+    }
+  }
+  auto pick = [](const std::vector<char>& used, int from, int count, bool drop, std::vector<int>& out) {
+    out.clear();
+    for (int i = from; i < count; ++i)
+      if (!drop || used[static_cast<size_t>(i)]) out.push_back(i);
+    if (out.empty() && from < count) out.push_back(from);
+  };
+  pick(rowUsed, 3, rowCount, dropRows, rows);
+  pick(colUsed, 3, colCount, dropCols, cols);
+}
+}  // namespace
+
 void TModuleForm::PutBBSGRID() {
   RowMap->Clear();
   ColMap->Clear();
   delete FdGRID;
   FdGRID = nullptr;
   CreateSGrid();
-  TStringGrid& m = *MGrid;
+  const TStringGrid& m = *MGrid;
   TNewGrid& v = *FdGRID;
-  int cols = m.ColCount() - 2, rows = m.RowCount() - 2;
-  v.SetColCount(cols);
-  v.SetRowCount(rows);
-  bool zh = LangCode == "C";
-  v.SetCell(0, 0, m.Cell(zh ? 1 : 2, zh ? 1 : 2));
+  const std::string opt = OptionScript();
+  std::vector<int> shownRows, shownCols;
+  ShownLines(m, PassScript(opt, "SR") == "1", PassScript(opt, "SC") == "1", shownRows, shownCols);
+  const size_t cols = shownCols.size() + 1;
+  v.SetColCount(static_cast<int>(cols));
+  const bool zh = LangCode == "C";
+  const int title = zh ? 1 : 2;
   std::vector<std::string> colMap, rowMap;
-  colMap.reserve(static_cast<size_t>(std::max(cols - 1, 0)));
-  for (int c = 3; c < m.ColCount(); ++c) {
+  // The title row, then each data row in one copy with its row title first.
+  std::vector<std::vector<std::string>> view;
+  view.reserve(shownRows.size() + 1);
+  std::vector<std::string>& head = view.emplace_back();
+  head.reserve(cols);
+  head.push_back(m.Cell(title, title));
+  colMap.reserve(shownCols.size());
+  for (int c : shownCols) {
     colMap.push_back(std::to_string(c));
-    v.SetCell(c - 2, 0, m.Cell(c, zh ? 1 : 2));
+    head.push_back(m.Cell(c, title));
   }
-  rowMap.reserve(static_cast<size_t>(std::max(rows - 1, 0)));
-  for (int r = 3; r < m.RowCount(); ++r) {
+  // Every column shown: the data cells of a row are one contiguous copy.
+  const bool allCols = shownCols.size() == static_cast<size_t>(std::max(m.ColCount() - 3, 0));
+  rowMap.reserve(shownRows.size());
+  for (int r : shownRows) {
     rowMap.push_back(std::to_string(r));
-    // The data cells of the row in one copy, then the row title.
     const std::vector<std::string>& src = m.RowCells(r);
-    std::vector<std::string> row;
-    row.reserve(static_cast<size_t>(cols));
-    row.emplace_back(m.Cell(zh ? 1 : 2, r));
-    row.insert(row.end(), src.begin() + 3, src.end());
-    v.SetRowCells(r - 2, std::move(row));
+    std::vector<std::string>& row = view.emplace_back();
+    row.reserve(cols);
+    row.push_back(m.Cell(title, r));
+    if (allCols) {
+      if (src.size() > 3) row.insert(row.end(), src.begin() + 3, src.end());
+    } else {
+      for (int c : shownCols) row.push_back(src[static_cast<size_t>(c)]);
+    }
   }
+  v.AssignRows(std::move(view));
   ColMap->Assign(colMap);
   RowMap->Assign(rowMap);
 }
@@ -163,7 +220,7 @@ void TModuleForm::PutDateFormat() {
     switch (LayoutCode) {
       case 0:
       case 10:
-        for (int r = 1; r < v.RowCount(); ++r) v.SetCell(0, r, GetDateFormat(m.Cell(1, r + 2), dt));
+        for (int r = 1; r < v.RowCount(); ++r) v.SetCell(0, r, GetDateFormat(m.Cell(1, MasterRow(r)), dt));
         break;
       case 1:
       case 11:
@@ -178,15 +235,15 @@ void TModuleForm::PutDateFormat() {
     }
   }
   std::string ft = PassScript(opt, "FT");
-  auto rewrite = [&](int c, int r) { v.SetCell(c, r, GetDateFormat(m.Cell(c + 2, r + 2), dt)); };
+  auto rewrite = [&](int c, int r) { v.SetCell(c, r, GetDateFormat(m.Cell(MasterCol(c), MasterRow(r)), dt)); };
   if (opt.find("FT") == std::string::npos) {
     if (m.Cell(3, 0).find("FT") != std::string::npos) {
       for (int c = 1; c < v.ColCount(); ++c)
-        if (PassScript(m.Cell(c + 2, 0), "FT") == "D")
+        if (PassScript(m.Cell(MasterCol(c), 0), "FT") == "D")
           for (int r = 1; r < v.RowCount(); ++r) rewrite(c, r);
     } else {
       for (int r = 1; r < v.RowCount(); ++r)
-        if (PassScript(m.Cell(0, r + 2), "FT") == "D")
+        if (PassScript(m.Cell(0, MasterRow(r)), "FT") == "D")
           for (int c = 1; c < v.ColCount(); ++c) rewrite(c, r);
     }
   } else if (!ft.empty() && ft[0] == 'D') {
@@ -197,56 +254,64 @@ void TModuleForm::PutDateFormat() {
 
 void TModuleForm::PutDateGrid(const std::string& dt) {
   for (int c = 1; c < FdGRID->ColCount(); ++c)
-    FdGRID->SetCell(c, 0, GetDateFormat(MGrid->Cell(c + 2, 1), dt));
+    FdGRID->SetCell(c, 0, GetDateFormat(MGrid->Cell(MasterCol(c), 1), dt));
   FdGRID->RowTitlesChanged(0);
 }
 
 namespace {
-bool Blank(const std::string& s) {
-  for (char ch : s)
-    if (static_cast<unsigned char>(ch) > ' ') return false;
-  return true;
+// The view rows (columns) of a list, ascending, that may go when at least one
+// data row (column) must stay: when every one of n would go, the first stays.
+void KeepOne(std::vector<int>& drop, int n) {
+  if (!drop.empty() && static_cast<int>(drop.size()) >= n) drop.erase(drop.begin());
 }
+
 }  // namespace
 
+void DropMapEntries(TStringList& map, const std::vector<int>& drop) {
+  std::vector<std::string> kept;
+  kept.reserve(static_cast<size_t>(map.Count()));
+  size_t k = 0;
+  for (int i = 0; i < map.Count(); ++i) {
+    if (k < drop.size() && drop[k] - 1 == i) {
+      ++k;
+      continue;
+    }
+    kept.push_back(map[i]);
+  }
+  map.Assign(kept);
+}
+
+void TModuleForm::DropViewRows(std::vector<int> rows) {
+  KeepOne(rows, FdGRID->RowCount() - 1);
+  if (rows.empty()) return;
+  FdGRID->DeleteRows(rows);
+  DropMapEntries(*RowMap, rows);
+}
+
+void TModuleForm::DropViewCols(std::vector<int> cols) {
+  KeepOne(cols, FdGRID->ColCount() - 1);
+  if (cols.empty()) return;
+  FdGRID->DeleteColumns(cols);
+  DropMapEntries(*ColMap, cols);
+}
+
 void TModuleForm::PutNaG() {
-  std::string opt = OptionScript();
+  // Blank rows and columns were left out while the view was built.
   TNewGrid& v = *FdGRID;
-  if (PassScript(opt, "SR") == "1") {
-    for (int r = v.RowCount() - 1; r >= 1; --r) {
-      bool blank = true;
-      for (int c = 1; c < v.ColCount() && blank; ++c) blank = Blank(v.Cell(c, r));
-      if (blank && v.RowCount() > 2) {
-        v.DeleteRow(r);
-        RowMap->Delete(r - 1);
-      }
-    }
-  }
-  if (PassScript(opt, "SC") == "1") {
-    for (int c = v.ColCount() - 1; c >= 1; --c) {
-      bool blank = true;
-      for (int r = 1; r < v.RowCount() && blank; ++r) blank = Blank(v.Cell(c, r));
-      if (blank && v.ColCount() > 2) {
-        v.DeleteColumn(c);
-        ColMap->Delete(c - 1);
-      }
-    }
-  }
   FDGrdCusSort();
-  for (int r = v.RowCount() - 1; r >= 1; --r) {
-    int mr = MasterRow(r);
-    if (mr >= 0 && PassScript(MGrid->Cell(0, mr), "DEL") == "1" && v.RowCount() > 2) {
-      v.DeleteRow(r);
-      RowMap->Delete(r - 1);
-    }
+  // Rows and columns the user deleted stay away.
+  std::vector<int> gone;
+  for (int r = 1; r < v.RowCount(); ++r) {
+    const int mr = MasterRow(r);
+    if (mr >= 0 && PassScript(MGrid->Cell(0, mr), "DEL") == "1") gone.push_back(r);
   }
-  for (int c = v.ColCount() - 1; c >= 1; --c) {
-    int mc = MasterCol(c);
-    if (mc >= 0 && PassScript(MGrid->Cell(mc, 0), "DEL") == "1" && v.ColCount() > 2) {
-      v.DeleteColumn(c);
-      ColMap->Delete(c - 1);
-    }
+  DropViewRows(std::move(gone));
+  gone.clear();
+  for (int c = 1; c < v.ColCount(); ++c) {
+    const int mc = MasterCol(c);
+    if (mc >= 0 && PassScript(MGrid->Cell(mc, 0), "DEL") == "1") gone.push_back(c);
   }
+  DropViewCols(std::move(gone));
 }
 
 int TModuleForm::MasterCol(int viewCol) const {

@@ -41,8 +41,10 @@ static bool IsWide(uint32_t cp) {
 }
 
 int DisplayColumns(const std::string& utf8) {
-  int cols = 0;
-  for (size_t i = 0; i < utf8.size();) cols += IsWide(DecodeUtf8(utf8, i)) ? 2 : 1;
+  size_t ascii = 0;
+  while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+  int cols = static_cast<int>(ascii);
+  for (size_t i = ascii; i < utf8.size();) cols += IsWide(DecodeUtf8(utf8, i)) ? 2 : 1;
   return cols;
 }
 
@@ -59,6 +61,26 @@ std::vector<std::string> Utf8Chars(const std::string& utf8) {
 int THeadlessMetrics::TextWidth(const TFont& font, const std::string& text) {
   int col = std::max(1, std::abs(font.Height()) / 2);
   return DisplayColumns(text) * col;
+}
+
+void TTextMetrics::WidestInColumns(const TFont& font, const std::vector<std::vector<std::string>>& rows,
+                                   size_t firstRow, std::vector<int>& widths) {
+  for (size_t r = firstRow; r < rows.size(); ++r)
+    for (size_t c = 0; c < widths.size() && c < rows[r].size(); ++c)
+      if (!rows[r][c].empty()) widths[c] = std::max(widths[c], TextWidth(font, rows[r][c]));
+}
+
+void THeadlessMetrics::WidestInColumns(const TFont& font, const std::vector<std::vector<std::string>>& rows,
+                                       size_t firstRow, std::vector<int>& widths) {
+  const int col = std::max(1, std::abs(font.Height()) / 2);
+  std::vector<size_t> most(widths.size(), 0);  // display columns of the widest so far
+  for (size_t r = firstRow; r < rows.size(); ++r)
+    for (size_t c = 0; c < most.size() && c < rows[r].size(); ++c) {
+      const std::string& s = rows[r][c];
+      if (s.size() <= most[c]) continue;  // cannot be wider
+      most[c] = std::max(most[c], static_cast<size_t>(DisplayColumns(s)));
+    }
+  for (size_t c = 0; c < most.size(); ++c) widths[c] = std::max(widths[c], static_cast<int>(most[c]) * col);
 }
 
 int THeadlessMetrics::TextHeight(const TFont& font, const std::string&) {

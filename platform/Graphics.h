@@ -61,6 +61,11 @@ class TTextMetrics {
   virtual ~TTextMetrics() = default;
   virtual int TextWidth(const TFont& font, const std::string& text) = 0;
   virtual int TextHeight(const TFont& font, const std::string& text) = 0;
+  // Widens widths[c] to the widest non-empty text of column c over the rows
+  // from firstRow on. The default measures every cell; metrics that can rule
+  // texts out more cheaply override it.
+  virtual void WidestInColumns(const TFont& font, const std::vector<std::vector<std::string>>& rows,
+                               size_t firstRow, std::vector<int>& widths);
 };
 
 // Display columns of a UTF-8 text: East Asian wide characters count two.
@@ -73,6 +78,10 @@ class THeadlessMetrics : public TTextMetrics {
  public:
   int TextWidth(const TFont& font, const std::string& text) override;
   int TextHeight(const TFont& font, const std::string& text) override;
+  // A text is never wider than its byte count in columns, so most cells of
+  // a column are ruled out without decoding them.
+  void WidestInColumns(const TFont& font, const std::vector<std::vector<std::string>>& rows,
+                       size_t firstRow, std::vector<int>& widths) override;
 };
 
 // The metrics in force (the headless ones unless a front end installed others).
@@ -93,6 +102,7 @@ class TCanvas {
   TFont Font;
 
   int TextWidth(const std::string& s) { return metrics_->TextWidth(Font, s); }
+  TTextMetrics& Metrics() { return *metrics_; }
   int TextHeight(const std::string& s) { return metrics_->TextHeight(Font, s); }
   void FillRect(const TRect& r);
   void TextOut(int x, int y, const std::string& s);

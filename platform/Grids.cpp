@@ -67,6 +67,16 @@ void TStringGrid::SetRowCells(int row, std::vector<std::string> cells) {
   rows_[static_cast<size_t>(row)] = std::move(cells);
 }
 
+void TStringGrid::AssignRows(std::vector<std::vector<std::string>> rows) {
+  if (rows.empty()) rows.emplace_back();
+  for (auto& r : rows) r.resize(static_cast<size_t>(colCount_));
+  rows_ = std::move(rows);
+  rowHeights_.assign(rows_.size(), defaultRowHeight_);
+  if (fixedRows_ >= RowCount()) fixedRows_ = RowCount() - 1;
+  ClampScroll();
+  Changed("RowCount");
+}
+
 std::vector<std::string> TStringGrid::Col(int col) const {
   std::vector<std::string> v;
   v.reserve(rows_.size());
@@ -252,6 +262,62 @@ void TStringGrid::DeleteColumn(int col) {
   for (auto& r : rows_) r.erase(r.begin() + col);
   colWidths_.erase(colWidths_.begin() + col);
   --colCount_;
+  if (fixedCols_ >= colCount_) fixedCols_ = colCount_ - 1;
+  ClampScroll();
+  Changed("ColCount");
+}
+
+namespace {
+// Flags of the indices to delete out of n, keeping at least one.
+std::vector<char> DeleteFlags(const std::vector<int>& which, int n, int& left) {
+  std::vector<char> gone(static_cast<size_t>(n), 0);
+  left = n;
+  for (int i : which)
+    if (i >= 0 && i < n && !gone[static_cast<size_t>(i)] && left > 1) {
+      gone[static_cast<size_t>(i)] = 1;
+      --left;
+    }
+  return gone;
+}
+
+template <class T>
+void EraseFlagged(std::vector<T>& v, const std::vector<char>& gone) {
+  size_t out = 0;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (!gone[i]) {
+      if (out != i) v[out] = std::move(v[i]);
+      ++out;
+    }
+  v.resize(out);
+}
+}  // namespace
+
+void TStringGrid::DeleteRows(const std::vector<int>& rows) {
+  int left = 0;
+  const std::vector<char> gone = DeleteFlags(rows, RowCount(), left);
+  if (left == RowCount()) return;
+  EraseFlagged(rows_, gone);
+  EraseFlagged(rowHeights_, gone);
+  if (fixedRows_ >= RowCount()) fixedRows_ = RowCount() - 1;
+  ClampScroll();
+  Changed("RowCount");
+}
+
+void TStringGrid::DeleteColumns(const std::vector<int>& cols) {
+  int left = 0;
+  const std::vector<char> gone = DeleteFlags(cols, colCount_, left);
+  if (left == colCount_) return;
+  // Each row is rebuilt from its kept texts: moving into fresh places is
+  // cheaper than shifting texts along a row.
+  for (auto& r : rows_) {
+    std::vector<std::string> kept;
+    kept.reserve(static_cast<size_t>(left));
+    for (size_t c = 0; c < r.size(); ++c)
+      if (!gone[c]) kept.push_back(std::move(r[c]));
+    r = std::move(kept);
+  }
+  EraseFlagged(colWidths_, gone);
+  colCount_ = left;
   if (fixedCols_ >= colCount_) fixedCols_ = colCount_ - 1;
   ClampScroll();
   Changed("ColCount");

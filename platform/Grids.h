@@ -51,6 +51,11 @@ class TStringGrid : public TWinControl {
   // Replaces a whole column from a list (missing rows read as empty).
   void SetCol(int col, const std::vector<std::string>& texts);
   std::vector<std::string>& RowCells(int row) { return rows_.at(static_cast<size_t>(row)); }
+  const std::vector<std::string>& RowCells(int row) const { return rows_.at(static_cast<size_t>(row)); }
+  const std::vector<std::vector<std::string>>& Rows() const { return rows_; }
+  // Replaces every row at once: the row count becomes rows.size() (at least
+  // one) and each row is resized to the column count; heights are reset.
+  void AssignRows(std::vector<std::vector<std::string>> rows);
 
   int DefaultColWidth() const { return defaultColWidth_; }
   int DefaultRowHeight() const { return defaultRowHeight_; }
@@ -94,6 +99,10 @@ class TStringGrid : public TWinControl {
 
   void DeleteRow(int row);
   void DeleteColumn(int col);
+  // Deletes several rows (columns) in one pass; indices outside the grid are
+  // ignored, and at least one row (column) always remains.
+  void DeleteRows(const std::vector<int>& rows);
+  void DeleteColumns(const std::vector<int>& cols);
 
   // Paints every cell on screen through DrawCell.
   void Paint(TCanvas& canvas);

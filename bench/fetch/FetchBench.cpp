@@ -1,10 +1,18 @@
-// A fetch of 500 companies × 10 items × 250 dates (1.25 million cells) of the
-// daily quotes into the master grid through CorpFetch, with every code's page
-// in one table (layout 30: codes and dates down, items across; layout 31: its
-// transpose), against the sqlite3 shell exporting the same rows as CSV, in the
-// same run; prints the ratio of each fetch to the shell (the goal: at most 1.5).
+// The result table's two costs, each next to a baseline measured in the same
+// run:
+//  (a) a fetch of 500 companies × 10 items × 250 dates (1.25 million cells) of
+//      the daily quotes into a module form's master grid through CorpFetch,
+//      with every code's page in one table (layout 30: codes and dates down,
+//      items across; layout 31: its transpose), followed by the table refresh
+//      that builds the view grid, against the sqlite3 shell exporting the same
+//      rows as CSV (goal: at most 1.5);
+//  (b) the table refresh alone on a 1,000 × 1,000 master grid, against one
+//      plain copy of the same cell texts (goal: at most 3), once with every
+//      cell filled and once with weekend rows and columns blank, as a date
+//      layout leaves them; its heap use is printed next to the goal of twice
+//      the text bytes plus 40 bytes a cell.
 // The fetch is timed whole: a fresh master grid, the read, titles, scripts and
-// cells, and freeing the grid.
+// cells; the refresh too: view grid, maps, date texts, dropping, widths.
 //
 //   bench_fetch [--data FOLDER] [benchmark options]
 // FOLDER is a data folder (ending in "/"); without it the program uses a
@@ -14,20 +22,55 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
+#include "modules/corp/CorpView.h"
+#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Grids.h"
 #include "platform/SysUtils.h"
+#include "services/coreutil/TextUtil.h"
 #include "services/corpfetch/CorpFetch.h"
 #include "services/datastore/DataStore.h"
 #include "services/pickkit/PickKit.h"
+
+namespace {
+
+// Live heap bytes and their peak, for the memory of the refresh.
+std::atomic<long long> gLive{0}, gPeak{0};
+
+void Count(void* p) {
+  if (!p) return;
+  long long now = gLive += static_cast<long long>(malloc_usable_size(p));
+  long long peak = gPeak.load();
+  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  Count(p);
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p) gLive -= static_cast<long long>(malloc_usable_size(p));
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -59,24 +102,29 @@ int Run(const std::string& cmd) {
 }
 
 // One fetch into a fresh master grid; the grid is handed back for checking.
-std::unique_ptr<TStringGrid> Fetch(int layout) {
-  auto grid = std::make_unique<TStringGrid>(nullptr);
-  grid->SetColCount(4);
-  grid->SetRowCount(4);
-  grid->SetCell(0, 0, kOption);
+std::unique_ptr<TStringGrid> Fetch(int layout, TStringGrid* into = nullptr) {
+  std::unique_ptr<TStringGrid> own;
+  TStringGrid* grid = into;
+  if (!grid) {
+    own = std::make_unique<TStringGrid>(nullptr);
+    grid = own.get();
+    grid->SetColCount(4);
+    grid->SetRowCount(4);
+    grid->SetCell(0, 0, kOption);
+  }
   TGauge gauge(nullptr);
   TFetchArgList args;
   for (const std::string& t : {std::string("C"), gData, std::to_string(layout), std::string("-1"),
                                std::string("GPDM+BDSJ"), std::string("4")})
     args.Add(t);
-  args.Add(grid.get());
+  args.Add(grid);
   args.Add(&gDates);
   args.Add(&gItems);
   args.Add(&gCodes);
   args.Add(&gCodes2);
   args.Add(&gauge);
   PUTFSHLRBDE(args, kTable, "D");
-  return grid;
+  return own;
 }
 
 size_t FilledCells(const TStringGrid& g) {
@@ -139,6 +187,100 @@ void Prepare() {
   }
 }
 
+// A Windows folder for the module form: its settings files, pointing at the
+// benchmark's data folder.
+void WriteSettings() {
+  const fs::path win = fs::temp_directory_path() / ("kestrin-bench-win-" + std::to_string(getpid()));
+  fs::create_directories(win);
+  const fs::path client = win / "client";
+  fs::create_directories(client);
+  std::ofstream(win / "MKCFG.INI") << "[MKCFG]\r\nPATH=" << win.string() << "/\r\n";
+  std::ofstream(win / "Kestrin.ini") << "[INI]\r\nFileName=" << (win / "KSTN.INI").string() << "\r\n";
+  std::ofstream(win / "KSTN.INI") << "[Common]\r\nLocalPort=611\r\n";
+  std::ofstream(win / "BBSPATH.INI") << "[PATH]\r\nDBF=" << gData << "\r\nCLIENT=" << client.string()
+                                     << "/\r\n";
+  setenv("KESTRIN_WINDIR", win.c_str(), 1);
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(fs::temp_directory_path() / ("kestrin-bench-win-" + std::to_string(getpid())), ec);
+  });
+}
+
+TfrmSgp* Form() {
+  static TfrmSgp* form = [] {
+    auto* f = new TfrmSgp(Application());
+    f->FdGRID->Width = 1024;
+    return f;
+  }();
+  return form;
+}
+
+// (b): 1,000 × 1,000 data cells of prices with two-decimal texts; dates across
+// (layout 1). Variant 1 leaves Saturday and Sunday columns blank.
+constexpr int kBig = 1000;
+std::vector<std::vector<std::string>> gBig[2];
+size_t gBigTextBytes[2] = {0, 0};
+
+void BuildBig() {
+  for (int variant = 0; variant < 2; ++variant) {
+    auto& rows = gBig[variant];
+    rows.assign(kBig + 3, std::vector<std::string>(kBig + 3));
+    rows[0][0] = kOption;
+    std::string date = "20220103";  // a Monday
+    for (int c = 3; c < kBig + 3; ++c) {
+      rows[0][c] = "FTN;";
+      rows[1][c] = rows[2][c] = date;
+      date = GetDate(date, "D", 1);
+    }
+    unsigned seed = 12345;
+    for (int r = 3; r < kBig + 3; ++r) {
+      rows[r][1] = "公司" + std::to_string(r);
+      rows[r][2] = "Company " + std::to_string(r);
+      for (int c = 3; c < kBig + 3; ++c) {
+        const int weekday = (c - 3) % 7;  // 5 and 6: the weekend
+        if (variant == 1 && weekday >= 5) continue;
+        seed = seed * 1103515245u + 12345u;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", 1 + (seed >> 8) % 900000 / 100.0);
+        rows[r][c] = buf;
+        gBigTextBytes[variant] += rows[r][c].size();
+      }
+    }
+  }
+}
+
+void LoadBig(int variant) {
+  TfrmSgp* f = Form();
+  f->CreateMGrid();
+  f->LayoutCode = 1;
+  f->FmtDateHeaders = true;
+  const auto& rows = gBig[variant];
+  f->MGrid->SetRowCount(static_cast<int>(rows.size()));
+  f->MGrid->SetColCount(static_cast<int>(rows[0].size()));
+  for (size_t r = 0; r < rows.size(); ++r) f->MGrid->SetRowCells(static_cast<int>(r), rows[r]);
+}
+
+// The heap the refresh takes at its peak, above what was live before it.
+void ReportRefreshMemory() {
+  for (int variant = 0; variant < 2; ++variant) {
+    LoadBig(variant);
+    delete Form()->FdGRID;  // the view of an earlier refresh is not counted
+    Form()->FdGRID = nullptr;
+    Form()->CreateSGrid();
+    const long long before = gLive.load();
+    gPeak = before;
+    Form()->RefreshTable(true);
+    const long long peak = gPeak.load() - before;
+    const double cells = double(kBig) * kBig;
+    const double goal = 2.0 * double(gBigTextBytes[variant]) + 40.0 * cells;
+    std::printf(
+        "refresh memory (%s): peak %.1f MB for %.0f cells of %.1f MB text; goal below %.1f MB "
+        "(2 x text + 40 B a cell): ratio %.2f %s\n",
+        variant ? "weekend columns blank" : "every cell filled", peak / 1e6, cells,
+        double(gBigTextBytes[variant]) / 1e6, goal / 1e6, peak / goal, peak < goal ? "met" : "NOT MET");
+  }
+}
+
 void BM_ShellCsvExport(benchmark::State& state) {
   for (auto _ : state)
     if (Run(gShellCommand) != 0) state.SkipWithError("sqlite3 failed");
@@ -159,6 +301,44 @@ BENCHMARK(BM_FetchIntoMasterGrid)
     ->UseRealTime()
     ->Iterations(5)
     ->Repetitions(3);
+
+void BM_FetchAndRefresh(benchmark::State& state) {
+  const int layout = static_cast<int>(state.range(0));
+  TfrmSgp* f = Form();
+  for (auto _ : state) {
+    f->CreateMGrid();
+    f->LayoutCode = layout;
+    Fetch(layout, f->MGrid);
+    f->RefreshTable(true);
+  }
+}
+BENCHMARK(BM_FetchAndRefresh)
+    ->Arg(30)
+    ->Arg(31)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3);
+
+void BM_PlainCopy(benchmark::State& state) {
+  const auto& rows = gBig[state.range(0)];
+  for (auto _ : state) {
+    std::vector<std::vector<std::string>> copy = rows;
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+BENCHMARK(BM_PlainCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+
+void BM_RefreshTable(benchmark::State& state) {
+  const int variant = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadBig(variant);
+    state.ResumeTiming();
+    Form()->RefreshTable(true);
+  }
+}
+BENCHMARK(BM_RefreshTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 
 // Keeps the fastest repetition of each benchmark for the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -193,16 +373,36 @@ int main(int argc, char** argv) {
       argc -= 2;
       break;
     }
+  // Keep freed memory in the process: otherwise every repetition pays for
+  // fresh pages, which hides the work being compared.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
   benchmark::Initialize(&argc, argv);
   Prepare();
+  WriteSettings();
+  BuildBig();
+  ReportRefreshMemory();
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::fflush(nullptr);
+  std::printf("\n");
   const double shell = reporter.Best("BM_ShellCsvExport");
   for (int layout : {30, 31}) {
     const double fetch = reporter.Best("BM_FetchIntoMasterGrid/" + std::to_string(layout));
     if (shell > 0 && fetch > 0)
-      std::printf("ratio fetch (layout %d) / sqlite3 -csv = %.2f (goal: at most 1.50) %s\n", layout,
-                  fetch / shell, fetch / shell <= 1.5 ? "met" : "NOT MET");
+      std::printf("ratio fetch (layout %d) / sqlite3 -csv = %.2f\n", layout, fetch / shell);
+    const double whole = reporter.Best("BM_FetchAndRefresh/" + std::to_string(layout));
+    if (shell > 0 && whole > 0)
+      std::printf("ratio fetch + table refresh (layout %d) / sqlite3 -csv = %.2f (goal: at most 1.50) %s\n",
+                  layout, whole / shell, whole / shell <= 1.5 ? "met" : "NOT MET");
+  }
+  for (int variant : {0, 1}) {
+    const double copy = reporter.Best("BM_PlainCopy/" + std::to_string(variant));
+    const double refresh = reporter.Best("BM_RefreshTable/" + std::to_string(variant));
+    if (copy > 0 && refresh > 0)
+      std::printf("ratio table refresh 1000 x 1000 (%s) / plain copy = %.2f (goal: at most 3.00) %s\n",
+                  variant ? "weekend columns blank" : "every cell filled", refresh / copy,
+                  refresh / copy <= 3 ? "met" : "NOT MET");
   }
   benchmark::Shutdown();
   return 0;

@@ -20,14 +20,10 @@ void TNewGrid::FitColumns(bool includeTitles, int padding) {
   TCanvas measure;
   measure.Font.Assign(Font);
   measure.Recording = false;
-  for (int c = 0; c < ColCount(); ++c) {
-    int w = 0;
-    for (int r = includeTitles ? 0 : FixedRows(); r < RowCount(); ++r) {
-      const std::string& s = Cell(c, r);
-      if (!s.empty()) w = std::max(w, measure.TextWidth(s));
-    }
-    SetColWidth(c, std::max(w + padding, 8));
-  }
+  std::vector<int> widths(static_cast<size_t>(ColCount()), 0);
+  measure.Metrics().WidestInColumns(measure.Font, Rows(), static_cast<size_t>(includeTitles ? 0 : FixedRows()),
+                                    widths);
+  for (int c = 0; c < ColCount(); ++c) SetColWidth(c, std::max(widths[static_cast<size_t>(c)] + padding, 8));
 }
 
 void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<int>* permutation) {

@@ -157,6 +157,60 @@ TEST_F(TableTest, DatesInRowTitlesAndDataAreFormatted) {
   EXPECT_EQ(f->FdGRID->Cell(1, 1), "1");
 }
 
+TEST(GridBatchDelete, RowsAndColumnsGoInOnePassAndOneAlwaysStays) {
+  TStringGrid g(nullptr);
+  g.SetColCount(5);
+  g.AssignRows({{"a0", "a1", "a2", "a3", "a4"}, {"b0", "b1"}, {"c0", "c1", "c2", "c3", "c4"}});
+  ASSERT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.Cell(4, 1), "");  // short rows are padded
+  for (int c = 0; c < 5; ++c) g.SetColWidth(c, 10 + c);
+  g.DeleteColumns({1, 3, 3, 9, -1});  // duplicates and indices outside are ignored
+  ASSERT_EQ(g.ColCount(), 3);
+  EXPECT_EQ(g.RowCells(0), (std::vector<std::string>{"a0", "a2", "a4"}));
+  EXPECT_EQ(g.ColWidths(1), 12);
+  EXPECT_EQ(g.ColWidths(2), 14);
+  g.DeleteRows({0, 2});
+  ASSERT_EQ(g.RowCount(), 1);
+  EXPECT_EQ(g.Cell(0, 0), "b0");
+  g.DeleteColumns({0, 1, 2});  // never the last one
+  EXPECT_EQ(g.ColCount(), 1);
+  EXPECT_EQ(g.Cell(0, 0), "");
+  g.DeleteRows({0});
+  EXPECT_EQ(g.RowCount(), 1);
+}
+
+TEST_F(TableTest, DroppedBlankColumnsKeepDateTitlesAndDateCellsWithTheirColumns) {
+  // Dates across (layout 1): the Saturday and Sunday columns are blank and go;
+  // the titles and the "D" cells after them must still come from their own
+  // master columns. Then the same with a "DEL1" column and the undo.
+  std::vector<std::vector<std::string>> rows = {
+      {"", "", "", "FTN;", "FTN;", "FTN;", "FTD;"},
+      {"", "公司", "", "20261204", "20261205", "20261206", "20261207"},
+      {"", "", "Company", "20261204", "20261205", "20261206", "20261207"},
+      {"", "浦發", "SPDB", "10.5", "", " ", "20261208"},
+      {"", "白雲", "Baiyun", "9", "", "", "20261209"},
+  };
+  auto* f = new TfrmSgp(Application());
+  f->FmtDateHeaders = true;
+  f->LayoutCode = 1;
+  FillMaster(*f, rows);
+  f->RefreshTable(true);
+  TNewGrid& v = *f->FdGRID;
+  ASSERT_EQ(v.ColCount(), 3);
+  EXPECT_EQ(f->ColMap->Items(), (std::vector<std::string>{"3", "6"}));
+  EXPECT_EQ(v.Cell(1, 0), GetDateFormat("20261204", "00"));
+  EXPECT_EQ(v.Cell(2, 0), GetDateFormat("20261207", "00"));
+  EXPECT_EQ(v.Cell(2, 1), GetDateFormat("20261208", "00"));
+  EXPECT_EQ(v.Cell(2, 2), GetDateFormat("20261209", "00"));
+  EXPECT_EQ(v.Cell(1, 2), "9");
+  // Keeping blank columns shows all four again, each under its own date.
+  f->MGrid->SetCell(0, 0, EnCodeScript(f->MGrid->Cell(0, 0), "SC", "SC0;"));
+  f->RefreshTable(true);
+  ASSERT_EQ(f->FdGRID->ColCount(), 5);
+  EXPECT_EQ(f->FdGRID->Cell(2, 0), GetDateFormat("20261205", "00"));
+  EXPECT_EQ(f->FdGRID->Cell(4, 1), GetDateFormat("20261208", "00"));
+}
+
 TEST_F(TableTest, CellTypesComeFromTheRightScript) {
   auto* f = Shown();
   EXPECT_EQ(f->CheckCellType(0, 1), "C");

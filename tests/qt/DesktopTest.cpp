@@ -62,7 +62,7 @@ TEST_F(DesktopTest, EachModuleShowsItsToolBarsCaptionAndContentPanelInATab) {
   Open();
   ASSERT_TRUE(
       Run("load CorpView\nload FundView\nload QuoteView\nuse CorpView\nentry FIN3\n"
-          "screenshot " +
+          "print messages\nprocess\nscreenshot " +
           Shot("main.png") + "\n"))
       << out_.str();
   QTabWidget* tabs = desktop_->Window().Tabs();
