@@ -192,8 +192,14 @@ void IniExpDList(const std::string& freq, const std::string& dataFolder, const s
   dates.clear();
   try {
     auto store = TDataStore::OpenFolder(dataFolder);
-    for (auto& d : store->LastDates(table, std::max(1, RangeOf(freq, rang)), today))
-      dates.push_back({std::move(d), 1});
+    // Tables dated by announcement ("X") have no regular step: a count of the
+    // latest dates would show most companies nothing. They take every date of
+    // the last Y-range years instead, and the blank rows of a company's
+    // table drop away.
+    std::vector<std::string> found =
+        freq == "X" ? store->Dates(table, GetDate(today, "Y", -std::max(1, rang.Y)), today)
+                    : store->LastDates(table, std::max(1, RangeOf(freq, rang)), today);
+    for (auto& d : found) dates.push_back({std::move(d), 1});
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }

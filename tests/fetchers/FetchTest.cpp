@@ -342,6 +342,26 @@ TEST_F(FetchTest, WeeklyDatesReadTheDateTheirWeekTraded) {
   EXPECT_EQ(grid->Cell(6, 4), *direct.Value(e.TableName(), codes[0].Code, "CLOSE", stored));
 }
 
+TEST_F(FetchTest, DefaultDateListsTakeTheLatestDatesOrTheAnnouncementYears) {
+  const TDateRang rang{5, 5, 5, 3, 2};
+  // A regular table: its last five dates up to today.
+  TDateList d;
+  IniExpDList("D", SampleEnv().Data, "SGP_PRICE_D", d, rang, "20261215");
+  ASSERT_EQ(d.size(), 5u);
+  EXPECT_EQ(d.back().Date, "20261215");
+  EXPECT_EQ(d.back().Flag, 1);
+  std::vector<std::string> all = store->Dates("SGP_PRICE_D", "20260101", "20261215");
+  EXPECT_EQ(d.front().Date, all[all.size() - 5]);
+  // Announcement dates: every date of the last two years, so a company's
+  // own announcements of that time are all in the list.
+  IniExpDList("X", SampleEnv().Data, "SGP_CAPCHG", d, rang, "20261215");
+  std::vector<std::string> want = store->Dates("SGP_CAPCHG", "20241215", "20261215");
+  ASSERT_GT(want.size(), 5u);
+  std::vector<std::string> got;
+  for (const auto& r : d) got.push_back(r.Date);
+  EXPECT_EQ(got, want);
+}
+
 TEST_F(FetchTest, LongTextsRunOverLinesThatJoinToTheStoredText) {
   const TsysMenu e = MenuEntry("SFU", "FU16");
   LoadEntry("SFU", e);
