@@ -1,0 +1,139 @@
+// The listed-company views on the sample environment: the view option each
+// entry sets, the query-way switches and their layouts, the view memory, the
+// empty-list message, and a restored view fetching at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "framework/ModuleForm.h"
+#include "modules/corp/CorpView.h"
+#include "tests/pickers/SampleEnv.h"
+
+namespace kestrin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CorpViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A private Windows folder: the form writes its settings back there.
+    win_ = fs::temp_directory_path() / ("kestrin-corp-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(counter_++));
+    fs::remove_all(win_);
+    fs::create_directories(win_);
+    const std::string shared = SampleEnv().Windows;
+    for (const auto& f : fs::directory_iterator(shared)) {
+      std::ifstream in(f.path(), std::ios::binary);
+      std::string text{std::istreambuf_iterator<char>(in), {}};
+      for (size_t at = 0; (at = text.find(shared, at)) != std::string::npos;
+           at += win_.string().size() + 1)
+        text.replace(at, shared.size(), win_.string() + "/");
+      std::ofstream(win_ / f.path().filename(), std::ios::binary) << text;
+    }
+    setenv("KESTRIN_WINDIR", win_.c_str(), 1);
+    Application()->SetPresenter(nullptr);
+    form_ = new TfrmSgp(Application());
+    ASSERT_TRUE(Presenter().Messages().empty()) << Presenter().Messages()[0].Text;
+  }
+  void TearDown() override {
+    Application()->DestroyComponents();
+    fs::remove_all(win_);
+  }
+  ScriptedPresenter& Presenter() { return *Application()->Scripted(); }
+  void Entry(const std::string& code) {
+    std::string msg;
+    ASSERT_TRUE(form_->ScriptQuery({"entry", code}, msg)) << msg;
+  }
+  void AnswerPicker(const std::string& codes, const std::string& items) {
+    Presenter().QueueModal([=](TCustomForm& f) {
+      return f.ScriptAnswer({"picker", codes, items}) ? static_cast<int>(mrOk) : static_cast<int>(mrCancel);
+    });
+  }
+
+  fs::path win_;
+  TfrmSgp* form_ = nullptr;
+  static inline int counter_ = 0;
+};
+
+TEST_F(CorpViewTest, EachEntrySetsItsViewOptionAndDatedViewsTheirDefaultDates) {
+  struct Case {
+    const char* entry;
+    const char* option;
+    bool dates;
+  } cases[] = {
+      {"SGPA", "GPDM+BDSJ", true}, {"FIC4", "GPDM+BDGGR", true}, {"FIC3", "GPDM+BDGGR", true},
+      {"FIN3", "合並", true},       {"FIN5", "合並", true},        // fourth character 5 keeps it
+      {"FINC", "母公司", true},     {"FIN2", "GPDM+BDSJ", true},   {"FIN8", "母公司", true},
+      {"SGP1", "母公司", false},    // the profile view leaves it alone
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Entry(c.entry);
+    EXPECT_EQ(form_->ViewOption, c.option);
+    EXPECT_TRUE(form_->Panel1->Visible());
+    EXPECT_EQ(!form_->DateList->empty(), c.dates);
+  }
+}
+
+TEST_F(CorpViewTest, ProfilesForSeveralCompaniesNeedThePickerBeforeGo) {
+  Entry("SGP1");
+  EXPECT_EQ(form_->LayoutCode, 1);
+  EXPECT_FALSE(form_->CodeList->empty());
+  EXPECT_EQ(form_->ViewMemo, "0;");
+  form_->rdoQryWay->SetItemIndex(1);
+  EXPECT_EQ(form_->LayoutCode, 21);
+  EXPECT_TRUE(form_->CodeList->empty());
+  EXPECT_TRUE(form_->ItemList->empty());
+  EXPECT_EQ(form_->ViewMemo, "1;");
+  EXPECT_TRUE(form_->BitItem->Visible());
+  EXPECT_FALSE(form_->cmb_Key1->Visible());
+  form_->BitGo->Click();
+  ASSERT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(Presenter().Messages()[0].Text, "尚無資料!");
+  AnswerPicker("*2", "*3");
+  form_->BitItem->Click();
+  form_->BitGo->Click();
+  EXPECT_EQ(Presenter().Messages().size(), 1u);
+  ASSERT_TRUE(form_->FdGRID->Visible());
+  EXPECT_EQ(form_->FdGRID->ColCount(), 3);  // two companies across
+  EXPECT_EQ(form_->FdGRID->RowCount(), 4);  // three items down
+}
+
+TEST_F(CorpViewTest, DatedViewSwitchesBetweenDatePagesAndCompanyPages) {
+  Entry("SGPA");
+  EXPECT_EQ(form_->LayoutCode, 0);
+  form_->rdoQryWay->SetItemIndex(1);
+  EXPECT_EQ(form_->LayoutCode, 20);
+  form_->rdoQryWay->SetItemIndex(0);
+  EXPECT_EQ(form_->LayoutCode, 0);
+  form_->rdoQryWay->SetItemIndex(1);
+  form_->LayoutCode = 21;
+  form_->rdoQryWay->SetItemIndex(0);
+  EXPECT_EQ(form_->LayoutCode, 1);
+  EXPECT_EQ(form_->ViewMemo, "0;");
+}
+
+TEST_F(CorpViewTest, RestoredProfileViewWithSeveralCompaniesFetchesAtOnce) {
+  Entry("SGP1");
+  AnswerPicker("*2", "*2");
+  form_->rdoQryWay->SetItemIndex(1);
+  form_->BitItem->Click();
+  ASSERT_EQ(form_->CodeList->size(), 2u);
+  form_->FdGRID->Visible = false;
+  // What a saved setup brings back: the lists, the layout and the memory.
+  form_->Restored = true;
+  form_->ViewMemo = "1;";
+  form_->OpenView(0);
+  EXPECT_EQ(form_->rdoQryWay->ItemIndex(), 1);
+  EXPECT_TRUE(form_->BitItem->Visible());
+  EXPECT_FALSE(form_->cmb_Key1->Visible());
+  EXPECT_TRUE(form_->FdGRID->Visible());
+  EXPECT_EQ(form_->FdGRID->ColCount(), 3);
+  EXPECT_TRUE(Presenter().Messages().empty());
+}
+
+}  // namespace
+}  // namespace kestrin::testing
