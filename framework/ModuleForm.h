@@ -47,6 +47,9 @@ struct TGroupTriple {
 // The sort rule: two texts that both read as decimal numbers compare as
 // numbers, any other pair as texts byte by byte; -1, 0 or 1.
 int SortCompare(const std::string& a, const std::string& b);
+// The number reading of that rule: leading blanks, then a decimal number
+// (sign, digits, point, exponent) that uses the whole rest of the text.
+bool ReadSortNumber(const std::string& text, double& value);
 
 // Removes the map entries of the given view rows (columns), ascending; view
 // row (column) i has map entry i - 1, and entries past the map are ignored.

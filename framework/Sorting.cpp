@@ -1,6 +1,6 @@
 // Sorting the shown table by one column: the sort commands, applying the
 // option script's sort key at every refresh, and the compare rule.
-#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 
 #include "framework/ModuleForm.h"
@@ -10,28 +10,33 @@
 
 namespace kestrin {
 
-namespace {
-// Decimal floating-point text: leading blanks, sign, digits, point, exponent;
-// the whole text must be used. An empty text is not a number.
-bool ParseNumber(const std::string& s, double& v) {
+bool ReadSortNumber(const std::string& s, double& v) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   if (i == s.size()) return false;
-  const char* p = s.c_str() + i;
+  const char* p = s.data() + i;
+  const char* end = s.data() + s.size();
   // Only decimal digits, signs, points and exponents; no hex, inf or nan.
-  for (const char* q = p; *q; ++q)
+  for (const char* q = p; q < end; ++q)
     if (!((*q >= '0' && *q <= '9') || *q == '.' || *q == '-' || *q == '+' || *q == 'e' || *q == 'E'))
       return false;
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtod(p, &end);
-  return end != p && *end == '\0';
+  // A leading plus sign is the reader's; what follows must be unsigned.
+  if (*p == '+') {
+    ++p;
+    if (p == end || *p == '+' || *p == '-') return false;
+  }
+  auto [stop, ec] = std::from_chars(p, end, v);
+  if (ec == std::errc::result_out_of_range && stop == end) {
+    // Beyond the range of a double: the nearest value there is (±inf, ±0).
+    v = std::strtod(std::string(s.data() + i, end).c_str(), nullptr);
+    return true;
+  }
+  return ec == std::errc() && stop == end;
 }
-}  // namespace
 
 int SortCompare(const std::string& a, const std::string& b) {
   double x, y;
-  if (ParseNumber(a, x) && ParseNumber(b, y)) return x < y ? -1 : x > y ? 1 : 0;
+  if (ReadSortNumber(a, x) && ReadSortNumber(b, y)) return x < y ? -1 : x > y ? 1 : 0;
   int c = a.compare(b);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
@@ -46,6 +51,7 @@ void TModuleForm::FDGrdCusSort() {
   opt.SortKind = 4;
   opt.Direction = desc ? 1 : 0;
   opt.Compare = &SortCompare;
+  opt.Number = &ReadSortNumber;  // the same rule, each cell read once
   std::vector<int> order;
   FdGRID->SortByColumn(pos + 1, opt, &order);
   // The row map follows the rows.

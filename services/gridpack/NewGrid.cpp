@@ -37,14 +37,49 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
     return;
   }
   std::vector<int> order(static_cast<size_t>(n));
-  std::iota(order.begin(), order.end(), 0);
-  auto key = [&](int i) -> const std::string& { return Cell(col, first + i); };
-  TCompareFunc cmp = options.Compare;
-  bool desc = options.Direction == 1;
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    int r = cmp ? cmp(key(a), key(b)) : key(a).compare(key(b));
-    return desc ? r > 0 : r < 0;
-  });
+  const bool desc = options.Direction == 1;
+  if (options.Number) {
+    // Each cell is read once; the sort then compares the read keys.
+    // The first eight bytes of the text, most significant first, decide most
+    // text comparisons without following the pointer.
+    struct Key {
+      double value;
+      uint64_t prefix;
+      const std::string* text;
+      int row;
+      bool number;
+    };
+    std::vector<Key> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      Key& k = keys[static_cast<size_t>(i)];
+      k.text = &Cell(col, first + i);
+      k.row = i;
+      k.value = 0;
+      k.number = options.Number(*k.text, k.value);
+      k.prefix = 0;
+      for (size_t b = 0; b < 8; ++b)
+        k.prefix = (k.prefix << 8) | (b < k.text->size() ? static_cast<unsigned char>((*k.text)[b]) : 0u);
+    }
+    auto compare = [](const Key& a, const Key& b) {
+      if (a.number && b.number) return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+      if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+      int c = a.text->compare(*b.text);
+      return c < 0 ? -1 : c > 0 ? 1 : 0;
+    };
+    if (desc)
+      std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return compare(a, b) > 0; });
+    else
+      std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return compare(a, b) < 0; });
+    for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = keys[static_cast<size_t>(i)].row;
+  } else {
+    std::iota(order.begin(), order.end(), 0);
+    auto key = [&](int i) -> const std::string& { return Cell(col, first + i); };
+    TCompareFunc cmp = options.Compare;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      int r = cmp ? cmp(key(a), key(b)) : key(a).compare(key(b));
+      return desc ? r > 0 : r < 0;
+    });
+  }
   std::vector<std::vector<std::string>> moved(static_cast<size_t>(n));
   std::vector<int> heights(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {

@@ -22,10 +22,17 @@ struct TFormatOptions {
 
 using TCompareFunc = int (*)(const std::string& a, const std::string& b);
 
+// Reads a text as a number; false when the text is not one.
+using TNumberReader = bool (*)(const std::string& text, double& value);
+
 struct TSortOptions {
   uint8_t SortKind = 4;   // 4: the caller's compare function
   uint8_t Direction = 0;  // 0 ascending, 1 descending
   TCompareFunc Compare = nullptr;
+  // When set, Compare is not called: each cell is read once with this, and
+  // two cells compare as numbers when both read as numbers, else as texts
+  // byte by byte (the rule of a Compare built on the same reader).
+  TNumberReader Number = nullptr;
 };
 
 using TGetCellColorEvent = std::function<void(TObject* Sender, int ARow, int ACol,

@@ -309,8 +309,31 @@ TEST(SortCompareRule, NumbersWhenBothParseElseText) {
     int r;
   } cases[] = {{"9", "10", -1},     {"10", "9", 1},   {" 1e2", "100", 0}, {"", "0", -1},
                {"abc", "abd", -1},  {"2", "10x", 1},  {"-3", "-10", 1},   {"1.5", "1.50", 0},
-               {"0x10", "2", -1},   {"inf", "1", 1}};
+               {"0x10", "2", -1},   {"inf", "1", 1},  {"+5", "4", 1},     {"+-1", "0", -1},
+               {"1e999", "1e308", 1}, {"1e", "1", 1}, {".5", "0.4", 1},   {"5.", "4", 1},
+               {"-1e-999", "0", 0}, {"1 ", "1", 1}};
   for (const auto& c : cases) EXPECT_EQ(SortCompare(c.a, c.b), c.r) << c.a << " vs " << c.b;
+}
+
+TEST(SortCompareRule, ReadingEachCellOnceSortsAsComparingEachPair) {
+  // Numbers, texts, blanks and ties (which keep their order) in one column.
+  const std::vector<std::string> column = {"10", "abc", "", "9", "1e1", " 2", "NA", "-3", "abc",
+                                           "10.0", "9x", "", "+7", "1e999", "0.5", "中文", "-0"};
+  for (uint8_t dir : {0, 1}) {
+    std::vector<int> byPairs, byKeys;
+    for (bool once : {false, true}) {
+      TNewGrid g(nullptr);
+      g.SetColCount(2);
+      g.SetRowCount(static_cast<int>(column.size()) + 1);
+      for (size_t i = 0; i < column.size(); ++i) g.SetCell(1, static_cast<int>(i) + 1, column[i]);
+      TSortOptions opt;
+      opt.Direction = dir;
+      opt.Compare = &SortCompare;
+      if (once) opt.Number = &ReadSortNumber;
+      g.SortByColumn(1, opt, once ? &byKeys : &byPairs);
+    }
+    EXPECT_EQ(byKeys, byPairs) << "direction " << int(dir);
+  }
 }
 
 TEST_F(TableTest, CopyWithTitlesGivesCaptionPageTitlesAndRows) {
