@@ -119,6 +119,7 @@ QWidget* Renderer::Realize(TControl* c, QWidget* parent, TControl* boundParent) 
   SyncCommon(b, "");
   auto* bound = dynamic_cast<BoundWidget*>(w);
   bound->Sync("");
+  if (dynamic_cast<TLabel*>(c)) SyncGeometry(b);  // sized to the text just set
   if (auto* wc = dynamic_cast<TWinControl*>(c)) {
     QWidget* area = bound->ChildArea();
     for (int i = 0; i < wc->ControlCount(); ++i) Realize(wc->Controls(i), area, c);
@@ -241,6 +242,8 @@ void Renderer::OnChange(TComponent* c, const char* property) {
   if (!b.Widget) return;
   SyncCommon(b, p);
   if (auto* bound = dynamic_cast<BoundWidget*>(b.Widget.data())) bound->Sync(p);
+  // A label that sizes itself takes the size of the text it now shows.
+  if ((p == "Caption" || p == "Font") && dynamic_cast<TLabel*>(c)) SyncGeometry(b);
   if (p == "Position")
     if (auto* ps = dynamic_cast<TPageScroller*>(c); ps && ps->Control) {
       auto cit = bindings_.find(ps->Control);

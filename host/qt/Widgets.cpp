@@ -611,8 +611,16 @@ void KListBox::Sync(const std::string& property) {
 KRadioGroup::KRadioGroup(TControl* c) : group_(new QButtonGroup(this)) {
   Attach(c);
   auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(6, 2, 6, 2);
-  grid->setSpacing(2);
+  grid->setContentsMargins(3, 0, 3, 0);
+  grid->setSpacing(0);
+  grid->setHorizontalSpacing(2);
+  // The query panel's boxes are one button row high under their title: keep
+  // the title in the top margin and the buttons tight below it.
+  setStyleSheet(
+      "QGroupBox { margin-top: 12px; padding-top: 0px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; "
+      "padding: 0px 2px; }"
+      "QRadioButton { spacing: 2px; }");
   connect(group_, &QButtonGroup::idClicked, this, [this](int i) {
     if (auto* rg = dynamic_cast<TRadioGroup*>(model_))
       Renderer::Instance()->UserAction([rg, i] { rg->SetItemIndex(i); });
