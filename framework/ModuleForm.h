@@ -305,6 +305,17 @@ class TModuleForm : public TForm {
   void FdGRIDColumnWidthsChanged(TObject* Sender);
   void GridAutoWith();
 
+  // ---- the module views' Go and date buttons (shared by their modules) ----
+  // Views without dates: needs codes and items.
+  void Bit_ND_GoClick(TObject* Sender);
+  // Dated views: needs codes, items and dates.
+  void Bit_SH_GoClick(TObject* Sender);
+  // Statement views: needs dates, codes and items; chooseLayout lets the
+  // automatic layout choice run (when it applies) before the fetch.
+  void ViewFinGo(bool chooseLayout);
+  // The date button: the date list in its editor.
+  void ViewDateClick(TObject* Sender);
+
   // Whether a result table is shown.
   bool ResultShown() const { return FdGRID && FdGRID->Visible; }
   // Texts by language code.

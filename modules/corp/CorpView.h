@@ -34,10 +34,7 @@ class TfrmSgp : public TModuleForm {
   void RGPClick(TObject* Sender);
   void RGPPGBClick(TObject* Sender);
   void RGPFinClick(TObject* Sender);
-  void Bit_ND_GoClick(TObject* Sender);
-  void Bit_SH_GoClick(TObject* Sender);
   void Fin_BitGoClick(TObject* Sender);
-  void BitDateClick(TObject* Sender);
   void BitItemClick(TObject* Sender) override;
   // Opens the view of a view-list slot (also for a restored setup).
   void OpenView(int slot);

@@ -5,7 +5,6 @@
 // dispatch of the module.
 #include "modules/corp/CorpView.h"
 
-#include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/DateLists.h"
 #include "services/corpfetch/CorpFetch.h"
@@ -104,7 +103,7 @@ void TfrmSgp::OpenCommon(View view) {
     case View::StockD:
       rdoQryWay->OnClick = [this](TObject* s) { RGPPGBClick(s); };
       BitGo->OnClick = [this](TObject* s) { Bit_SH_GoClick(s); };
-      BitDate->OnClick = [this](TObject* s) { BitDateClick(s); };
+      BitDate->OnClick = [this](TObject* s) { ViewDateClick(s); };
       break;
     case View::Fin:
       rdoQryWay->OnClick = [this](TObject* s) { RGPFinClick(s); };
@@ -200,48 +199,12 @@ void TfrmSgp::RGPFinClick(TObject*) {
   }
 }
 
-static void DataEmpty(const TModuleForm& f) {
-  MessageDlg(f.Txt("尚無資料!", "Data Empty!"), TMsgDlgType::mtError, mbOK);
-}
-
-void TfrmSgp::Bit_ND_GoClick(TObject*) {
-  if (CodeList->empty() || ItemList->empty()) return DataEmpty(*this);
-  INIMenu(1);
-  if (LayoutCode < 10) GetComboBox1();
-  KBX_ReadData();
-}
-
-void TfrmSgp::Bit_SH_GoClick(TObject*) {
-  if (CodeList->empty() || ItemList->empty() || DateList->empty()) return DataEmpty(*this);
-  INIMenu(1);
-  if (LayoutCode < 10) GetComboBox1();
-  KBX_ReadData();
-}
-
-void TfrmSgp::Fin_BitGoClick(TObject*) {
-  if (DateList->empty() || CodeList->empty() || ItemList->empty()) return DataEmpty(*this);
-  INIMenu(1);
-  if (SlotOf(Module().FetcherList, FetcherCode) < 0) return;
-  if (QueryWay() == 1) {
-    if (AutoLayout && MenuItem("M_Auto")->Checked) {
-      int before = LayoutCode;
-      Check_ChangItem();
-      if (LayoutCode != before) ComboIndex = -1;
-    }
-    GetComboBox1();
-    AutoLayout = true;
-  }
-  KBX_ReadData();
-}
+void TfrmSgp::Fin_BitGoClick(TObject*) { ViewFinGo(QueryWay() == 1); }
 
 void TfrmSgp::BitItemClick(TObject*) {
   if (SlotOf(Module().PickerList, PickerCode) != 0) return;
   ComboIndex = -1;
   GetSGPStock(SelectionContext(), "SGP", CodeGroupKey, LangCode, *CodeList, *ItemList);
-}
-
-void TfrmSgp::BitDateClick(TObject*) {
-  ExpDateList("C", FreqCode, DATEFMT, GsDbfPath, TableName, *DateList, GsDate_Rang);
 }
 
 void TfrmSgp::FetchSlot(int slot) {

@@ -29,9 +29,30 @@ class TfrmsFu : public TModuleForm {
 
   void BitItemClick(TObject* Sender) override;
 
+  // The three views: fund data without dates, dated fund data (announcements
+  // among them), fund financial data reached through its picker.
+  void FundbasInit();
+  void FUN_SHOLDEInit();
+  void FUN_FINinit();
+  // Query-way box of the first two views; Go of the financial view.
+  void FUNRGPClick(TObject* Sender);
+  void Fin_BitGoClick(TObject* Sender);
+  // Opens the announcement text of a double-clicked announcement cell.
+  void PROCLAIM_DblClick(TObject* Sender, int Col, int Row);
+  // Opens the view of a view-list slot (also for a restored setup).
+  void OpenView(int slot);
+
  protected:
   void OpenEntryView() override;
   void FetchSlot(int slot) override;
+
+ private:
+  enum class Loading { ViewOpen, AllItems, DatedOpen };
+  // Fills the lists for the entry code, as the view step asks.
+  void LoadByEntry(Loading when);
+  // Lays out the shared controls of the first two views and names them.
+  void LayOutView(bool dated);
+  int QueryWay() const { return rdoQryWay->ItemIndex(); }
 };
 
 }  // namespace kestrin

@@ -1,23 +1,201 @@
-// The fund module's part of choosing an entry, its picker button and its
-// fetch dispatch. Entries without a view code reach the standard query panel
-// through the fund picker.
+// The fund module's views (fund data without dates, dated fund data with the
+// announcement viewer, fund financial data), its part of choosing an entry,
+// its picker button and its fetch dispatch. Entries without a view code reach
+// the standard query panel through the fund picker.
 #include "modules/fund/FundView.h"
 
 #include "platform/SysUtils.h"
+#include "services/coreutil/DateLists.h"
 #include "services/fundfetch/FundFetch.h"
 #include "services/fundpick/FundPick.h"
 
 namespace kestrin {
 
 void TfrmsFu::OpenEntryView() {
-  if (!Trim(ViewCode).empty()) return;  // the fund views open their own way
-  int slot = SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
+  if (!Trim(ViewCode).empty()) {
+    const int slot = SlotOf(Module().ViewList, ViewCode);
+    if (slot == 0) OpenView(0);
+    if (slot == 1) {
+      IniExpDList(FreqCode, GsDbfPath, TableName, *DateList, GsDate_Rang);
+      OpenView(1);
+    }
+    if (slot == 2) {
+      ItemGroupsOn = true;
+      ItemGroupKey = GroupCode + EntryCode;
+      if (GetSFUNFIN(SelectionContext(), "SFU", CodeGroupKey, LangCode, *CodeList, *ItemList) &&
+          !CodeList->empty() && !ItemList->empty()) {
+        IniExpDList(FreqCode, GsDbfPath, TableName, *DateList, GsDate_Rang);
+        OpenView(2);
+      }
+    }
+    return;
+  }
+  const int slot = SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
   if (slot < 0) return;
   DragEnabled = true;
   bool confirmed = true;
   if (slot == 3)
     confirmed = GetSfund(SelectionContext(), "SFU", CodeGroupKey, LangCode, *CodeList, *ItemList);
   if (confirmed && !CodeList->empty() && !ItemList->empty()) MainOption();
+}
+
+void TfrmsFu::OpenView(int slot) {
+  switch (slot) {
+    case 0: FundbasInit(); break;
+    case 1: FUN_SHOLDEInit(); break;
+    case 2: FUN_FINinit(); break;
+    default: break;
+  }
+}
+
+void TfrmsFu::LoadByEntry(Loading when) {
+  CodeList->clear();
+  ItemList->clear();
+  const std::string key = FreqCode + EntryCode + GroupCode;
+  if (when == Loading::DatedOpen || EntryCode == "FU11" || EntryCode == "FU15") {
+    GetFunList(GsDbfPath, key, *CodeList, *ItemList);
+  } else if (EntryCode == "FU13") {
+    GetFDCORP(GsDbfPath, key, *CodeList, *ItemList);
+  } else if (EntryCode == "FU16") {
+    GetFU_TRUE(GsDbfPath, key, *CodeList, *ItemList);
+  } else if (when == Loading::AllItems) {
+    GetFunList(GsDbfPath, key, *CodeList, *ItemList);
+  }  // a view opening for any other entry leaves the lists empty
+}
+
+void TfrmsFu::LayOutView(bool dated) {
+  DragEnabled = false;
+  FmtDateHeaders = false;
+  DimCode = "2";
+  // Each control 4 pixels right of the one before it.
+  const int comboWidth = dated ? 130 : EntryCode == "FU13" ? 180 : 150;
+  cmb_Key1->SetBounds(6, 6, comboWidth, 20);
+  cmb_Key1->Visible = true;
+  int left = 6 + comboWidth + 4;
+  BitItem->SetBounds(left, 3, 56, 30);
+  BitItem->Visible = false;
+  left += 60;
+  if (dated) {
+    BitDate->SetBounds(left, 3, 56, 30);
+    BitDate->Caption = "日期";
+    BitDate->Visible = true;
+    left += 60;
+  }
+  BitGo->SetBounds(left, 3, 36, 30);
+  BitGo->Visible = true;
+  left += 40;
+  rdoQryWay->SetBounds(left, 1, 150, 30);
+  rdoQryWay->Visible = true;
+  Panel1->Visible = true;
+  BitItem->Caption = Txt("選項", "Item");
+  rdoQryWay->Caption = Txt("查詢方式", "Search Option");
+  rdoQryWay->OnClick = DoNothing;
+  rdoQryWay->Items.Clear();
+  rdoQryWay->Items.Add(Txt("全部項目", "All Item"));
+  rdoQryWay->Items.Add(Txt("多選項目", "Mul Item"));
+  if (!Restored) {
+    LoadByEntry(dated ? Loading::DatedOpen : Loading::ViewOpen);
+    ComboIndex = 0;
+    rdoQryWay->SetItemIndex(0);
+    LayoutCode = dated || EntryCode == "FU15" ? 0 : 1;
+    ViewMemo = "0;";
+  } else {
+    rdoQryWay->SetItemIndex(StrToIntDef(ViewMemo.substr(0, ViewMemo.find(';')), 0));
+  }
+  GetComboBox1();
+  Dummy->OnClick = [this](TObject*) { MainBBSClose(); };
+  cmb_Key1->OnClick = [this](TObject* s) { ComboBox1Click(s); };
+  cmb_Key1->OnKeyPress = [this](TObject* s, char& k) { ComboBox1KeyPress(s, k); };
+  BitItem->OnClick = [this](TObject* s) { BitItemClick(s); };
+  rdoQryWay->OnClick = [this](TObject* s) { FUNRGPClick(s); };
+  if (dated) {
+    BitGo->OnClick = [this](TObject* s) { Bit_SH_GoClick(s); };
+    BitDate->OnClick = [this](TObject* s) { ViewDateClick(s); };
+  } else {
+    BitGo->OnClick = [this](TObject* s) { Bit_ND_GoClick(s); };
+  }
+}
+
+void TfrmsFu::FundbasInit() {
+  {
+    TBusyCursor busy;
+    LayOutView(false);
+    cmb_Key1->SetFocus();
+  }
+  if (Restored) BitGo->Click();
+}
+
+void TfrmsFu::FUN_SHOLDEInit() {
+  {
+    TBusyCursor busy;
+    LayOutView(true);
+    if (GroupCode + EntryCode == "SF1 FU17")
+      GridDblClickHook = [this](TObject* s, int c, int r) { PROCLAIM_DblClick(s, c, r); };
+    cmb_Key1->SetFocus();
+  }
+  if (Restored) BitGo->Click();
+}
+
+void TfrmsFu::FUNRGPClick(TObject*) {
+  ViewMemo = std::to_string(QueryWay()) + ";";
+  if (QueryWay() == 0) {
+    LayoutCode = LayoutCode == 20 ? 0 : 1;
+    BitItem->Visible = false;
+    cmb_Key1->Visible = true;
+    LoadByEntry(Loading::AllItems);
+    ComboIndex = 0;
+    GetComboBox1();
+  } else {
+    LayoutCode = LayoutCode != 0 ? 21 : 20;
+    BitItem->Visible = true;
+    cmb_Key1->Visible = false;
+    ComboIndex = -1;
+    CodeList->clear();
+    ItemList->clear();
+  }
+}
+
+void TfrmsFu::FUN_FINinit() {
+  ComboIndex = 0;
+  MenuItem("M_Stat")->Visible = true;
+  MenuItem("M_GridChang")->Enabled = true;
+  cmb_Key1->SetBounds(6, 6, 150, 20);
+  cmb_Key1->Visible = true;
+  BitItem->SetBounds(160, 3, 56, 30);
+  BitDate->SetBounds(220, 3, 56, 30);
+  BitGo->SetBounds(280, 3, 36, 30);
+  BitChange->SetBounds(320, 3, 36, 30);
+  for (TControl* c : {static_cast<TControl*>(BitItem), static_cast<TControl*>(BitDate),
+                      static_cast<TControl*>(BitGo), static_cast<TControl*>(BitChange)})
+    c->Visible = true;
+  BitChange->Enabled = true;
+  rdoQryWay->Visible = false;
+  Panel1->Visible = true;
+  BitItem->Caption = "選項";
+  BitDate->Caption = "日期";
+  Dummy->OnClick = [this](TObject*) { MainBBSClose(); };
+  cmb_Key1->OnClick = [this](TObject* s) { ComboBox1Click(s); };
+  cmb_Key1->OnKeyPress = [this](TObject* s, char& k) { ComboBox1KeyPress(s, k); };
+  BitGo->OnClick = [this](TObject* s) { Fin_BitGoClick(s); };
+  BitItem->OnClick = [this](TObject* s) { BitItemClick(s); };
+  BitDate->OnClick = [this](TObject* s) { ViewDateClick(s); };
+  Application()->ProcessMessages();
+  if (Restored) BitGo->Click();
+}
+
+void TfrmsFu::Fin_BitGoClick(TObject*) { ViewFinGo(true); }
+
+void TfrmsFu::PROCLAIM_DblClick(TObject*, int Col, int Row) {
+  if (Col == 0 || Row == 0 || !FdGRID) return;
+  static const std::string kMark = "公告內容:", kPage = "頁";
+  const std::string text = FdGRID->Cell(Col, Row);
+  const size_t at = text.find(kMark);
+  const size_t page = text.rfind(kPage);
+  if (at == std::string::npos || page == std::string::npos || page < at + kMark.size()) return;
+  const std::string number = text.substr(at + kMark.size(), page - at - kMark.size());
+  if (number.empty()) return;
+  const int record = StrToInt(number);  // not a whole number: the conversion error
+  fundfetch::ShowMenoText(GsDbfPath, TableName, "wdnr", pnlCaption->Caption() + "公告內容", record);
 }
 
 void TfrmsFu::BitItemClick(TObject*) {

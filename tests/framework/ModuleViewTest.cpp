@@ -1,6 +1,7 @@
-// The listed-company views on the sample environment: the view option each
-// entry sets, the query-way switches and their layouts, the view memory, the
-// empty-list message, and a restored view fetching at once.
+// The listed-company and fund views on the sample environment: the view
+// option each entry sets, the query-way switches and their layouts, the view
+// memory, the empty-list message, a restored view fetching at once, and the
+// fund module's announcement viewer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "framework/ModuleForm.h"
 #include "modules/corp/CorpView.h"
+#include "modules/fund/FundView.h"
 #include "tests/pickers/SampleEnv.h"
 
 namespace kestrin::testing {
@@ -16,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CorpViewTest : public ::testing::Test {
+class ModuleViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // A private Windows folder: the form writes its settings back there.
@@ -35,17 +37,15 @@ class CorpViewTest : public ::testing::Test {
     }
     setenv("KESTRIN_WINDIR", win_.c_str(), 1);
     Application()->SetPresenter(nullptr);
-    form_ = new TfrmSgp(Application());
-    ASSERT_TRUE(Presenter().Messages().empty()) << Presenter().Messages()[0].Text;
   }
   void TearDown() override {
     Application()->DestroyComponents();
     fs::remove_all(win_);
   }
   ScriptedPresenter& Presenter() { return *Application()->Scripted(); }
-  void Entry(const std::string& code) {
+  void Entry(const std::string& code, TModuleForm* form = nullptr) {
     std::string msg;
-    ASSERT_TRUE(form_->ScriptQuery({"entry", code}, msg)) << msg;
+    ASSERT_TRUE((form ? form : form_)->ScriptQuery({"entry", code}, msg)) << msg;
   }
   void AnswerPicker(const std::string& codes, const std::string& items) {
     Presenter().QueueModal([=](TCustomForm& f) {
@@ -56,6 +56,15 @@ class CorpViewTest : public ::testing::Test {
   fs::path win_;
   TfrmSgp* form_ = nullptr;
   static inline int counter_ = 0;
+};
+
+class CorpViewTest : public ModuleViewTest {
+ protected:
+  void SetUp() override {
+    ModuleViewTest::SetUp();
+    form_ = new TfrmSgp(Application());
+    ASSERT_TRUE(Presenter().Messages().empty()) << Presenter().Messages()[0].Text;
+  }
 };
 
 TEST_F(CorpViewTest, EachEntrySetsItsViewOptionAndDatedViewsTheirDefaultDates) {
@@ -133,6 +142,66 @@ TEST_F(CorpViewTest, RestoredProfileViewWithSeveralCompaniesFetchesAtOnce) {
   EXPECT_TRUE(form_->FdGRID->Visible());
   EXPECT_EQ(form_->FdGRID->ColCount(), 3);
   EXPECT_TRUE(Presenter().Messages().empty());
+}
+
+TEST_F(ModuleViewTest, FundViewsLoadByEntryAndLayOutTheirControls) {
+  auto* f = new TfrmsFu(Application());
+  struct Case {
+    const char* entry;
+    int comboWidth, layout;
+    bool dateButton;
+  } cases[] = {{"FU11", 150, 1, false}, {"FU13", 180, 1, false}, {"FU15", 150, 0, false},
+               {"FU21", 130, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Entry(c.entry, f);
+    EXPECT_EQ(f->cmb_Key1->Width(), c.comboWidth);
+    EXPECT_EQ(f->LayoutCode, c.layout);
+    EXPECT_EQ(f->BitDate->Visible(), c.dateButton);
+    EXPECT_FALSE(f->CodeList->empty());
+    EXPECT_EQ(f->ViewMemo, "0;");
+  }
+  // Several funds on date pages; back to all items of one fund.
+  f->rdoQryWay->SetItemIndex(1);
+  EXPECT_EQ(f->LayoutCode, 20);
+  EXPECT_TRUE(f->CodeList->empty());
+  f->BitGo->Click();
+  ASSERT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(Presenter().Messages()[0].Text, "尚無資料!");
+  f->rdoQryWay->SetItemIndex(0);
+  EXPECT_EQ(f->LayoutCode, 0);
+  EXPECT_FALSE(f->CodeList->empty());
+  EXPECT_EQ(f->pnlCaption->Caption(), "基金資料庫(大陸)日淨值");
+}
+
+TEST_F(ModuleViewTest, AnnouncementCellsOpenTheirTextOnlyWhileTheirViewIsOpen) {
+  auto* f = new TfrmsFu(Application());
+  Entry("FU17", f);
+  f->BitGo->Click();
+  ASSERT_TRUE(f->FdGRID->Visible());
+  TNewGrid& g = *f->FdGRID;
+  g.SetCell(1, 1, "公告內容:12頁");
+  g.SetCell(2, 1, "公告內容:x1頁");
+  g.SetCell(3, 1, "內容12頁");
+  std::string shownText;
+  Presenter().QueueModal([&](TCustomForm& w) {
+    if (auto* m = dynamic_cast<TMemo*>(w.FindComponent("memText"))) shownText = m->Lines.Text();
+    return static_cast<int>(mrOk);
+  });
+  f->PROCLAIM_DblClick(&g, 1, 1);
+  ASSERT_EQ(Presenter().ModalLog().size(), 1u);
+  EXPECT_EQ(Presenter().ModalLog()[0], "TMemoWindow 基金資料庫(大陸)基金公告公告內容");
+  EXPECT_FALSE(shownText.empty());
+  f->PROCLAIM_DblClick(&g, 3, 1);  // no announcement mark: nothing
+  f->PROCLAIM_DblClick(&g, 0, 1);  // the title column: nothing
+  EXPECT_EQ(Presenter().ModalLog().size(), 1u);
+  EXPECT_THROW(f->PROCLAIM_DblClick(&g, 2, 1), EConvertError);
+  // Another entry closes the view and its viewer with it.
+  Entry("FU21", f);
+  f->BitGo->Click();
+  f->FdGRID->SetCell(1, 1, "公告內容:12頁");
+  f->GridDblClickHook(f->FdGRID, 1, 1);
+  EXPECT_EQ(Presenter().ModalLog().size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// The Go and date buttons of the module views (the listed-company and fund
+// modules lay their views out alike and share these).
+#include "framework/ModuleForm.h"
+#include "platform/Dialogs.h"
+#include "services/coreutil/DateLists.h"
+
+namespace kestrin {
+
+namespace {
+void DataEmpty(const TModuleForm& f) {
+  MessageDlg(f.Txt("尚無資料!", "Data Empty!"), TMsgDlgType::mtError, mbOK);
+}
+}  // namespace
+
+void TModuleForm::Bit_ND_GoClick(TObject*) {
+  if (CodeList->empty() || ItemList->empty()) return DataEmpty(*this);
+  INIMenu(1);
+  if (LayoutCode < 10) GetComboBox1();
+  KBX_ReadData();
+}
+
+void TModuleForm::Bit_SH_GoClick(TObject*) {
+  if (CodeList->empty() || ItemList->empty() || DateList->empty()) return DataEmpty(*this);
+  INIMenu(1);
+  if (LayoutCode < 10) GetComboBox1();
+  KBX_ReadData();
+}
+
+void TModuleForm::ViewFinGo(bool chooseLayout) {
+  if (DateList->empty() || CodeList->empty() || ItemList->empty()) return DataEmpty(*this);
+  INIMenu(1);
+  if (SlotOf(module_.FetcherList, FetcherCode) < 0) return;
+  if (chooseLayout) {
+    if (AutoLayout && MenuItem("M_Auto")->Checked) {
+      const int before = LayoutCode;
+      Check_ChangItem();
+      if (LayoutCode != before) ComboIndex = -1;
+    }
+    GetComboBox1();
+    AutoLayout = true;
+  }
+  KBX_ReadData();
+}
+
+void TModuleForm::ViewDateClick(TObject*) {
+  ExpDateList("C", FreqCode, DATEFMT, GsDbfPath, TableName, *DateList, GsDate_Rang);
+}
+
+}  // namespace kestrin
