@@ -315,6 +315,10 @@ class TModuleForm : public TForm {
   void ViewFinGo(bool chooseLayout);
   // The date button: the date list in its editor.
   void ViewDateClick(TObject* Sender);
+  // A view's close hook and the page selector's handlers, as every view sets them.
+  void WireViewPanel();
+  // The query way a view memory text holds ("1;" gives 1).
+  int MemoryWay() const;
 
   // Whether a result table is shown.
   bool ResultShown() const { return FdGRID && FdGRID->Visible; }

@@ -1,7 +1,8 @@
-// The Go and date buttons of the module views (the listed-company and fund
+// The Go and date buttons and the panel wiring of the module views (the listed-company and fund
 // modules lay their views out alike and share these).
 #include "framework/ModuleForm.h"
 #include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
 #include "services/coreutil/DateLists.h"
 
 namespace kestrin {
@@ -41,6 +42,14 @@ void TModuleForm::ViewFinGo(bool chooseLayout) {
   }
   KBX_ReadData();
 }
+
+void TModuleForm::WireViewPanel() {
+  Dummy->OnClick = [this](TObject*) { MainBBSClose(); };
+  cmb_Key1->OnClick = [this](TObject* s) { ComboBox1Click(s); };
+  cmb_Key1->OnKeyPress = [this](TObject* s, char& k) { ComboBox1KeyPress(s, k); };
+}
+
+int TModuleForm::MemoryWay() const { return StrToIntDef(ViewMemo.substr(0, ViewMemo.find(';')), 0); }
 
 void TModuleForm::ViewDateClick(TObject*) {
   ExpDateList("C", FreqCode, DATEFMT, GsDbfPath, TableName, *DateList, GsDate_Rang);

@@ -88,13 +88,11 @@ void TfrmSgp::OpenCommon(View view) {
     LoadAll();
     ViewMemo = "0;";
   } else {
-    rdoQryWay->SetItemIndex(StrToIntDef(ViewMemo.substr(0, ViewMemo.find(';')), 0));
+    rdoQryWay->SetItemIndex(MemoryWay());
   }
   // 4.-5. The page selector and the handlers.
   GetComboBox1();
-  Dummy->OnClick = [this](TObject*) { MainBBSClose(); };
-  cmb_Key1->OnClick = [this](TObject* s) { ComboBox1Click(s); };
-  cmb_Key1->OnKeyPress = [this](TObject* s, char& k) { ComboBox1KeyPress(s, k); };
+  WireViewPanel();
   switch (view) {
     case View::StockO:
       rdoQryWay->OnClick = [this](TObject* s) { RGPClick(s); };

@@ -100,12 +100,10 @@ void TfrmsFu::LayOutView(bool dated) {
     LayoutCode = dated || EntryCode == "FU15" ? 0 : 1;
     ViewMemo = "0;";
   } else {
-    rdoQryWay->SetItemIndex(StrToIntDef(ViewMemo.substr(0, ViewMemo.find(';')), 0));
+    rdoQryWay->SetItemIndex(MemoryWay());
   }
   GetComboBox1();
-  Dummy->OnClick = [this](TObject*) { MainBBSClose(); };
-  cmb_Key1->OnClick = [this](TObject* s) { ComboBox1Click(s); };
-  cmb_Key1->OnKeyPress = [this](TObject* s, char& k) { ComboBox1KeyPress(s, k); };
+  WireViewPanel();
   BitItem->OnClick = [this](TObject* s) { BitItemClick(s); };
   rdoQryWay->OnClick = [this](TObject* s) { FUNRGPClick(s); };
   if (dated) {
@@ -173,9 +171,7 @@ void TfrmsFu::FUN_FINinit() {
   Panel1->Visible = true;
   BitItem->Caption = "選項";
   BitDate->Caption = "日期";
-  Dummy->OnClick = [this](TObject*) { MainBBSClose(); };
-  cmb_Key1->OnClick = [this](TObject* s) { ComboBox1Click(s); };
-  cmb_Key1->OnKeyPress = [this](TObject* s, char& k) { ComboBox1KeyPress(s, k); };
+  WireViewPanel();
   BitGo->OnClick = [this](TObject* s) { Fin_BitGoClick(s); };
   BitItem->OnClick = [this](TObject* s) { BitItemClick(s); };
   BitDate->OnClick = [this](TObject* s) { ViewDateClick(s); };
