@@ -48,6 +48,8 @@ class TfrmSgp : public TModuleForm {
   // Steps the three views share when they open.
   void OpenCommon(View view);
   void LoadAll();
+  // The query-way switch of the profile view (dated false) and the dated view.
+  void SwitchWay(bool dated);
   // The query way chosen (0 all items, 1 multi-select).
   int QueryWay() const { return rdoQryWay->ItemIndex(); }
   void StoreWay() { ViewMemo = std::to_string(QueryWay()) + ";"; }

@@ -130,49 +130,31 @@ void TfrmSgp::CorbasInit() { OpenCommon(View::StockO); }
 void TfrmSgp::SGP_PGBLISTInit() { OpenCommon(View::StockD); }
 void TfrmSgp::Sgp_FINinit() { OpenCommon(View::Fin); }
 
-void TfrmSgp::RGPClick(TObject*) {
+void TfrmSgp::SwitchWay(bool dated) {
   StoreWay();
-  if (QueryWay() == 0) {
-    FdGRID->Visible = false;
-    BitItem->Visible = false;
-    cmb_Key1->Visible = true;
-    LayoutCode = 1;
+  FdGRID->Visible = false;
+  const bool all = QueryWay() == 0;
+  BitItem->Visible = !all;
+  cmb_Key1->Visible = all;
+  if (all) {
+    // The profile view always shows items down; the dated view keeps the
+    // direction of its date pages.
+    LayoutCode = dated && LayoutCode == 20 ? 0 : 1;
     ComboIndex = 0;
     LoadAll();
     GetComboBox1();
   } else {
     ComboIndex = -1;
-    FdGRID->Visible = false;
-    BitItem->Visible = true;
-    cmb_Key1->Visible = false;
     CodeList->clear();
     ItemList->clear();
     LayoutCode = LayoutCode != 0 ? 21 : 20;
-    cmb_Key1->Items.Clear();
+    if (!dated) cmb_Key1->Items.Clear();
   }
-  cmb_Key1->SetItemIndex(ComboIndex);
+  if (!dated) cmb_Key1->SetItemIndex(ComboIndex);
 }
 
-void TfrmSgp::RGPPGBClick(TObject*) {
-  StoreWay();
-  if (QueryWay() == 0) {
-    FdGRID->Visible = false;
-    BitItem->Visible = false;
-    cmb_Key1->Visible = true;
-    LayoutCode = LayoutCode == 20 ? 0 : 1;
-    ComboIndex = 0;
-    LoadAll();
-    GetComboBox1();
-  } else {
-    ComboIndex = -1;
-    FdGRID->Visible = false;
-    BitItem->Visible = true;
-    cmb_Key1->Visible = false;
-    CodeList->clear();
-    ItemList->clear();
-    LayoutCode = LayoutCode != 0 ? 21 : 20;
-  }
-}
+void TfrmSgp::RGPClick(TObject*) { SwitchWay(false); }
+void TfrmSgp::RGPPGBClick(TObject*) { SwitchWay(true); }
 
 void TfrmSgp::RGPFinClick(TObject*) {
   StoreWay();
