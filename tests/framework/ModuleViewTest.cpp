@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "framework/ModuleForm.h"
 #include "modules/corp/CorpView.h"
@@ -21,21 +19,9 @@ namespace fs = std::filesystem;
 class ModuleViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A private Windows folder: the form writes its settings back there.
-    win_ = fs::temp_directory_path() / ("kestrin-corp-" + std::to_string(::getpid()) + "-" +
+    win_ = fs::temp_directory_path() / ("kestrin-views-" + std::to_string(::getpid()) + "-" +
                                        std::to_string(counter_++));
-    fs::remove_all(win_);
-    fs::create_directories(win_);
-    const std::string shared = SampleEnv().Windows;
-    for (const auto& f : fs::directory_iterator(shared)) {
-      std::ifstream in(f.path(), std::ios::binary);
-      std::string text{std::istreambuf_iterator<char>(in), {}};
-      for (size_t at = 0; (at = text.find(shared, at)) != std::string::npos;
-           at += win_.string().size() + 1)
-        text.replace(at, shared.size(), win_.string() + "/");
-      std::ofstream(win_ / f.path().filename(), std::ios::binary) << text;
-    }
-    setenv("KESTRIN_WINDIR", win_.c_str(), 1);
+    UsePrivateWindowsFolder(win_);
     Application()->SetPresenter(nullptr);
   }
   void TearDown() override {

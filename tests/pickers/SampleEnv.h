@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -39,6 +40,25 @@ inline const sample::TSampleLayout& SampleEnv() {
     return l;
   }();
   return layout;
+}
+
+// A private copy of the sample's Windows folder at dir, its paths pointing at
+// the copy (forms write their settings back there), made the Windows folder
+// of the process.
+inline void UsePrivateWindowsFolder(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string shared = SampleEnv().Windows;
+  const std::string own = dir.string() + "/";
+  for (const auto& f : fs::directory_iterator(shared)) {
+    std::ifstream in(f.path(), std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    for (size_t at = 0; (at = text.find(shared, at)) != std::string::npos; at += own.size())
+      text.replace(at, shared.size(), own);
+    std::ofstream(dir / f.path().filename(), std::ios::binary) << text;
+  }
+  setenv("KESTRIN_WINDIR", dir.c_str(), 1);
 }
 
 // The entries of a module's menu definition in the sample.

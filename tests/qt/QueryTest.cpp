@@ -1,0 +1,114 @@
+// A whole query in the desktop window on the sample environment: the picker
+// shown as a dialog and answered, Go pressed with the mouse, the result table
+// painted from the fetched data, and the statement view of the listed-company
+// module laid out and fetched the same way.
+#include <QPushButton>
+#include <QTest>
+#include <sstream>
+
+#include "QtFixture.h"
+#include "host/qt/Desktop.h"
+#include "host/qt/GridView.h"
+#include "platform/Application.h"
+#include "platform/Classes.h"
+#include "services/gridpack/NewGrid.h"
+#include "tests/pickers/SampleEnv.h"
+
+namespace kestrin::qt::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("kestrin-qtquery-" + std::to_string(::getpid()));
+    kestrin::testing::UsePrivateWindowsFolder(root_ / "windows");
+    Application()->SetPresenter(nullptr);
+    desktop_ = std::make_unique<Desktop>(out_, true);
+    desktop_->Window().show();
+  }
+  void TearDown() override {
+    desktop_.reset();
+    Application()->DestroyComponents();
+    fs::remove_all(root_);
+  }
+  bool Run(const std::string& lines) {
+    const fs::path file = root_ / ("script" + std::to_string(scripts_++) + ".kscript");
+    WriteText(file, lines);
+    return desktop_->RunScript(file.string());
+  }
+  TNewGrid* ViewGrid(const char* module) {
+    const auto& m = desktop_->Host().Modules().at(module);
+    return dynamic_cast<TNewGrid*>(FindComponentDeep(m.Form, "FdGRID"));
+  }
+  std::string Shot(const char* name) const { return (root_ / name).string(); }
+
+  fs::path root_;
+  std::ostringstream out_;
+  std::unique_ptr<Desktop> desktop_;
+  int scripts_ = 0;
+};
+
+TEST_F(QueryTest, PickerThenGoWithTheMouseShowsTheFetchedTable) {
+  ASSERT_TRUE(Run("load QuoteView\n"
+                  "answer modal\n"
+                  "  choose lstCodes 0\n"
+                  "  choose lstItems 0\n"
+                  "  choose lstItems 3\n"
+                  "  screenshot " + Shot("picker.png") + "\n"
+                  "  click BitOK\n"
+                  "end\n"
+                  "entry CE21\n"
+                  "text Edit1 20261201\n"))
+      << out_.str();
+  QWidget* page = desktop_->Window().PageOf("QuoteView");
+  auto* go = Find<QPushButton>(page, "BitGo");
+  ASSERT_NE(go, nullptr);
+  ASSERT_TRUE(go->isVisible()) << "the picker's choice opened the query panel";
+  QTest::mouseClick(go, Qt::LeftButton);
+  QCoreApplication::processEvents();
+
+  TNewGrid* grid = ViewGrid("QuoteView");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->Visible());
+  EXPECT_EQ(grid->ColCount(), 3);  // the date titles and two items
+  EXPECT_GT(grid->RowCount(), 5);  // trading days since the first of the month
+  EXPECT_FALSE(grid->Cell(1, 1).empty());
+  // The refresh made a new view grid; its widget is the one on screen.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  KGridView* view = nullptr;
+  for (auto* v : page->findChildren<KGridView*>("FdGRID"))
+    if (v->isVisible()) view = v;
+  ASSERT_NE(view, nullptr);
+  view->repaint();
+  EXPECT_EQ(view->CellsPainted(), grid->ColCount() * grid->RowCount());
+
+  ASSERT_TRUE(Run("screenshot " + Shot("table.png") + "\n")) << out_.str();
+  QImage picker(QString::fromStdString(Shot("picker.png"))), table(QString::fromStdString(Shot("table.png")));
+  ASSERT_FALSE(picker.isNull());
+  EXPECT_LT(picker.width(), desktop_->Window().width()) << "the picker dialog, not the main window";
+  EXPECT_GT(Colours(picker), 5);
+  EXPECT_EQ(table.size(), desktop_->Window().size());
+  EXPECT_GT(Colours(table.copy(QRect(view->mapTo(&desktop_->Window(), QPoint(0, 0)), view->size()))), 5);
+}
+
+TEST_F(QueryTest, StatementViewOpensFromItsEntryAndFetchesWithTheMouse) {
+  ASSERT_TRUE(Run("load CorpView\nentry FIN3\n")) << out_.str();
+  QWidget* page = desktop_->Window().PageOf("CorpView");
+  auto* way = Find(page, "rdoQryWay");
+  ASSERT_NE(way, nullptr);
+  EXPECT_TRUE(way->isVisible());
+  auto* go = Find<QPushButton>(page, "BitGo");
+  ASSERT_NE(go, nullptr);
+  QTest::mouseClick(go, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  TNewGrid* grid = ViewGrid("CorpView");
+  ASSERT_TRUE(grid && grid->Visible());
+  EXPECT_GT(grid->RowCount(), 5);  // statement lines down
+  EXPECT_GT(grid->ColCount(), 4);  // report dates across
+  EXPECT_TRUE(Application()->Scripted() == nullptr || Application()->Scripted()->Messages().empty());
+}
+
+}  // namespace
+}  // namespace kestrin::qt::testing
