@@ -9,6 +9,7 @@
 #include "framework/ModuleForm.h"
 #include "modules/corp/CorpView.h"
 #include "modules/fund/FundView.h"
+#include "modules/quote/QuoteView.h"
 #include "tests/pickers/SampleEnv.h"
 
 namespace kestrin::testing {
@@ -188,6 +189,24 @@ TEST_F(ModuleViewTest, AnnouncementCellsOpenTheirTextOnlyWhileTheirViewIsOpen) {
   f->FdGRID->SetCell(1, 1, "公告內容:12頁");
   f->GridDblClickHook(f->FdGRID, 1, 1);
   EXPECT_EQ(Presenter().ModalLog().size(), 1u);
+}
+
+TEST_F(ModuleViewTest, AFetcherCodeOutsideTheModulesListFetchesNothingAndKeepsTheTable) {
+  auto* f = new TfrmCei(Application());
+  AnswerPicker("*1", "*2");
+  form_ = nullptr;
+  Entry("CE21", f);
+  f->BitGo->Click();
+  ASSERT_TRUE(f->FdGRID->Visible());
+  const std::vector<std::vector<std::string>> before = f->FdGRID->Rows();
+  ASSERT_GT(before.size(), 2u);
+  f->FetcherCode = "NOSUCH  ";
+  f->Edit1->Text = "20261201";  // a query that would fetch more rows
+  f->BitGo->Click();
+  EXPECT_TRUE(Presenter().Messages().empty());
+  EXPECT_TRUE(f->FdGRID->Visible());
+  EXPECT_EQ(f->FdGRID->Rows(), before);
+  EXPECT_TRUE(f->MenuItem("M_GridCOPYH")->Enabled());  // the result menus stay enabled
 }
 
 }  // namespace
