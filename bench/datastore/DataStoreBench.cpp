@@ -6,22 +6,22 @@
 // Without --db it uses a scale-2 sample environment beside the program
 // (build/bench-data), generating it with kestrin-sample the first time.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
 #include "platform/SysUtils.h"
 #include "services/datastore/DataStore.h"
+#include "bench/BenchKit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace bench = kestrin::bench;
 using kestrin::TDataStore;
 using kestrin::TSliceRequest;
 
@@ -29,24 +29,10 @@ std::string gDb;
 TSliceRequest gRequest;
 std::string gShellCommand;
 
-std::string SqlText(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
-}
-
 std::string InList(const std::vector<std::string>& v) {
   std::string s;
-  for (const auto& x : v) s += (s.empty() ? "" : ",") + SqlText(x);
+  for (const auto& x : v) s += (s.empty() ? "" : ",") + bench::SqlText(x);
   return s;
-}
-
-int Run(const std::string& cmd) {
-  const int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void Prepare() {
@@ -56,7 +42,7 @@ void Prepare() {
     gDb = env + "/data/" + kestrin::kDataBaseFileName;
     if (!fs::exists(gDb)) {
       std::fprintf(stderr, "Generating the scale-2 sample in %s ...\n", env.c_str());
-      if (Run("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
+      if (bench::RunShell("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
         std::fprintf(stderr, "kestrin-sample failed\n");
         std::exit(1);
       }
@@ -76,8 +62,8 @@ void Prepare() {
   gRequest.Dates = store->LastDates(table, 250, "20261231");
   const std::string sql = "SELECT code, item, date, value FROM \"" + table + "\" WHERE code IN (" +
                           InList(gRequest.Codes) + ") AND item IN (" + InList(gRequest.Items) +
-                          ") AND date >= " + SqlText(gRequest.Dates.front()) +
-                          " AND date <= " + SqlText(gRequest.Dates.back()) + ";\n";
+                          ") AND date >= " + bench::SqlText(gRequest.Dates.front()) +
+                          " AND date <= " + bench::SqlText(gRequest.Dates.back()) + ";\n";
   const std::string sqlFile =
       fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(getpid()) + ".sql");
   std::ofstream(sqlFile) << sql;
@@ -85,7 +71,7 @@ void Prepare() {
 
   // Both sides must deliver the same cells.
   const std::string csv = sqlFile + ".csv";
-  Run("sqlite3 -csv -readonly '" + gDb + "' < '" + sqlFile + "' > '" + csv + "'");
+  bench::RunShell("sqlite3 -csv -readonly '" + gDb + "' < '" + sqlFile + "' > '" + csv + "'");
   size_t rows = 0;
   std::ifstream in(csv);
   for (std::string line; std::getline(in, line);) ++rows;
@@ -103,13 +89,9 @@ void Prepare() {
 
 void BM_ShellCsvExport(benchmark::State& state) {
   for (auto _ : state)
-    if (Run(gShellCommand) != 0) state.SkipWithError("sqlite3 failed");
+    if (bench::RunShell(gShellCommand) != 0) state.SkipWithError("sqlite3 failed");
 }
-BENCHMARK(BM_ShellCsvExport)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5)
-    ->Repetitions(3);
+BENCHMARK(BM_ShellCsvExport)->Apply(bench::FiveTimesThree);
 
 void BM_DataStoreFetch(benchmark::State& state) {
   for (auto _ : state) {
@@ -118,32 +100,7 @@ void BM_DataStoreFetch(benchmark::State& state) {
     benchmark::DoNotOptimize(slice);
   }
 }
-BENCHMARK(BM_DataStoreFetch)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5)
-    ->Repetitions(3);
-
-// Keeps the fastest repetition of each benchmark for the ratio.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      const double t = r.GetAdjustedRealTime();
-      auto& best = best_[r.run_name.function_name];
-      if (best == 0 || t < best) best = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Best(const std::string& name) const {
-    auto it = best_.find(name);
-    return it == best_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
+BENCHMARK(BM_DataStoreFetch)->Apply(bench::FiveTimesThree);
 
 }  // namespace
 
@@ -161,7 +118,7 @@ int main(int argc, char** argv) {
   argv = args.data();
   benchmark::Initialize(&argc, argv);
   Prepare();
-  TRatioReporter reporter;
+  bench::TBestReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double shell = reporter.Best("BM_ShellCsvExport"),
                store = reporter.Best("BM_DataStoreFetch");

@@ -19,7 +19,6 @@
 // scale-2 sample environment beside it (build/bench-data), generating it with
 // kestrin-sample the first time.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <malloc.h>
@@ -29,7 +28,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -44,6 +42,7 @@
 #include "services/corpfetch/CorpFetch.h"
 #include "services/datastore/DataStore.h"
 #include "services/pickkit/PickKit.h"
+#include "bench/BenchKit.h"
 
 namespace {
 
@@ -87,20 +86,6 @@ TDateList gDates;
 std::string gShellCommand;
 size_t gShellRows = 0;
 
-std::string SqlText(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
-}
-
-int Run(const std::string& cmd) {
-  const int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // One fetch into a fresh master grid; the grid is handed back for checking.
 std::unique_ptr<TStringGrid> Fetch(int layout, TStringGrid* into = nullptr) {
   std::unique_ptr<TStringGrid> own;
@@ -141,7 +126,7 @@ void Prepare() {
     gData = env + "/data/";
     if (!fs::exists(gData + kDataBaseFileName)) {
       std::fprintf(stderr, "Generating the scale-2 sample in %s ...\n", env.c_str());
-      if (Run("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
+      if (bench::RunShell("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
         std::fprintf(stderr, "kestrin-sample failed\n");
         std::exit(1);
       }
@@ -155,19 +140,19 @@ void Prepare() {
   for (auto& d : store->LastDates(kTable, 250, "20261231")) gDates.push_back({d, 1});
 
   std::string codes, items;
-  for (const auto& c : gCodes) codes += (codes.empty() ? "" : ",") + SqlText(c.Code);
-  for (const auto& i : gItems) items += (items.empty() ? "" : ",") + SqlText(i.Code);
+  for (const auto& c : gCodes) codes += (codes.empty() ? "" : ",") + bench::SqlText(c.Code);
+  for (const auto& i : gItems) items += (items.empty() ? "" : ",") + bench::SqlText(i.Code);
   const std::string sql = "SELECT code, item, date, value FROM \"" + kTable + "\" WHERE code IN (" +
                           codes + ") AND item IN (" + items +
-                          ") AND date >= " + SqlText(gDates.front().Date) +
-                          " AND date <= " + SqlText(gDates.back().Date) + ";\n";
+                          ") AND date >= " + bench::SqlText(gDates.front().Date) +
+                          " AND date <= " + bench::SqlText(gDates.back().Date) + ";\n";
   const std::string sqlFile =
       fs::temp_directory_path() / ("kestrin-fetch-bench-" + std::to_string(getpid()) + ".sql");
   std::ofstream(sqlFile) << sql;
   const std::string db = gData + kDataBaseFileName;
   gShellCommand = "sqlite3 -csv -readonly '" + db + "' < '" + sqlFile + "' > /dev/null";
   const std::string csv = sqlFile + ".csv";
-  Run("sqlite3 -csv -readonly '" + db + "' < '" + sqlFile + "' > '" + csv + "'");
+  bench::RunShell("sqlite3 -csv -readonly '" + db + "' < '" + sqlFile + "' > '" + csv + "'");
   std::ifstream in(csv);
   for (std::string line; std::getline(in, line);) ++gShellRows;
   fs::remove(csv);
@@ -283,24 +268,14 @@ void ReportRefreshMemory() {
 
 void BM_ShellCsvExport(benchmark::State& state) {
   for (auto _ : state)
-    if (Run(gShellCommand) != 0) state.SkipWithError("sqlite3 failed");
+    if (bench::RunShell(gShellCommand) != 0) state.SkipWithError("sqlite3 failed");
 }
-BENCHMARK(BM_ShellCsvExport)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5)
-    ->Repetitions(3);
+BENCHMARK(BM_ShellCsvExport)->Apply(bench::FiveTimesThree);
 
 void BM_FetchIntoMasterGrid(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Fetch(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_FetchIntoMasterGrid)
-    ->Arg(30)
-    ->Arg(31)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5)
-    ->Repetitions(3);
+BENCHMARK(BM_FetchIntoMasterGrid)->Arg(30)->Arg(31)->Apply(bench::FiveTimesThree);
 
 void BM_FetchAndRefresh(benchmark::State& state) {
   const int layout = static_cast<int>(state.range(0));
@@ -312,13 +287,7 @@ void BM_FetchAndRefresh(benchmark::State& state) {
     f->RefreshTable(true);
   }
 }
-BENCHMARK(BM_FetchAndRefresh)
-    ->Arg(30)
-    ->Arg(31)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5)
-    ->Repetitions(3);
+BENCHMARK(BM_FetchAndRefresh)->Arg(30)->Arg(31)->Apply(bench::FiveTimesThree);
 
 void BM_PlainCopy(benchmark::State& state) {
   const auto& rows = gBig[state.range(0)];
@@ -327,7 +296,7 @@ void BM_PlainCopy(benchmark::State& state) {
     benchmark::DoNotOptimize(copy.data());
   }
 }
-BENCHMARK(BM_PlainCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_PlainCopy)->Arg(0)->Arg(1)->Apply(bench::FiveTimesThree);
 
 void BM_RefreshTable(benchmark::State& state) {
   const int variant = static_cast<int>(state.range(0));
@@ -338,29 +307,7 @@ void BM_RefreshTable(benchmark::State& state) {
     Form()->RefreshTable(true);
   }
 }
-BENCHMARK(BM_RefreshTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
-
-// Keeps the fastest repetition of each benchmark for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      const double t = r.GetAdjustedRealTime();
-      const std::string& args = r.run_name.args;
-      auto& best = best_[r.run_name.function_name + (args.empty() ? "" : "/" + args)];
-      if (best == 0 || t < best) best = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Best(const std::string& name) const {
-    auto it = best_.find(name);
-    return it == best_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
+BENCHMARK(BM_RefreshTable)->Arg(0)->Arg(1)->Apply(bench::FiveTimesThree);
 
 }  // namespace
 
@@ -382,7 +329,7 @@ int main(int argc, char** argv) {
   WriteSettings();
   BuildBig();
   ReportRefreshMemory();
-  TRatioReporter reporter;
+  bench::TBestReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::fflush(nullptr);
   std::printf("\n");

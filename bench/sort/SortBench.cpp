@@ -7,7 +7,6 @@
 //
 //   bench_sort [benchmark options]
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,13 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "framework/ModuleForm.h"
 #include "services/gridpack/NewGrid.h"
+#include "bench/BenchKit.h"
 
 namespace {
 
@@ -86,7 +85,7 @@ void BM_GridSort(benchmark::State& state) {
     g.SortByColumn(col, opt, &order);
   }
 }
-BENCHMARK(BM_GridSort)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_GridSort)->Arg(1)->Arg(2)->Apply(bench::FiveTimesThree);
 
 // The same sort with every key read beforehand: numbers and texts as the
 // rule reads them, then only std::stable_sort over them.
@@ -117,44 +116,23 @@ void BM_StableSortPreRead(benchmark::State& state) {
     benchmark::DoNotOptimize(keys.data());
   }
 }
-BENCHMARK(BM_StableSortPreRead)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_StableSortPreRead)->Arg(1)->Arg(2)->Apply(bench::FiveTimesThree);
 
 void BM_GnuSort(benchmark::State& state) {
   const int col = static_cast<int>(state.range(0));
   const std::string cmd = (col == 1 ? "sort -s -g '" : "LC_ALL=C sort -s '") + gFile[col] + "' > /dev/null";
   for (auto _ : state) {
-    const int status = std::system(cmd.c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("sort failed");
+    if (bench::RunShell(cmd) != 0) state.SkipWithError("sort failed");
   }
 }
-BENCHMARK(BM_GnuSort)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
-
-class TBestReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      const double t = r.GetAdjustedRealTime();
-      auto& best = best_[r.run_name.function_name + "/" + r.run_name.args];
-      if (best == 0 || t < best) best = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Best(const std::string& name) const {
-    auto it = best_.find(name);
-    return it == best_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
+BENCHMARK(BM_GnuSort)->Arg(1)->Arg(2)->Apply(bench::FiveTimesThree);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Prepare();
-  TBestReporter reporter;
+  bench::TBestReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::fflush(nullptr);
   std::printf("\n");
