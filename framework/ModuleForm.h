@@ -319,6 +319,9 @@ class TModuleForm : public TForm {
   void WireViewPanel();
   // The query way a view memory text holds ("1;" gives 1).
   int MemoryWay() const;
+  // After a fetch of a table without dates: the entry's Chinese caption over
+  // the Chinese title of its one line (layout 0: row 3; layout 1: column 3).
+  void PutCaptionTitle();
 
   // Whether a result table is shown.
   bool ResultShown() const { return FdGRID && FdGRID->Visible; }

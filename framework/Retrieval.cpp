@@ -138,11 +138,9 @@ bool Blank(const std::string& s) {
 void ShownLines(const TStringGrid& m, bool dropRows, bool dropCols, std::vector<int>& rows,
                 std::vector<int>& cols) {
   const int rowCount = m.RowCount(), colCount = m.ColCount();
-  std::vector<char> rowUsed(static_cast<size_t>(std::max(rowCount, 0)), 1),
-      colUsed(static_cast<size_t>(std::max(colCount, 0)), 1);
-  if (dropRows || dropCols) {
-    std::fill(rowUsed.begin(), rowUsed.end(), 0);
-    std::fill(colUsed.begin(), colUsed.end(), 0);
+  std::vector<char> rowUsed(static_cast<size_t>(std::max(rowCount, 0)), 0),
+      colUsed(static_cast<size_t>(std::max(colCount, 0)), 0);
+  if (dropRows || dropCols)
     for (int r = 3; r < rowCount; ++r) {
       const std::vector<std::string>& cells = m.RowCells(r);
       char& rowOn = rowUsed[static_cast<size_t>(r)];
@@ -152,7 +150,6 @@ void ShownLines(const TStringGrid& m, bool dropRows, bool dropCols, std::vector<
         if (!Blank(cells[static_cast<size_t>(c)])) rowOn = colOn = 1;
       }
     }
-  }
   auto pick = [](const std::vector<char>& used, int from, int count, bool drop, std::vector<int>& out) {
     out.clear();
     for (int i = from; i < count; ++i)

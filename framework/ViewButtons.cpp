@@ -51,6 +51,11 @@ void TModuleForm::WireViewPanel() {
 
 int TModuleForm::MemoryWay() const { return StrToIntDef(ViewMemo.substr(0, ViewMemo.find(';')), 0); }
 
+void TModuleForm::PutCaptionTitle() {
+  if (LayoutCode == 0) MGrid->SetCell(1, 3, CaptionC);
+  if (LayoutCode == 1) MGrid->SetCell(3, 1, CaptionC);
+}
+
 void TModuleForm::ViewDateClick(TObject*) {
   ExpDateList("C", FreqCode, DATEFMT, GsDbfPath, TableName, *DateList, GsDate_Rang);
 }

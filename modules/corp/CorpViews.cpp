@@ -191,8 +191,7 @@ void TfrmSgp::FetchSlot(int slot) {
   switch (slot) {
     case 0:
       PUTNODBDE(FetchArgs, TableName);
-      if (LayoutCode == 0) MGrid->SetCell(1, 3, CaptionC);
-      if (LayoutCode == 1) MGrid->SetCell(3, 1, CaptionC);
+      PutCaptionTitle();
       break;
     case 1: PUTFSHLRBDE(FetchArgs, TableName, FreqCode); break;
     case 2: PUTEXKBXBDE(FetchArgs, TableName, FreqCode); break;

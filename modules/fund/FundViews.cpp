@@ -208,8 +208,7 @@ void TfrmsFu::FetchSlot(int slot) {
   switch (slot) {
     case 1:
       PUTNODBDE(FetchArgs, TableName);
-      if (LayoutCode == 0) MGrid->SetCell(1, 3, CaptionC);
-      if (LayoutCode == 1) MGrid->SetCell(3, 1, CaptionC);
+      PutCaptionTitle();
       break;
     case 2: PUTFSHLRBDE(FetchArgs, TableName, FreqCode); break;
     case 3:

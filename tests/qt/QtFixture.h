@@ -12,23 +12,16 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "platform/Application.h"
+#include "tests/framework/Fixture.h"
 
 namespace kestrin::qt::testing {
 
-inline void WriteText(const std::filesystem::path& p, const std::string& text) {
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-inline std::string ReadText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using kestrin::testing::ReadText;
+using kestrin::testing::WriteText;
 
 // The first widget below root with that object name (a component name).
 template <class W = QWidget>
@@ -64,50 +57,28 @@ class QtEnvironment : public ::testing::Environment {
   QApplication* app_ = nullptr;
 };
 
-// A temporary environment the modules read their settings from.
-class EnvFixture : public ::testing::Test {
+// The framework tests' temporary environment, with one menu group and entry
+// per module; windows closed by the test are deleted before its folder goes.
+class EnvFixture : public kestrin::testing::EnvFixture {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("kestrin-qt-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(root_);
-    win_ = root_ / "windows";
-    data_ = root_ / "data";
-    client_ = root_ / "client";
-    std::filesystem::create_directories(win_);
-    std::filesystem::create_directories(data_);
-    std::filesystem::create_directories(client_);
-    setenv("KESTRIN_WINDIR", win_.c_str(), 1);
-    Application()->SetPresenter(nullptr);
-    Application()->ResetTerminated();
-  }
   void TearDown() override {
     Application()->DestroyComponents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::filesystem::remove_all(root_);
+    kestrin::testing::EnvFixture::TearDown();
   }
 
-  // Every settings file present, with one menu group and entry per module.
   void WriteStandard() {
-    WriteText(win_ / "MKCFG.INI", "[MKCFG]\r\nPATH=" + win_.string() + "/\r\n");
-    WriteText(win_ / "Kestrin.ini", "[INI]\r\nFileName=" + (win_ / "KSTN.INI").string() + "\r\n");
-    WriteText(win_ / "KSTN.INI", "[Common]\r\nLocalPort=611\r\n");
-    WriteText(win_ / "BBSPATH.INI",
-              "[PATH]\r\nDBF=" + data_.string() + "/\r\nCLIENT=" + client_.string() + "/\r\n");
-    WriteText(data_ / "SGPMENU.TXT",
+    kestrin::testing::EnvFixture::WriteStandard();
+    WriteMenu("SGP",
               "G|SG01|公司資料|Company|1\n"
               "E|SG01||D|FIC1|基本資料|Profile|2|SGPSTOCK|STOCK_O |||NODBDE|SGP_PROFILE\n"
               "G|SG03|財務|Finance|2\n"
               "E|SG03||Q|FIN3|合並報表|Consolidated|3|SGPSTOCK|FINRFIN |||FINBDE|SGP_FIN\n");
-    WriteText(data_ / "SFUMENU.TXT",
+    WriteMenu("SFU",
               "G|SF1 |基金|Funds|1\nE|SF1 ||D|FU17|公告|Announcements|2|STOCK   |STOCK_D "
               "|||NODBDE|SFU_ANN\n");
-    WriteText(data_ / "CEIMENU.TXT",
-              "G|CE01|行情|Quotes|1\nE|CE01||D|CE11|指數|Indices|3|STOCK   ||||KBXBDE|CEI_IDX\n");
+    WriteMenu("CEI", "G|CE01|行情|Quotes|1\nE|CE01||D|CE11|指數|Indices|3|STOCK   ||||KBXBDE|CEI_IDX\n");
   }
-
-  std::filesystem::path root_, win_, data_, client_;
-  static inline int counter_ = 0;
 };
 
 }  // namespace kestrin::qt::testing
