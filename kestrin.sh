@@ -6,11 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
-BUILD=${KESTRIN_BUILD:-$ROOT/build}
 
 PACKAGES=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3 libcairo2-dev libcups2-dev libxlsxwriter-dev qt6-base-dev
-  fonts-wqy-microhei xvfb xauth poppler-utils)
+  fonts-wqy-microhei xvfb xauth poppler-utils ccache)
 
 install_packages() {
   local missing=()
@@ -25,21 +24,29 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# build FOLDER CMAKE-OPTIONS...: configures the folder once, then builds what changed.
+# A compiler cache, where there is one, spares rebuilding what another build
+# folder already compiled.
 build() {
-  if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=ON
+  local dir=$1
+  shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@"
   fi
-  ninja -C "$BUILD" -j"${KESTRIN_JOBS:-2}"
+  ninja -C "$dir" -j"${KESTRIN_JOBS:-2}"
 }
 
 case "${1:-}" in
   run)
     install_packages
-    build
+    # The user's build: optimised, without the sanitizers or the test suites.
+    BUILD=${KESTRIN_BUILD:-$ROOT/build-run}
+    build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TESTS=OFF
     SAMPLE=${KESTRIN_SAMPLE:-$HOME/.kestrin/sample}
     "$BUILD/bin/kestrin-sample" "$SAMPLE"
     export KESTRIN_WINDIR=$SAMPLE/windows
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
     if [ -x "$BUILD/bin/kestrin" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
       exec "$BUILD/bin/kestrin"
     elif [ -x "$BUILD/bin/kestrin" ] && command -v xvfb-run >/dev/null; then
@@ -51,7 +58,9 @@ case "${1:-}" in
     ;;
   test)
     install_packages
-    build
+    # The test build: AddressSanitizer and UBSan.
+    BUILD=${KESTRIN_BUILD:-$ROOT/build}
+    build "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=ON
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
     # The system's font configuration keeps a little memory for the process.
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp}
