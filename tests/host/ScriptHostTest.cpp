@@ -20,6 +20,7 @@ class EndOfScriptTest : public ::testing::Test {
   void SetUp() override {
     auto* form = new TForm(Application());
     form->Name = "AskForm";
+    form->Visible = true;
     auto* ask = new TButton(form);
     ask->Name = "btnAsk";
     ask->SetParent(form);
