@@ -1,23 +1,36 @@
 # Small helpers shared by the sub-projects.
 
-# Folders named in KESTRIN_SKIP_DIRS (e.g. "tests/foo") are left out: a
-# developer's way past a folder that is being written.
-set(KESTRIN_SKIP_DIRS "" CACHE STRING "Source folders to leave out of the build")
-
-# Adds every immediate sub-folder of the current source folder that has a
-# CMakeLists.txt, so parallel work on separate folders never edits a shared list.
-function(kestrin_add_subdirs)
-  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
-  foreach(child ${children})
-    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${child})
-    if(rel IN_LIST KESTRIN_SKIP_DIRS)
-      continue()
+# Adds the named sub-folders of the current source folder, in order. A named
+# folder without a CMakeLists.txt is a configuration error, and so is a
+# sub-folder with one that is named neither in FOLDERS nor in OPTIONAL (folders
+# an option may leave out, added by the caller): no part of the build is
+# dropped or skipped quietly.
+#   kestrin_add_folders(FOLDERS a b … [OPTIONAL c …])
+function(kestrin_add_folders)
+  cmake_parse_arguments(KF "" "" "FOLDERS;OPTIONAL" ${ARGN})
+  foreach(folder ${KF_FOLDERS})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder} is listed but has no CMakeLists.txt")
     endif()
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
+    add_subdirectory(${folder})
+  endforeach()
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt
+       AND NOT child IN_LIST KF_FOLDERS AND NOT child IN_LIST KF_OPTIONAL)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${child} has a CMakeLists.txt but is not "
+                          "listed in ${CMAKE_CURRENT_LIST_FILE}")
     endif()
   endforeach()
+endfunction()
+
+# Adds an optional folder that kestrin_add_folders named in OPTIONAL: it must
+# exist when the option asks for it.
+function(kestrin_add_optional_folder folder)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder} has no CMakeLists.txt")
+  endif()
+  add_subdirectory(${folder})
 endfunction()
 
 # A library whose symbols stay hidden except what it marks for export

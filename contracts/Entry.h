@@ -4,23 +4,29 @@
 // creates it and calls LoadClass with a scroll box of its own.
 #pragma once
 
+#include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/Export.h"
 
 namespace kestrin {
 
-class TMidClass20 : public TWinControl {
+// The message a module form's caption double click posts to the host's scroll
+// box: the host toggles the module's full view.
+constexpr unsigned WM_KESTRIN_TOGGLE = WM_USER + 2;  // 1026
+
+class KESTRIN_EXPORT TMidClass20 : public TWinControl {
  public:
   using TWinControl::TWinControl;
   virtual void LoadClass(TScrollBox* scrollBox) = 0;
 };
 
-class TMidClass22 : public TWinControl {
+class KESTRIN_EXPORT TMidClass22 : public TWinControl {
  public:
   using TWinControl::TWinControl;
   virtual void LoadClass(TScrollBox* scrollBox) = 0;
 };
 
-class TMidClass19 : public TWinControl {
+class KESTRIN_EXPORT TMidClass19 : public TWinControl {
  public:
   using TWinControl::TWinControl;
   virtual void LoadClass(TScrollBox* scrollBox) = 0;

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "contracts/Records.h"
+#include "platform/Export.h"
 
 namespace kestrin {
 
 class TStringGrid;
 class TGauge;
 
-class TFetchArgList {
+class KESTRIN_EXPORT TFetchArgList {
  public:
   using Arg = std::variant<std::string, TStringGrid*, TDateList*, TEdbList*, TCorList*, TGauge*>;
   enum Position {

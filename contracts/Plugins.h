@@ -7,11 +7,12 @@
 #include <string>
 
 #include "platform/Controls.h"
+#include "platform/Export.h"
 
 namespace kestrin {
 
 // Date picker: the chosen date text, or empty when the user chose nothing.
-class TFDCalr_Cls : public TWinControl {
+class KESTRIN_EXPORT TFDCalr_Cls : public TWinControl {
  public:
   using TWinControl::TWinControl;
   static constexpr const char* kClassName = "TFDCalrClass";
@@ -20,7 +21,7 @@ class TFDCalr_Cls : public TWinControl {
 };
 
 // Date display format: the new format code (the current one when unchanged).
-class TBoxDCls : public TWinControl {
+class KESTRIN_EXPORT TBoxDCls : public TWinControl {
  public:
   using TWinControl::TWinControl;
   static constexpr const char* kClassName = "TBoxDateFmtClass";
@@ -30,7 +31,7 @@ class TBoxDCls : public TWinControl {
 };
 
 // NA display format: the new format (the current one when unchanged).
-class TNaBoxCls : public TWinControl {
+class KESTRIN_EXPORT TNaBoxCls : public TWinControl {
  public:
   using TWinControl::TWinControl;
   static constexpr const char* kClassName = "TNaBoxClass";
@@ -39,7 +40,7 @@ class TNaBoxCls : public TWinControl {
 };
 
 // Column widths: edits both settings in place; true when something changed.
-class TSGDWCls : public TWinControl {
+class KESTRIN_EXPORT TSGDWCls : public TWinControl {
  public:
   using TWinControl::TWinControl;
   static constexpr const char* kClassName = "TSGDWClass";
@@ -48,7 +49,7 @@ class TSGDWCls : public TWinControl {
 };
 
 // Table layout: the layout code to use.
-class TS3DClass : public TWinControl {
+class KESTRIN_EXPORT TS3DClass : public TWinControl {
  public:
   using TWinControl::TWinControl;
   static constexpr const char* kClassName = "TSetup3DClass";
@@ -58,7 +59,7 @@ class TS3DClass : public TWinControl {
 };
 
 // Tool-menu editor: edits the menu code list in place; true when it changed.
-class TUsrMu_Cls : public TWinControl {
+class KESTRIN_EXPORT TUsrMu_Cls : public TWinControl {
  public:
   using TWinControl::TWinControl;
   static constexpr const char* kClassName = "TUsrMuClass";
@@ -71,7 +72,7 @@ class TPrinterSetupDialog;
 
 // Report printing. The first operation is the package's own (page setup); the
 // modules call PrintChinese or PrintEnglish.
-class TFD_PrnCls : public TWinControl {
+class KESTRIN_EXPORT TFD_PrnCls : public TWinControl {
  public:
   using TWinControl::TWinControl;
   static constexpr const char* kClassName = "TFD_PrnClass";

@@ -2,6 +2,7 @@
 // sequence.
 #include "framework/ModuleForm.h"
 
+#include "contracts/Entry.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
@@ -42,6 +43,31 @@ TMenuItem* AddItem(TComponent* owner, TMenuItem* parent, const std::string& name
   return m;
 }
 
+// A closed form answers no more events: its lists, maps and grids are
+// released, so a click, key or message that still reaches one of its controls
+// afterwards (a message posted before the close, a script's command on the
+// hidden form) finds no handler instead of a released list.
+void DetachHandlers(TComponent& form) {
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    TComponent* c = form.Components(i);
+    if (auto* ctl = dynamic_cast<TControl*>(c)) {
+      ctl->OnClick = nullptr;
+      ctl->OnDblClick = nullptr;
+      ctl->OnMouseDown = nullptr;
+      ctl->OnMouseMove = nullptr;
+      ctl->OnMouseUp = nullptr;
+    }
+    if (auto* wc = dynamic_cast<TWinControl*>(c)) {
+      wc->OnKeyPress = nullptr;
+      wc->OnMessage = nullptr;
+    }
+    if (auto* e = dynamic_cast<TEdit*>(c)) e->OnChange = nullptr;
+    if (auto* cb = dynamic_cast<TComboBox*>(c)) cb->OnChange = nullptr;
+    if (auto* mi = dynamic_cast<TMenuItem*>(c)) mi->OnClick = nullptr;
+    if (auto* pm = dynamic_cast<TPopupMenu*>(c)) pm->OnPopup = nullptr;
+  }
+}
+
 }  // namespace
 
 TModuleForm::TModuleForm(TComponent* owner, const TModuleConst& module)
@@ -55,11 +81,7 @@ TModuleForm::TModuleForm(TComponent* owner, const TModuleConst& module)
   FormCreate();
 }
 
-TModuleForm::~TModuleForm() {
-  // A form freed without its close event still releases what it owns.
-  delete RowMap;
-  delete ColMap;
-}
+TModuleForm::~TModuleForm() = default;
 
 void TModuleForm::BuildComponents() {
   ToolBar1 = Make<TToolBar>(this, "ToolBar1", this);
@@ -309,9 +331,8 @@ void TModuleForm::FormCreate() {
   MenuEntryList = std::make_unique<TMenuEntryList>();
   GroupTriples = std::make_unique<std::vector<TGroupTriple>>();
   EntryItems = std::make_unique<std::vector<TMenuItem*>>();
-  SpareList = std::make_unique<std::vector<std::string>>();
-  RowMap = new TStringList();
-  ColMap = new TStringList();
+  RowMap = std::make_unique<TStringList>();
+  ColMap = std::make_unique<TStringList>();
   GroupLines = std::make_unique<TStringList>();
   // 5. The menu definition (a data folder that is missing was reported already).
   if (DirectoryExists(GsDbfPath))
@@ -364,19 +385,17 @@ void TModuleForm::FormClose() {
   }
   GroupTriples.reset();
   EntryItems.reset();
-  SpareList.reset();
   delete FdGRID;
   FdGRID = nullptr;
   delete MGrid;
   MGrid = nullptr;
-  delete RowMap;
-  RowMap = nullptr;
-  delete ColMap;
-  ColMap = nullptr;
+  RowMap.reset();
+  ColMap.reset();
   GroupLines.reset();
   // The grid font and the host link go too, so nothing of the form lingers.
   GridFont.reset();
   HostLink.reset();
+  DetachHandlers(*this);
 }
 
 void TModuleForm::ClearLists() {

@@ -19,6 +19,7 @@
 #include "framework/ModuleConst.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/Export.h"
 #include "platform/Grids.h"
 #include "services/gridpack/NewGrid.h"
 
@@ -27,7 +28,6 @@ namespace kestrin {
 class TIPCX;
 
 // The module's exported globals (each module library has its own).
-#define KESTRIN_EXPORT __attribute__((visibility("default")))
 KESTRIN_EXPORT extern std::string sysPathini;
 KESTRIN_EXPORT extern std::string GsDbfPath;
 KESTRIN_EXPORT extern std::string GsSetupini;
@@ -54,9 +54,6 @@ bool ReadSortNumber(const std::string& text, double& value);
 // Removes the map entries of the given view rows (columns), ascending; view
 // row (column) i has map entry i - 1, and entries past the map are ignored.
 void DropMapEntries(TStringList& map, const std::vector<int>& viewIndices);
-
-// The message the caption double click posts to the host scroll box.
-constexpr unsigned WM_KESTRIN_TOGGLE = WM_USER + 2;  // 1026
 
 class TModuleForm : public TForm {
  public:
@@ -119,8 +116,8 @@ class TModuleForm : public TForm {
   // ---- grids ----
   TNewGrid* FdGRID = nullptr;      // the view grid
   TStringGrid* MGrid = nullptr;    // the hidden master grid
-  TStringList* RowMap = nullptr;   // view row r -> master row, at r - 1
-  TStringList* ColMap = nullptr;   // view column c -> master column, at c - 1
+  std::unique_ptr<TStringList> RowMap;  // view row r -> master row, at r - 1
+  std::unique_ptr<TStringList> ColMap;  // view column c -> master column, at c - 1
 
   // ---- state ----
   std::string LangCode;  // "C" Chinese, else English
@@ -171,7 +168,6 @@ class TModuleForm : public TForm {
   std::unique_ptr<TMenuEntryList> MenuEntryList;
   std::unique_ptr<std::vector<TGroupTriple>> GroupTriples;
   std::unique_ptr<std::vector<TMenuItem*>> EntryItems;  // items stay with the form
-  std::unique_ptr<std::vector<std::string>> SpareList;
   std::unique_ptr<TStringList> GroupLines;
   std::unique_ptr<TIPCX> HostLink;
 

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Export.h"
 
 namespace kestrin {
 
 // How modal windows and common dialogs reach the user.
-class Presenter {
+class KESTRIN_EXPORT Presenter {
  public:
   virtual ~Presenter() = default;
   virtual int ShowModal(TCustomForm& form) = 0;
@@ -42,7 +43,7 @@ struct TShownMessage {
 // Answers from a queue; records what was shown. With no answer queued a
 // message box answers its first button (OK, or the only one), a modal form
 // and every other dialog are cancelled.
-class ScriptedPresenter : public Presenter {
+class KESTRIN_EXPORT ScriptedPresenter : public Presenter {
  public:
   using ModalAnswer = std::function<int(TCustomForm&)>;
   struct Answer {
@@ -53,6 +54,7 @@ class ScriptedPresenter : public Presenter {
     int filterIndex = 0;  // save dialog: 0 keeps the dialog's
     std::function<void(TFont&)> font;
     ModalAnswer modal;
+    std::string source;  // who queued it (the script line), named when it is never used
   };
 
   void Queue(Answer a) { answers_.push_back(std::move(a)); }
@@ -64,6 +66,8 @@ class ScriptedPresenter : public Presenter {
     Queue(std::move(a));
   }
   size_t Pending() const { return answers_.size(); }
+  // The answers still waiting, oldest first.
+  const std::deque<Answer>& PendingAnswers() const { return answers_; }
   void ClearQueue() { answers_.clear(); }
 
   const std::vector<TShownMessage>& Messages() const { return messages_; }
@@ -90,7 +94,7 @@ class ScriptedPresenter : public Presenter {
   int cursor_ = crDefault;
 };
 
-class TApplication : public TComponent {
+class KESTRIN_EXPORT TApplication : public TComponent {
  public:
   TApplication();
   const char* ClassName() const override { return "TApplication"; }
@@ -135,7 +139,7 @@ class TApplication : public TComponent {
 // exit; hosts call DestroyComponents() before they end).
 TApplication* Application();
 
-class TScreen {
+class KESTRIN_EXPORT TScreen {
  public:
   int Cursor() const { return cursor_; }
   void SetCursor(int c);
@@ -146,7 +150,7 @@ class TScreen {
 TScreen* Screen();
 
 // Shows the hourglass pointer for a scope and restores the normal pointer.
-class TBusyCursor {
+class KESTRIN_EXPORT TBusyCursor {
  public:
   TBusyCursor() { Screen()->SetCursor(crHourGlass); }
   ~TBusyCursor() { Screen()->SetCursor(crDefault); }
@@ -155,7 +159,7 @@ class TBusyCursor {
 };
 
 // The clipboard (plain text). Front ends may install the system clipboard.
-class TClipboard {
+class KESTRIN_EXPORT TClipboard {
  public:
   std::string AsText() const;
   void SetAsText(const std::string& s);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "platform/SysUtils.h"
@@ -19,6 +20,9 @@ struct Registry {
   bool loading = false;
   std::vector<std::string> pending;
   std::string folder;
+  // How often each open package was loaded: its classes stay registered
+  // until the last of those loads is undone.
+  std::map<HMODULE, int> loads;
 };
 
 Registry& Reg() {
@@ -94,12 +98,20 @@ HMODULE LoadPackage(const std::string& fileName) {
   for (auto& c : r.classes)
     if (std::find(mine.begin(), mine.end(), c.Name) != mine.end()) c.Package = h;
   // A package opened a second time registered nothing new: its classes are
-  // already tied to this same handle.
+  // already tied to this same handle, and stay until its last unload.
+  ++r.loads[h];
   return h;
 }
 
 void UnloadPackage(HMODULE package) {
   if (!package) return;
+  Registry& r = Reg();
+  auto it = r.loads.find(package);
+  if (it != r.loads.end() && --it->second > 0) {
+    dlclose(package);  // an outer load still holds it and its classes
+    return;
+  }
+  if (it != r.loads.end()) r.loads.erase(it);
   UnRegisterModuleClasses(package);
   dlclose(package);
 }

@@ -37,6 +37,9 @@ std::vector<std::string> RegisteredClassNames();
 // Opens the package file of that name from the library folder. Throws
 // EPackageError naming the file and the loader's own message.
 HMODULE LoadPackage(const std::string& fileName);
+// Undoes one LoadPackage. Loads are counted: a package loaded twice keeps its
+// classes registered until the second unload; the last one unregisters them
+// and closes the package.
 void UnloadPackage(HMODULE package);
 
 // The folder packages are loaded from: the folder of this library (where

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Export.h"
+
 namespace kestrin {
 
 class TComponent;
 
-class TObject {
+class KESTRIN_EXPORT TObject {
  public:
   virtual ~TObject() = default;
   virtual const char* ClassName() const { return "TObject"; }
@@ -28,7 +30,7 @@ void NotifyChange(TComponent* component, const char* property);
 // A property: reads like the value; assigning a different value reports
 // the change to the owning component.
 template <class T>
-class Prop {
+class KESTRIN_EXPORT Prop {
  public:
   Prop(TComponent* owner, const char* name, T value = T{})
       : value_(std::move(value)), owner_(owner), name_(name) {}
@@ -47,7 +49,7 @@ class Prop {
   const char* name_;
 };
 
-class TComponent : public TObject {
+class KESTRIN_EXPORT TComponent : public TObject {
  public:
   // owner may be null (a free-standing component the caller deletes).
   explicit TComponent(TComponent* owner);

@@ -162,14 +162,30 @@ int TCustomForm::ShowModal() {
 }
 
 void TCustomForm::Close() {
-  TCloseAction action = modal_ ? TCloseAction::caHide : TCloseAction::caHide;
+  TCloseAction action = TCloseAction::caHide;
   if (OnClose) OnClose(this, action);
   if (action == TCloseAction::caNone) return;
   if (modal_) {
+    // A modal form ends; whoever showed it frees it.
     if (ModalResult == mrNone) ModalResult = mrCancel;
-  } else {
-    Visible = false;
+    return;
   }
+  Visible = false;
+  if (action == TCloseAction::caFree) Release();
+}
+
+void TCustomForm::Release() {
+  // Freed once the messages already posted are delivered, so the handler that
+  // asked for it finishes on a live form.
+  PostMessage(Handle(), CM_RELEASE, 0, 0);
+}
+
+void TCustomForm::Dispatch(TMessage& msg) {
+  if (msg.Msg == CM_RELEASE) {
+    delete this;
+    return;
+  }
+  TWinControl::Dispatch(msg);
 }
 
 bool TCustomForm::ScriptAnswer(const std::vector<std::string>& words) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Export.h"
 #include "platform/Graphics.h"
 #include "platform/Strings.h"
 #include "platform/Types.h"
@@ -32,7 +33,7 @@ struct TMessage {
   long LParam = 0;
 };
 
-class TControl : public TComponent {
+class KESTRIN_EXPORT TControl : public TComponent {
  public:
   explicit TControl(TComponent* owner);
   ~TControl() override;
@@ -78,7 +79,7 @@ class TControl : public TComponent {
   TWinControl* parent_ = nullptr;
 };
 
-class TWinControl : public TControl {
+class KESTRIN_EXPORT TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* owner);
   ~TWinControl() override;
@@ -115,7 +116,10 @@ TCustomForm* GetParentForm(const TControl* c);
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
-class TCustomForm : public TWinControl {
+// The message a form posts to itself to be freed (Release).
+constexpr unsigned CM_RELEASE = 0xB021;
+
+class KESTRIN_EXPORT TCustomForm : public TWinControl {
  public:
   explicit TCustomForm(TComponent* owner);
   ~TCustomForm() override;
@@ -131,8 +135,13 @@ class TCustomForm : public TWinControl {
   // Shows the form modally through the presenter; returns the modal result.
   virtual int ShowModal();
   bool Modal() const { return modal_; }
-  // Runs the close event (a modal form ends with mrCancel unless a result is set).
+  // Runs the close event. A modal form ends (with mrCancel unless a result is
+  // set); another form hides, and is freed soon after when the close event
+  // asked for caFree.
   void Close();
+  // Frees the form once the messages posted before are delivered.
+  void Release();
+  void Dispatch(TMessage& msg) override;
   // The headless host's answer for this dialog: "ok", "cancel", or the
   // dialog's own words (e.g. a picker's codes and items). Returns false when
   // the words make no sense here.
@@ -146,21 +155,21 @@ class TCustomForm : public TWinControl {
 };
 using TForm = TCustomForm;
 
-class TPanel : public TWinControl {
+class KESTRIN_EXPORT TPanel : public TWinControl {
  public:
   using TWinControl::TWinControl;
   const char* ClassName() const override { return "TPanel"; }
   Prop<int> BevelOuter{this, "BevelOuter", 1};
 };
 
-class TScrollBox : public TWinControl {
+class KESTRIN_EXPORT TScrollBox : public TWinControl {
  public:
   using TWinControl::TWinControl;
   const char* ClassName() const override { return "TScrollBox"; }
 };
 
 // Scrolls one control (Control) horizontally when it is wider than the scroller.
-class TPageScroller : public TWinControl {
+class KESTRIN_EXPORT TPageScroller : public TWinControl {
  public:
   using TWinControl::TWinControl;
   const char* ClassName() const override { return "TPageScroller"; }
@@ -169,7 +178,7 @@ class TPageScroller : public TWinControl {
 };
 
 class TToolButton;
-class TToolBar : public TWinControl {
+class KESTRIN_EXPORT TToolBar : public TWinControl {
  public:
   using TWinControl::TWinControl;
   const char* ClassName() const override { return "TToolBar"; }
@@ -182,7 +191,7 @@ class TToolBar : public TWinControl {
 
 enum class TToolButtonStyle { tbsButton, tbsDropDown, tbsSeparator, tbsCheck };
 
-class TToolButton : public TControl {
+class KESTRIN_EXPORT TToolButton : public TControl {
  public:
   explicit TToolButton(TComponent* owner);
   const char* ClassName() const override { return "TToolButton"; }
@@ -195,7 +204,7 @@ class TToolButton : public TControl {
 
 // A menu item. Its sub-items are listed in Items; deleting an item deletes its
 // sub-items too (whoever owns them as components).
-class TMenuItem : public TComponent {
+class KESTRIN_EXPORT TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* owner);
   ~TMenuItem() override;
@@ -230,7 +239,7 @@ class TMenuItem : public TComponent {
   TMenuItem* parent_ = nullptr;
 };
 
-class TPopupMenu : public TComponent {
+class KESTRIN_EXPORT TPopupMenu : public TComponent {
  public:
   explicit TPopupMenu(TComponent* owner);
   ~TPopupMenu() override;
@@ -242,7 +251,7 @@ class TPopupMenu : public TComponent {
   TMenuItem* items_;  // the root item, owned
 };
 
-class TButton : public TWinControl {
+class KESTRIN_EXPORT TButton : public TWinControl {
  public:
   using TWinControl::TWinControl;
   const char* ClassName() const override { return "TButton"; }
@@ -251,13 +260,13 @@ class TButton : public TWinControl {
   Prop<std::string> Glyph{this, "Glyph"};  // picture name, drawn by the front end
   void Click() override;
 };
-class TBitBtn : public TButton {
+class KESTRIN_EXPORT TBitBtn : public TButton {
  public:
   using TButton::TButton;
   const char* ClassName() const override { return "TBitBtn"; }
 };
 
-class TCheckBox : public TWinControl {
+class KESTRIN_EXPORT TCheckBox : public TWinControl {
  public:
   using TWinControl::TWinControl;
   const char* ClassName() const override { return "TCheckBox"; }
@@ -265,7 +274,7 @@ class TCheckBox : public TWinControl {
   void Click() override;  // toggles, then runs OnClick
 };
 
-class TEdit : public TWinControl {
+class KESTRIN_EXPORT TEdit : public TWinControl {
  public:
   explicit TEdit(TComponent* owner);
   const char* ClassName() const override { return "TEdit"; }
@@ -284,7 +293,7 @@ class TEdit : public TWinControl {
 
 enum class TComboBoxStyle { csDropDown, csDropDownList };
 
-class TComboBox : public TWinControl {
+class KESTRIN_EXPORT TComboBox : public TWinControl {
  public:
   explicit TComboBox(TComponent* owner);
   const char* ClassName() const override { return "TComboBox"; }
@@ -306,7 +315,7 @@ class TComboBox : public TWinControl {
   int FindStringPrefix(const std::string& prefix, int start) const;
 };
 
-class TListBox : public TWinControl {
+class KESTRIN_EXPORT TListBox : public TWinControl {
  public:
   explicit TListBox(TComponent* owner);
   const char* ClassName() const override { return "TListBox"; }
@@ -322,7 +331,7 @@ class TListBox : public TWinControl {
   std::vector<bool> selected_;
 };
 
-class TRadioGroup : public TWinControl {
+class KESTRIN_EXPORT TRadioGroup : public TWinControl {
  public:
   explicit TRadioGroup(TComponent* owner);
   const char* ClassName() const override { return "TRadioGroup"; }
@@ -336,7 +345,7 @@ class TRadioGroup : public TWinControl {
   int index_ = -1;
 };
 
-class TMemo : public TWinControl {
+class KESTRIN_EXPORT TMemo : public TWinControl {
  public:
   explicit TMemo(TComponent* owner);
   const char* ClassName() const override { return "TMemo"; }
@@ -346,14 +355,14 @@ class TMemo : public TWinControl {
   Prop<int> ScrollBars{this, "ScrollBars"};  // 0 none, 1 horizontal, 2 vertical, 3 both
 };
 
-class TLabel : public TControl {
+class KESTRIN_EXPORT TLabel : public TControl {
  public:
   using TControl::TControl;
   const char* ClassName() const override { return "TLabel"; }
   Prop<bool> AutoSize{this, "AutoSize", true};
 };
 
-class TGauge : public TControl {
+class KESTRIN_EXPORT TGauge : public TControl {
  public:
   using TControl::TControl;
   const char* ClassName() const override { return "TGauge"; }
@@ -363,7 +372,7 @@ class TGauge : public TControl {
   void AddProgress(int n) { Progress = Progress() + n; }
 };
 
-class TImage : public TControl {
+class KESTRIN_EXPORT TImage : public TControl {
  public:
   using TControl::TControl;
   const char* ClassName() const override { return "TImage"; }
@@ -371,14 +380,14 @@ class TImage : public TControl {
   Prop<bool> Stretch{this, "Stretch"};
 };
 
-class TSplitter : public TControl {
+class KESTRIN_EXPORT TSplitter : public TControl {
  public:
   using TControl::TControl;
   const char* ClassName() const override { return "TSplitter"; }
 };
 
 // An image list: named pictures of the tool buttons, drawn by the front end.
-class TImageList : public TComponent {
+class KESTRIN_EXPORT TImageList : public TComponent {
  public:
   using TComponent::TComponent;
   const char* ClassName() const override { return "TImageList"; }
@@ -386,7 +395,7 @@ class TImageList : public TComponent {
 };
 
 // The common dialogs. Execute runs them through the presenter.
-class TSaveDialog : public TComponent {
+class KESTRIN_EXPORT TSaveDialog : public TComponent {
  public:
   using TComponent::TComponent;
   const char* ClassName() const override { return "TSaveDialog"; }
@@ -398,7 +407,7 @@ class TSaveDialog : public TComponent {
   bool Execute();
 };
 
-class TFontDialog : public TComponent {
+class KESTRIN_EXPORT TFontDialog : public TComponent {
  public:
   using TComponent::TComponent;
   const char* ClassName() const override { return "TFontDialog"; }
@@ -408,7 +417,7 @@ class TFontDialog : public TComponent {
 
 // Printer choice. PrinterName empty: the default destination (a PDF file
 // named by OutputFile, or the system's default printer where one is set up).
-class TPrinterSetupDialog : public TComponent {
+class KESTRIN_EXPORT TPrinterSetupDialog : public TComponent {
  public:
   using TComponent::TComponent;
   const char* ClassName() const override { return "TPrinterSetupDialog"; }

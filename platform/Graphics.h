@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/Export.h"
 #include "platform/Types.h"
 
 namespace kestrin {
 
-class TFont {
+class KESTRIN_EXPORT TFont {
  public:
   const std::string& Name() const { return name_; }
   int Size() const { return size_; }
@@ -56,7 +57,7 @@ struct TBrush {
 };
 
 // Text measurement of a front end.
-class TTextMetrics {
+class KESTRIN_EXPORT TTextMetrics {
  public:
   virtual ~TTextMetrics() = default;
   virtual int TextWidth(const TFont& font, const std::string& text) = 0;
@@ -74,7 +75,7 @@ int DisplayColumns(const std::string& utf8);
 std::vector<std::string> Utf8Chars(const std::string& utf8);
 
 // Deterministic metrics: |height|/2 pixels a column, |height| pixels a line.
-class THeadlessMetrics : public TTextMetrics {
+class KESTRIN_EXPORT THeadlessMetrics : public TTextMetrics {
  public:
   int TextWidth(const TFont& font, const std::string& text) override;
   int TextHeight(const TFont& font, const std::string& text) override;
@@ -93,7 +94,7 @@ enum TDrawTextFlag { dtLeft = 0, dtWordBreak = 1, dtNoPrefix = 2, dtCalcRect = 4
 // A canvas: brush and font in force, measurement and drawing. The base class
 // draws nothing and records every drawing call; front ends override the
 // Do* operations to paint for real.
-class TCanvas {
+class KESTRIN_EXPORT TCanvas {
  public:
   explicit TCanvas(TTextMetrics* metrics = nullptr) : metrics_(metrics ? metrics : &DefaultMetrics()) {}
   virtual ~TCanvas() = default;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Export.h"
 
 namespace kestrin {
 
@@ -28,7 +29,7 @@ enum TGridOption {
 };
 using TGridOptions = int;
 
-class TStringGrid : public TWinControl {
+class KESTRIN_EXPORT TStringGrid : public TWinControl {
  public:
   explicit TStringGrid(TComponent* owner);
   const char* ClassName() const override { return "TStringGrid"; }

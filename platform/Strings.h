@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/Export.h"
+
 namespace kestrin {
 
-class TStringList {
+class KESTRIN_EXPORT TStringList {
  public:
   TStringList() = default;
   TStringList(std::initializer_list<std::string> items) : items_(items) {}

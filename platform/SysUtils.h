@@ -9,22 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/Export.h"
+
 namespace kestrin {
 
 // The class library's base exception: carries the message a warning box shows.
-class Exception : public std::runtime_error {
+class KESTRIN_EXPORT Exception : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-class EConvertError : public Exception {
+class KESTRIN_EXPORT EConvertError : public Exception {
  public:
   using Exception::Exception;
 };
-class EInOutError : public Exception {
+class KESTRIN_EXPORT EInOutError : public Exception {
  public:
   using Exception::Exception;
 };
-class EPackageError : public Exception {
+class KESTRIN_EXPORT EPackageError : public Exception {
  public:
   using Exception::Exception;
 };

@@ -16,8 +16,6 @@ using stats::kFirstRow;
 using stats::kFirstVar;
 using stats::RightAlign;
 
-TfrmReg* frmReg = nullptr;
-
 namespace {
 
 template <class T>
@@ -267,64 +265,9 @@ void TfrmReg::BitCopyClick(TObject*) {
   Clipboard()->SetAsText(Memo1->Lines.Text());
 }
 
-int TfrmReg::IndexOfNumber(const TStringList& items, int n) {
-  for (int i = 0; i < items.Count(); ++i)
-    if (VariableNumber(items[i]) == n) return i;
-  return -1;
-}
-
-bool TfrmReg::SelectNumbers(TListBox& list, const std::string& numbers) {
-  list.ClearSelection();
-  size_t start = 0;
-  while (start <= numbers.size()) {
-    const size_t comma = std::min(numbers.find(',', start), numbers.size());
-    const int i = IndexOfNumber(list.Items, StrToIntDef(numbers.substr(start, comma - start), -1));
-    if (i < 0) return false;
-    list.SetSelected(i, true);
-    start = comma + 1;
-  }
-  return true;
-}
-
-bool TfrmReg::ScriptAnswer(const std::vector<std::string>& words) {
-  if (words.empty()) return false;
-  for (size_t i = 0; i < words.size(); ++i) {
-    const std::string w = LowerCase(words[i]);
-    const bool takesArgument = w == "dependent" || w == "add" || w == "remove";
-    if (takesArgument && i + 1 >= words.size()) return false;
-    if (w == "dependent") {
-      const int k = IndexOfNumber(ComboBox1->Items, StrToIntDef(words[++i], -1));
-      if (k < 0) return false;
-      ComboBox1->Text = ComboBox1->Items[k];
-      ComboBox1->KeyPress(VK_RETURN);
-    } else if (w == "add") {
-      if (!SelectNumbers(*ListBox1, words[++i])) return false;
-      BitBtn3->Click();
-    } else if (w == "remove") {
-      if (!SelectNumbers(*ListBox2, words[++i])) return false;
-      BitBtn4->Click();
-    } else if (w == "calc") {
-      BitBtn5->Click();
-    } else if (w == "clear") {
-      BitBtn1->Click();
-    } else if (w == "copy") {
-      BitCopy->Click();
-    } else if (w == "exit") {
-      BitBtn2->Click();
-    } else if (!TForm::ScriptAnswer({words[i]})) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void FdReg_ShowReg(const std::string& langCode, const std::string& caption,
                    const TColumnList& columns) {
   auto form = std::make_unique<TfrmReg>(Application());
-  frmReg = form.get();
-  struct ClearGlobal {
-    ~ClearGlobal() { frmReg = nullptr; }
-  } clearGlobal;
   form->Caption = caption;
   form->SetLangCode(langCode);
   bool ready = false;

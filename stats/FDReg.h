@@ -58,22 +58,10 @@ class TfrmReg : public TForm {
   void BitBtn1Click(TObject* Sender);
   void BitCopyClick(TObject* Sender);
 
-  // Headless words, any number in a row, each driving the control's handler:
-  // "dependent N", "add N[,N…]", "remove N[,N…]", "calc", "clear", "copy",
-  // "exit" (N: a variable number). False for a word or number that does not fit.
-  bool ScriptAnswer(const std::vector<std::string>& words) override;
-
  private:
   void Calculate();
-  // The index of the entry with variable number n in a list, or -1.
-  static int IndexOfNumber(const TStringList& items, int n);
-  // Selects the entries of these variable numbers; false when one is missing.
-  static bool SelectNumbers(TListBox& list, const std::string& numbers);
 
   std::string langCode_;
 };
-
-// The window while FdReg_ShowReg runs, else null.
-extern TfrmReg* frmReg;
 
 }  // namespace kestrin

@@ -14,8 +14,6 @@ namespace kestrin {
 using stats::kFirstRow;
 using stats::kFirstVar;
 
-TfrmStac* frmStac = nullptr;
-
 namespace {
 
 // The labels of the simple-statistics rows 1 to 12, Chinese and English.
@@ -186,28 +184,9 @@ void TfrmStac::NewGrid1GetCellFormat(TObject*, int Col, int Row, TGridDrawState,
   FormatOptions.HorAlign = (Row == 0 || Col == 0) ? 0 : 1;
 }
 
-bool TfrmStac::ScriptAnswer(const std::vector<std::string>& words) {
-  if (words.empty()) return false;
-  for (const std::string& word : words) {
-    const std::string w = LowerCase(word);
-    if (w == "copy") {
-      BitCopy->Click();
-    } else if (w == "exit") {
-      BitBtn2->Click();
-    } else if (!TForm::ScriptAnswer({word})) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void FdStac_ShowStat(const std::string& kind, const std::string& langCode,
                      const std::string& caption, const TColumnList& columns) {
   auto form = std::make_unique<TfrmStac>(Application());
-  frmStac = form.get();
-  struct ClearGlobal {
-    ~ClearGlobal() { frmStac = nullptr; }
-  } clearGlobal;
   form->Caption = caption;
   form->SetLangCode(langCode);
   bool ready = false;

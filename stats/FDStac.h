@@ -44,10 +44,6 @@ class TfrmStac : public TForm {
   void NewGrid1GetCellFormat(TObject* Sender, int Col, int Row, TGridDrawState State,
                              TFormatOptions& FormatOptions);
 
-  // Headless words: "copy" presses BitCopy, "exit" BitBtn2; several may follow
-  // one another ("copy exit").
-  bool ScriptAnswer(const std::vector<std::string>& words) override;
-
  private:
   void LoadSimple();
   bool LoadCorrelation();
@@ -59,8 +55,5 @@ class TfrmStac : public TForm {
   std::vector<std::string> titles_;
   std::string langCode_;
 };
-
-// The window while FdStac_ShowStat runs, else null.
-extern TfrmStac* frmStac;
 
 }  // namespace kestrin

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Export.h"
 #include "platform/Strings.h"
-
-#define KESTRIN_STATVIEW_API __attribute__((visibility("default")))
 
 namespace kestrin {
 
@@ -26,11 +25,11 @@ using TColumnList = std::vector<std::unique_ptr<TStringList>>;
 // the correlation matrix over the rows where every column has a value.
 // langCode "C" selects Chinese texts, anything else English; caption becomes
 // the window's title.
-KESTRIN_STATVIEW_API void FdStac_ShowStat(const std::string& kind, const std::string& langCode,
-                                          const std::string& caption, const TColumnList& columns);
+KESTRIN_EXPORT void FdStac_ShowStat(const std::string& kind, const std::string& langCode,
+                                    const std::string& caption, const TColumnList& columns);
 
 // The regression window (note: no kind, language first).
-KESTRIN_STATVIEW_API void FdReg_ShowReg(const std::string& langCode, const std::string& caption,
-                                        const TColumnList& columns);
+KESTRIN_EXPORT void FdReg_ShowReg(const std::string& langCode, const std::string& caption,
+                                  const TColumnList& columns);
 
 }  // namespace kestrin

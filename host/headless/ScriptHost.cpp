@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "contracts/Entry.h"
+#include "host/headless/DialogAnswers.h"
 #include "platform/Dialogs.h"
 #include "platform/Grids.h"
 #include "platform/SysUtils.h"
@@ -15,21 +16,6 @@
 namespace kestrin {
 
 namespace {
-
-struct ModuleInfo {
-  const char* file;
-  const char* entryClass;
-  const char* formName;
-};
-
-const std::map<std::string, ModuleInfo>& KnownModules() {
-  static const std::map<std::string, ModuleInfo> m{
-      {"CorpView", {"CorpView.so", "TMidObject20", "frmSgp"}},
-      {"FundView", {"FundView.so", "TMidObject22", "frmsFu"}},
-      {"QuoteView", {"QuoteView.so", "TMidObject19", "frmCei"}},
-  };
-  return m;
-}
 
 std::string ColorName(TColor c) {
   switch (static_cast<uint32_t>(c)) {
@@ -115,28 +101,45 @@ std::vector<std::string> SplitCommand(const std::string& line) {
   return words;
 }
 
-ScriptHost::ScriptHost(std::ostream& out) : out_(out) {
-  MakeScrollBox = [this](const std::string& module) {
-    if (!hostForm_) {
-      hostForm_ = new TForm(Application());
-      hostForm_->Name = "HostForm";
-      hostForm_->Caption = "Kestrin";
-      hostForm_->SetBounds(0, 0, 1024, 700);
-      hostForm_->Visible = true;
-    }
-    auto* box = new TScrollBox(hostForm_);
-    box->Name = "Box" + module;
-    box->SetParent(hostForm_);
-    box->SetBounds(0, 80, 1024, 620);
-    return box;
+ScriptHost::ScriptHost(std::ostream& out)
+    : ScriptHost(out, std::make_unique<ModuleHost>(), nullptr) {}
+
+ScriptHost::ScriptHost(std::ostream& out, ModuleHost& modules)
+    : ScriptHost(out, nullptr, &modules) {}
+
+ScriptHost::ScriptHost(std::ostream& out, std::unique_ptr<ModuleHost> own, ModuleHost* borrowed)
+    : ownModules_(std::move(own)), modules_(borrowed ? *borrowed : *ownModules_), out_(out) {
+  if (!modules_.MakeScrollBox) {
+    modules_.MakeScrollBox = [this](const std::string& module) {
+      if (!hostForm_) {
+        hostForm_ = new TForm(Application());
+        hostForm_->Name = "HostForm";
+        hostForm_->Caption = "Kestrin";
+        hostForm_->SetBounds(0, 0, 1024, 700);
+        hostForm_->Visible = true;
+      }
+      auto* box = new TScrollBox(hostForm_);
+      box->Name = "Box" + module;
+      box->SetParent(hostForm_);
+      box->SetBounds(0, 80, 1024, 620);
+      return box;
+    };
+    ownScrollBoxes_ = true;
+  }
+  modules_.OnMessage = [this](Module& m, const TMessage& msg) {
+    out_ << "host: message " << msg.Msg << " to the scroll box of " << m.Name << '\n';
   };
 }
 
-ScriptHost::~ScriptHost() = default;
+ScriptHost::~ScriptHost() {
+  modules_.OnMessage = nullptr;
+  if (ownScrollBoxes_) modules_.MakeScrollBox = nullptr;
+  // A module owner of our own unloads its modules here.
+  ownModules_.reset();
+}
 
 ScriptHost::Module* ScriptHost::Current() {
-  auto it = modules_.find(current_);
-  return it == modules_.end() ? nullptr : &it->second;
+  return modules_.IsLoaded(current_) ? modules_.Find(current_) : nullptr;
 }
 
 bool ScriptHost::Fail(const std::string& msg) {
@@ -185,6 +188,24 @@ bool ScriptHost::Run(std::istream& in, const std::string& name) {
   return errors_ == before;
 }
 
+// An answer nobody asked for means the script expected a window that never
+// came (a menu item that does nothing would pass otherwise): each is an error.
+bool ScriptHost::EndScript() {
+  auto* sp = Application()->Scripted();
+  if (!sp || !sp->Pending()) return true;
+  for (const auto& a : sp->PendingAnswers()) {
+    ++errors_;
+    out_ << "error: " << (a.source.empty() ? scriptName_ : a.source)
+         << ": this answer was never used\n";
+  }
+  sp->ClearQueue();
+  return false;
+}
+
+std::string ScriptHost::Where(const std::string& line) const {
+  return scriptName_ + ":" + std::to_string(lineNo_) + ": " + Trim(line);
+}
+
 bool ScriptHost::RunLine(const std::string& raw) {
   std::string line = Expand(raw);
   std::vector<std::string> w = SplitCommand(line);
@@ -197,7 +218,8 @@ bool ScriptHost::RunLine(const std::string& raw) {
       if (!sp) return Fail("answer needs the scripted presenter");
       std::vector<std::string> lines = std::move(block_);
       block_.clear();
-      sp->QueueModal([this, lines](TCustomForm& form) {
+      ScriptedPresenter::Answer a{ScriptedPresenter::Answer::Modal};
+      a.modal = [this, lines](TCustomForm& form) {
         modalStack_.push_back(&form);
         for (const auto& l : lines) {
           RunLine(l);
@@ -205,7 +227,9 @@ bool ScriptHost::RunLine(const std::string& raw) {
         }
         modalStack_.pop_back();
         return form.ModalResult == mrNone ? static_cast<int>(mrCancel) : form.ModalResult();
-      });
+      };
+      a.source = blockSource_;
+      sp->Queue(std::move(a));
       return true;
     }
     block_.push_back(raw);
@@ -239,43 +263,13 @@ TComponent* ScriptHost::Find(const std::string& name) {
 }
 
 bool ScriptHost::Load(const std::string& name) {
-  auto known = KnownModules().find(name);
-  if (known == KnownModules().end()) return Fail("unknown module " + name);
-  if (modules_.count(name)) return Fail(name + " is loaded already");
-  const ModuleInfo& info = known->second;
-  Module m;
-  m.Name = name;
-  m.Package = LoadPackage(info.file);
-  const TRegisteredClass* cls = FindClass(info.entryClass);
-  if (!cls) return Fail(std::string("class ") + info.entryClass + " not registered");
-  m.Entry = cls->Create(Application());
-  m.Box = MakeScrollBox(name);
-  modules_[name] = m;
+  if (!modules_.Load(name)) return Fail(modules_.LastError());
   current_ = name;
-  Module& mm = modules_[name];
-  mm.Box->OnMessage = [this, name](TMessage& msg) {
-    Module& mod = modules_[name];
-    out_ << "host: message " << msg.Msg << " to the scroll box of " << name << '\n';
-    if (msg.Msg == WM_USER + 2) {
-      mod.FullView = !mod.FullView;
-      if (OnToggle) OnToggle(mod);
-    }
-  };
-  auto* entry = dynamic_cast<TWinControl*>(mm.Entry);
-  // Every entry class adds LoadClass right after the windowed control's own
-  // operations; the three abstract classes are alike.
-  if (auto* e = dynamic_cast<TMidClass20*>(entry)) e->LoadClass(mm.Box);
-  else if (auto* e2 = dynamic_cast<TMidClass22*>(entry)) e2->LoadClass(mm.Box);
-  else if (auto* e3 = dynamic_cast<TMidClass19*>(entry)) e3->LoadClass(mm.Box);
-  else return Fail("the entry class of " + name + " has no LoadClass");
-  mm.Form = dynamic_cast<TCustomForm*>(Application()->FindComponent(info.formName));
-  if (!mm.Form) return Fail(std::string("no form ") + info.formName + " among the application's components");
   return true;
 }
 
 void ScriptHost::CloseAll() {
-  for (auto& [name, m] : modules_)
-    if (m.Form) m.Form->Close();  // a form closed already ignores it
+  modules_.CloseAll();
 }
 
 // Whether a user can reach a control: it and its parents are visible, where
@@ -285,135 +279,201 @@ bool ScriptHost::Reachable(const TControl* c) const {
   for (; c; c = c->Parent()) {
     if (c->Visible) continue;
     bool moduleForm = false;
-    for (const auto& [name, m] : modules_) moduleForm |= c == m.Form;
+    for (const auto& [name, m] : modules_.Modules()) moduleForm |= c == m.Form;
     if (!moduleForm) return false;
   }
   return true;
 }
 
+// ---- commands ----------------------------------------------------------------
+
+// The commands: name, the fewest words after it, and what it does. A new
+// command is one row here and one handler.
+const std::vector<ScriptHost::Command>& ScriptHost::Commands() {
+  static const std::vector<Command> table{
+      {"echo", 0, &ScriptHost::Echo},
+      {"windir", 1, &ScriptHost::WinDir},
+      {"load", 1, &ScriptHost::LoadCommand},
+      {"use", 1, &ScriptHost::Use},
+      {"close", 0, &ScriptHost::CloseCommand},
+      {"answer", 0, &ScriptHost::Answer},
+      {"print", 0, &ScriptHost::PrintCommand},
+      {"mouse", 0, &ScriptHost::MouseCommand},
+      {"screenshot", 1, &ScriptHost::ScreenshotCommand},
+      {"entry", 1, &ScriptHost::Entry},
+      {"select", 4, &ScriptHost::Select},
+      {"process", 0, &ScriptHost::Process},
+      {"click", 1, &ScriptHost::ClickCommand},
+      {"dblclick", 1, &ScriptHost::DblClickCommand},
+      {"text", 1, &ScriptHost::TextCommand},
+      {"key", 2, &ScriptHost::KeyCommand},
+      {"choose", 2, &ScriptHost::ChooseCommand},
+  };
+  return table;
+}
+
 bool ScriptHost::Dispatch(const std::vector<std::string>& w, const std::string& line) {
   const std::string& cmd = w[0];
-  auto need = [&](size_t n) {
-    if (w.size() < n + 1) throw Exception(cmd + " needs " + std::to_string(n) + " argument(s)");
-  };
-  if (cmd == "echo") {
-    out_ << Trim(line.substr(line.find("echo") + 4)) << '\n';
-    return true;
+  for (const Command& c : Commands()) {
+    if (cmd != c.Name) continue;
+    if (w.size() < c.Args + 1)
+      throw Exception(cmd + " needs " + std::to_string(c.Args) + " argument(s)");
+    return (this->*c.Run)(w, line);
   }
-  if (cmd == "windir") {
-    need(1);
-    setenv("KESTRIN_WINDIR", w[1].c_str(), 1);
-    return true;
-  }
-  if (cmd == "load") {
-    need(1);
-    return Load(w[1]);
-  }
-  if (cmd == "use") {
-    need(1);
-    if (!modules_.count(w[1])) return Fail(w[1] + " is not loaded");
-    current_ = w[1];
-    return true;
-  }
-  if (cmd == "close") {
-    Module* m = Current();
-    if (!m || !m->Form) return Fail("no module form to close");
-    TCustomForm* f = m->Form;
-    f->Close();
-    return true;
-  }
-  if (cmd == "answer") return Answer(w, line);
-  if (cmd == "print") return Print(w);
-  if (cmd == "mouse") return Mouse(w);
-  if (cmd == "screenshot") {
-    need(1);
-    if (!Screenshot) return Fail("screenshot needs the desktop window");
-    return Screenshot(w[1]) || Fail("screenshot failed: " + w[1]);
-  }
-  if (cmd == "entry") {
-    need(1);
-    TComponent* root = Root();
-    auto* form = dynamic_cast<TCustomForm*>(root);
-    std::string msg;
-    if (!form || !form->ScriptQuery({"entry", w[1]}, msg)) return Fail(msg.empty() ? "no entries here" : msg);
-    return true;
-  }
-  if (cmd == "select") {
-    need(4);
-    auto* g = dynamic_cast<TStringGrid*>(Find(w.size() > 5 ? w[5] : "FdGRID"));
-    if (!g) return Fail("no grid to select in");
-    g->SetSelection({StrToInt(w[1]), StrToInt(w[2]), StrToInt(w[3]), StrToInt(w[4])});
-    return true;
-  }
-  if (cmd == "process") return true;
+  return Fail("unknown command " + cmd);
+}
 
-  // Commands on a named component.
-  need(1);
+bool ScriptHost::Echo(const Words& w, const std::string& line) {
+  out_ << Trim(line.substr(line.find("echo") + 4)) << '\n';
+  return true;
+}
+
+bool ScriptHost::WinDir(const Words& w, const std::string&) {
+  setenv("KESTRIN_WINDIR", w[1].c_str(), 1);
+  return true;
+}
+
+bool ScriptHost::LoadCommand(const Words& w, const std::string&) {
+  return Load(w[1]);
+}
+
+bool ScriptHost::Use(const Words& w, const std::string&) {
+  if (!modules_.IsLoaded(w[1])) return Fail(w[1] + " is not loaded");
+  current_ = w[1];
+  return true;
+}
+
+bool ScriptHost::CloseCommand(const Words&, const std::string&) {
+  Module* m = Current();
+  if (!m || !m->Form) return Fail("no module form to close");
+  TCustomForm* f = m->Form;
+  f->Close();
+  return true;
+}
+
+bool ScriptHost::PrintCommand(const Words& w, const std::string&) {
+  return Print(w);
+}
+
+bool ScriptHost::MouseCommand(const Words& w, const std::string&) {
+  return Mouse(w);
+}
+
+bool ScriptHost::ScreenshotCommand(const Words& w, const std::string&) {
+  if (!Screenshot) return Fail("screenshot needs the desktop window");
+  return Screenshot(w[1]) || Fail("screenshot failed: " + w[1]);
+}
+
+bool ScriptHost::Entry(const Words& w, const std::string&) {
+  TComponent* root = Root();
+  auto* form = dynamic_cast<TCustomForm*>(root);
+  std::string msg;
+  if (!form || !form->ScriptQuery({"entry", w[1]}, msg))
+    return Fail(msg.empty() ? "no entries here" : msg);
+  return true;
+}
+
+bool ScriptHost::Select(const Words& w, const std::string&) {
+  auto* g = dynamic_cast<TStringGrid*>(Find(w.size() > 5 ? w[5] : "FdGRID"));
+  if (!g) return Fail("no grid to select in");
+  g->SetSelection({StrToInt(w[1]), StrToInt(w[2]), StrToInt(w[3]), StrToInt(w[4])});
+  return true;
+}
+
+bool ScriptHost::Process(const Words&, const std::string&) {
+  return true;
+}
+
+// The component a command on a named component works on (null, an error,
+// when there is none), refused (thrown) when a user could not use it: hidden,
+// disabled, or a menu item not enabled.
+TComponent* ScriptHost::Usable(const Words& w) {
+  TComponent* c = Find(w[1]);
+  if (!c) {
+    Fail("no component " + w[1]);
+    return nullptr;
+  }
+  auto* ctl = dynamic_cast<TControl*>(c);
+  auto* item = dynamic_cast<TMenuItem*>(c);
+  if (ctl && !Reachable(ctl)) throw Exception(w[1] + " is not showing");
+  if (ctl && !ctl->Enabled) throw Exception(w[1] + " is disabled");
+  if (item && (!item->Enabled || !item->Visible)) throw Exception(w[1] + " is not enabled");
+  return c;
+}
+
+bool ScriptHost::ClickCommand(const Words& w, const std::string&) {
+  TComponent* c = Usable(w);
+  if (!c) return false;
+  if (auto* item = dynamic_cast<TMenuItem*>(c))
+    item->Click();
+  else if (auto* ctl = dynamic_cast<TControl*>(c))
+    ctl->Click();
+  else
+    return Fail(w[1] + " cannot be clicked");
+  return true;
+}
+
+bool ScriptHost::DblClickCommand(const Words& w, const std::string&) {
   TComponent* c = Find(w[1]);
   if (!c) return Fail("no component " + w[1]);
   auto* ctl = dynamic_cast<TControl*>(c);
-  auto* item = dynamic_cast<TMenuItem*>(c);
-  auto usable = [&]() {
-    if (ctl && !Reachable(ctl)) throw Exception(w[1] + " is not showing");
-    if (ctl && !ctl->Enabled) throw Exception(w[1] + " is disabled");
-    if (item && (!item->Enabled || !item->Visible)) throw Exception(w[1] + " is not enabled");
-  };
-  if (cmd == "click") {
-    usable();
-    if (item) item->Click();
-    else if (ctl) ctl->Click();
-    else return Fail(w[1] + " cannot be clicked");
-    return true;
+  if (!ctl) return Fail(w[1] + " cannot be double-clicked");
+  Usable(w);
+  ctl->DblClick();
+  return true;
+}
+
+bool ScriptHost::TextCommand(const Words& w, const std::string&) {
+  TComponent* c = Usable(w);
+  if (!c) return false;
+  std::string value = w.size() > 2 ? w[2] : "";
+  if (auto* e = dynamic_cast<TEdit*>(c))
+    e->SetText(value);
+  else if (auto* cb = dynamic_cast<TComboBox*>(c)) {
+    cb->Text = value;
+    cb->SelStart = static_cast<int>(value.size());
+    cb->SelLength = 0;
+  } else
+    return Fail(w[1] + " has no text");
+  return true;
+}
+
+bool ScriptHost::KeyCommand(const Words& w, const std::string&) {
+  TComponent* c = Usable(w);
+  if (!c) return false;
+  auto* wc = dynamic_cast<TWinControl*>(c);
+  if (!wc) return Fail(w[1] + " takes no keys");
+  wc->SetFocus();
+  for (size_t i = 2; i < w.size(); ++i) {
+    std::string k = w[i];
+    // A word of several characters that is not a key name is typed as text.
+    if (k.size() > 1 && KeyOf(k) == k[0] && UpperCase(k) != "ENTER")
+      for (char ch : k) wc->KeyPress(ch);
+    else
+      wc->KeyPress(KeyOf(k));
   }
-  if (cmd == "dblclick") {
-    if (!ctl) return Fail(w[1] + " cannot be double-clicked");
-    usable();
-    ctl->DblClick();
-    return true;
-  }
-  if (cmd == "text") {
-    usable();
-    std::string value = w.size() > 2 ? w[2] : "";
-    if (auto* e = dynamic_cast<TEdit*>(c)) e->SetText(value);
-    else if (auto* cb = dynamic_cast<TComboBox*>(c)) {
-      cb->Text = value;
-      cb->SelStart = static_cast<int>(value.size());
-      cb->SelLength = 0;
-    } else return Fail(w[1] + " has no text");
-    return true;
-  }
-  if (cmd == "key") {
-    need(2);
-    usable();
-    auto* wc = dynamic_cast<TWinControl*>(c);
-    if (!wc) return Fail(w[1] + " takes no keys");
-    wc->SetFocus();
-    for (size_t i = 2; i < w.size(); ++i) {
-      std::string k = w[i];
-      // A word of several characters that is not a key name is typed as text.
-      if (k.size() > 1 && KeyOf(k) == k[0] && UpperCase(k) != "ENTER")
-        for (char ch : k) wc->KeyPress(ch);
-      else
-        wc->KeyPress(KeyOf(k));
-    }
-    return true;
-  }
-  if (cmd == "choose") {
-    need(2);
-    usable();
-    int i = StrToInt(w[2]);
-    if (auto* cb = dynamic_cast<TComboBox*>(c)) cb->Choose(i);
-    else if (auto* rg = dynamic_cast<TRadioGroup*>(c)) rg->SetItemIndex(i);
-    else if (auto* lb = dynamic_cast<TListBox*>(c)) {
-      if (lb->MultiSelect) lb->SetSelected(i, !lb->Selected(i));
-      else lb->ItemIndex = i;
-      if (lb->OnClick) lb->OnClick(lb);
-    } else if (auto* cbx = dynamic_cast<TCheckBox*>(c)) {
-      if (cbx->Checked != (i != 0)) cbx->Click();
-    } else return Fail(w[1] + " has nothing to choose");
-    return true;
-  }
-  return Fail("unknown command " + cmd);
+  return true;
+}
+
+bool ScriptHost::ChooseCommand(const Words& w, const std::string&) {
+  TComponent* c = Usable(w);
+  if (!c) return false;
+  int i = StrToInt(w[2]);
+  if (auto* cb = dynamic_cast<TComboBox*>(c))
+    cb->Choose(i);
+  else if (auto* rg = dynamic_cast<TRadioGroup*>(c))
+    rg->SetItemIndex(i);
+  else if (auto* lb = dynamic_cast<TListBox*>(c)) {
+    if (lb->MultiSelect)
+      lb->SetSelected(i, !lb->Selected(i));
+    else
+      lb->ItemIndex = i;
+    if (lb->OnClick) lb->OnClick(lb);
+  } else if (auto* cbx = dynamic_cast<TCheckBox*>(c)) {
+    if (cbx->Checked != (i != 0)) cbx->Click();
+  } else
+    return Fail(w[1] + " has nothing to choose");
+  return true;
 }
 
 bool ScriptHost::Answer(const std::vector<std::string>& w, const std::string& line) {
@@ -428,12 +488,16 @@ bool ScriptHost::Answer(const std::vector<std::string>& w, const std::string& li
     int mr = b == "OK" ? mrOk : b == "CANCEL" ? mrCancel : b == "YES" ? mrYes : b == "NO" ? mrNo
            : b == "ABORT" ? mrAbort : b == "RETRY" ? mrRetry : b == "IGNORE" ? mrIgnore : -1;
     if (mr < 0) return Fail("unknown button " + w[2]);
-    sp->QueueButton(mr);
+    A a{A::Button, mr};
+    a.source = Where(line);
+    sp->Queue(std::move(a));
     return true;
   }
   if (kind == "input") {
     bool cancel = w.size() >= 3 && w[2] == "-cancel";
-    sp->QueueInput(!cancel, w.size() >= 3 && !cancel ? w[2] : "");
+    A a{A::Input, mrOk, !cancel, w.size() >= 3 && !cancel ? w[2] : ""};
+    a.source = Where(line);
+    sp->Queue(std::move(a));
     return true;
   }
   if (kind == "save") {
@@ -441,6 +505,7 @@ bool ScriptHost::Answer(const std::vector<std::string>& w, const std::string& li
     a.ok = !(w.size() < 3 || w[2] == "-cancel");
     if (a.ok) a.text = w[2];
     if (w.size() >= 4) a.filterIndex = StrToInt(w[3]);
+    a.source = Where(line);
     sp->Queue(std::move(a));
     return true;
   }
@@ -448,6 +513,7 @@ bool ScriptHost::Answer(const std::vector<std::string>& w, const std::string& li
     A a{A::Printer};
     a.ok = !(w.size() >= 3 && w[2] == "-cancel");
     if (a.ok && w.size() >= 3) a.text = w[2];
+    a.source = Where(line);
     sp->Queue(std::move(a));
     return true;
   }
@@ -469,10 +535,12 @@ bool ScriptHost::Answer(const std::vector<std::string>& w, const std::string& li
         f.SetStyle(st);
       };
     }
+    a.source = Where(line);
     sp->Queue(std::move(a));
     return true;
   }
   if (kind == "modal") {
+    blockSource_ = Where(line);
     collecting_ = true;
     depth_ = 0;
     block_.clear();
@@ -482,13 +550,16 @@ bool ScriptHost::Answer(const std::vector<std::string>& w, const std::string& li
   // the next modal window answers through its own dialog logic.
   std::vector<std::string> words(w.begin() + 1, w.end());
   if (words[0] == "dialog") words.erase(words.begin());
-  sp->QueueModal([this, words](TCustomForm& form) {
-    if (!form.ScriptAnswer(words)) {
+  A a{A::Modal};
+  a.modal = [this, words](TCustomForm& form) {
+    if (!AnswerDialog(form, words)) {
       Fail("the dialog " + std::string(form.ClassName()) + " does not take that answer");
       return static_cast<int>(mrCancel);
     }
     return form.ModalResult == mrNone ? static_cast<int>(mrOk) : form.ModalResult();
-  });
+  };
+  a.source = Where(line);
+  sp->Queue(std::move(a));
   return true;
 }
 
@@ -528,171 +599,218 @@ static void PrintGrid(std::ostream& os, const TStringGrid& g) {
   }
 }
 
-bool ScriptHost::Print(const std::vector<std::string>& w) {
+// The things "print" shows: the word, the fewest words after it, the usage
+// shown when they are missing, and what prints it. A new one is one row.
+const std::vector<ScriptHost::PrintItem>& ScriptHost::PrintItems() {
+  static const std::vector<PrintItem> table{
+      {"grid", 0, "", &ScriptHost::PrintGrids},
+      {"shown", 0, "", &ScriptHost::PrintShown},
+      {"master", 0, "", &ScriptHost::PrintGrids},
+      {"messages", 0, "", &ScriptHost::PrintMessages},
+      {"modals", 0, "", &ScriptHost::PrintModals},
+      {"clipboard", 0, "", &ScriptHost::PrintClipboard},
+      {"file", 1, "print file PATH", &ScriptHost::PrintFile},
+      {"entries", 0, "", &ScriptHost::PrintQuery},
+      {"state", 0, "", &ScriptHost::PrintQuery},
+      {"menu", 1, "print menu NAME", &ScriptHost::PrintMenu},
+      {"props", 1, "print props NAME", &ScriptHost::PrintProps},
+      {"cursor", 0, "", &ScriptHost::PrintCursor},
+      {"terminated", 0, "", &ScriptHost::PrintTerminated},
+  };
+  return table;
+}
+
+bool ScriptHost::Print(const Words& w) {
   if (w.size() < 2) return Fail("print what?");
+  std::string known;
+  for (const PrintItem& item : PrintItems()) {
+    known += (known.empty() ? "" : ", ") + std::string(item.What);
+    if (w[1] != item.What) continue;
+    if (w.size() < item.Args + 2) return Fail(item.Usage);
+    return (this->*item.Run)(w);
+  }
+  return Fail("print what? (" + known + ")");
+}
+
+bool ScriptHost::PrintGrids(const Words& w) {
   const std::string& what = w[1];
-  if (what == "grid" || what == "master") {
-    std::string name = w.size() > 2 ? w[2] : what == "grid" ? "FdGRID" : "MGrid";
-    auto* g = dynamic_cast<TStringGrid*>(Find(name));
-    if (!g) return Fail("no grid " + name);
-    if (what == "grid" && !g->Visible) out_ << "(no table shown)\n";
-    PrintGrid(out_, *g);
+  std::string name = w.size() > 2 ? w[2] : what == "grid" ? "FdGRID" : "MGrid";
+  auto* g = dynamic_cast<TStringGrid*>(Find(name));
+  if (!g) return Fail("no grid " + name);
+  if (what == "grid" && !g->Visible) out_ << "(no table shown)\n";
+  PrintGrid(out_, *g);
+  return true;
+}
+
+bool ScriptHost::PrintShown(const Words& w) {
+  auto* g = dynamic_cast<TNewGrid*>(Find(w.size() > 2 ? w[2] : "FdGRID"));
+  if (!g) return Fail("no view grid");
+  if (!g->Visible) {
+    out_ << "(no table shown)\n";
     return true;
   }
-  if (what == "shown") {
-    auto* g = dynamic_cast<TNewGrid*>(Find(w.size() > 2 ? w[2] : "FdGRID"));
-    if (!g) return Fail("no view grid");
-    if (!g->Visible) {
-      out_ << "(no table shown)\n";
-      return true;
-    }
-    TCanvas canvas;
-    for (int r = 0; r < g->RowCount(); ++r) {
-      for (int c = 0; c < g->ColCount(); ++c) {
-        canvas.ClearOps();
-        g->PaintCellAt(canvas, c, r, g->CellRectUnscrolled(c, r));
-        TFormatOptions fmt;
-        TGridDrawState st = g->CellState(c, r);
-        if (g->OnGetCellFormat) g->OnGetCellFormat(g, c, r, st, fmt);
-        std::string text, fg, bg;
-        for (const auto& op : canvas.Ops()) {
-          if (op.kind == TCanvas::Op::Text) {
-            text += (text.empty() ? "" : "⏎") + op.text;
-            fg = ColorName(op.fontColor);
-          } else {
-            bg = ColorName(op.brush);
-          }
+  TCanvas canvas;
+  for (int r = 0; r < g->RowCount(); ++r) {
+    for (int c = 0; c < g->ColCount(); ++c) {
+      canvas.ClearOps();
+      g->PaintCellAt(canvas, c, r, g->CellRectUnscrolled(c, r));
+      TFormatOptions fmt;
+      TGridDrawState st = g->CellState(c, r);
+      if (g->OnGetCellFormat) g->OnGetCellFormat(g, c, r, st, fmt);
+      std::string text, fg, bg;
+      for (const auto& op : canvas.Ops()) {
+        if (op.kind == TCanvas::Op::Text) {
+          text += (text.empty() ? "" : "⏎") + op.text;
+          fg = ColorName(op.fontColor);
+        } else {
+          bg = ColorName(op.brush);
         }
-        bool fixed = st & gdFixed, sel = (st & (gdSelected | gdFocused)) != 0;
-        std::string dfg = fixed ? "windowtext" : sel ? "highlighttext" : "windowtext";
-        std::string dbg = fixed ? "btnface" : sel ? "highlight" : "window";
-        out_ << (c ? "\t" : "") << (fmt.HorAlign == 1 ? ">" : fmt.HorAlign == 2 ? "^" : "") << text;
-        if ((!fg.empty() && fg != dfg) || (!bg.empty() && bg != dbg))
-          out_ << "{" << (fg.empty() ? dfg : fg) << "/" << (bg.empty() ? dbg : bg) << "}";
       }
-      out_ << '\n';
+      bool fixed = st & gdFixed, sel = (st & (gdSelected | gdFocused)) != 0;
+      std::string dfg = fixed ? "windowtext" : sel ? "highlighttext" : "windowtext";
+      std::string dbg = fixed ? "btnface" : sel ? "highlight" : "window";
+      out_ << (c ? "\t" : "") << (fmt.HorAlign == 1 ? ">" : fmt.HorAlign == 2 ? "^" : "") << text;
+      if ((!fg.empty() && fg != dfg) || (!bg.empty() && bg != dbg))
+        out_ << "{" << (fg.empty() ? dfg : fg) << "/" << (bg.empty() ? dbg : bg) << "}";
     }
-    out_ << "widths:";
-    for (int c = 0; c < g->ColCount(); ++c) out_ << ' ' << g->ColWidths(c);
-    out_ << "\nheights:";
-    for (int r = 0; r < g->RowCount(); ++r) out_ << ' ' << g->RowHeights(r);
     out_ << '\n';
-    return true;
   }
-  if (what == "messages") {
-    auto* sp = Application()->Scripted();
-    if (!sp) return Fail("no scripted presenter");
-    int i = 0;
-    for (const auto& m : sp->Messages())
-      out_ << "message " << ++i << ": " << MsgDlgTypeName(m.Type) << " [" << ButtonsText(m.Buttons)
-           << "] \"" << Escape(m.Text) << "\"\n";
-    if (i == 0) out_ << "(no messages)\n";
-    return true;
-  }
-  if (what == "modals") {
-    auto* sp = Application()->Scripted();
-    for (const auto& m : sp->ModalLog()) out_ << m << '\n';
-    return true;
-  }
-  if (what == "clipboard") {
-    out_ << Escape(Clipboard()->AsText()) << '\n';
-    return true;
-  }
-  if (what == "file") {
-    if (w.size() < 3) return Fail("print file PATH");
-    out_ << ReadFileText(w[2]);
-    return true;
-  }
-  if (what == "entries" || what == "state") {
-    auto* form = dynamic_cast<TCustomForm*>(Root());
-    std::string text;
-    if (!form || !form->ScriptQuery({what}, text)) return Fail("this window has no " + what);
-    out_ << text;
-    return true;
-  }
-  if (what == "menu") {
-    if (w.size() < 3) return Fail("print menu NAME");
-    TComponent* c = Find(w[2]);
-    if (auto* pm = dynamic_cast<TPopupMenu*>(c)) DescribeMenu(out_, pm->Items(), 0);
-    else if (auto* mi = dynamic_cast<TMenuItem*>(c)) DescribeMenu(out_, mi, 0);
-    else if (auto* tb = dynamic_cast<TToolButton*>(c); tb && tb->DropdownMenu)
-      DescribeMenu(out_, tb->DropdownMenu->Items(), 0);
-    else if (auto* bar = dynamic_cast<TToolBar*>(c)) {
-      // A tool bar: its buttons, each with its drop-down menu.
-      for (int i = 0; i < bar->ButtonCount(); ++i) {
-        TToolButton* b = bar->Buttons(i);
-        out_ << "[" << b->Caption() << "]";
-        if (!b->Name().empty()) out_ << " (" << b->Name() << ")";
-        if (!b->Visible) out_ << " [hidden]";
-        if (!b->Enabled) out_ << " [disabled]";
+  out_ << "widths:";
+  for (int c = 0; c < g->ColCount(); ++c) out_ << ' ' << g->ColWidths(c);
+  out_ << "\nheights:";
+  for (int r = 0; r < g->RowCount(); ++r) out_ << ' ' << g->RowHeights(r);
+  out_ << '\n';
+  return true;
+}
+
+bool ScriptHost::PrintMessages(const Words& w) {
+  auto* sp = Application()->Scripted();
+  if (!sp) return Fail("no scripted presenter");
+  int i = 0;
+  for (const auto& m : sp->Messages())
+    out_ << "message " << ++i << ": " << MsgDlgTypeName(m.Type) << " [" << ButtonsText(m.Buttons)
+         << "] \"" << Escape(m.Text) << "\"\n";
+  if (i == 0) out_ << "(no messages)\n";
+  return true;
+}
+
+bool ScriptHost::PrintModals(const Words& w) {
+  auto* sp = Application()->Scripted();
+  for (const auto& m : sp->ModalLog()) out_ << m << '\n';
+  return true;
+}
+
+bool ScriptHost::PrintClipboard(const Words& w) {
+  out_ << Escape(Clipboard()->AsText()) << '\n';
+  return true;
+}
+
+bool ScriptHost::PrintFile(const Words& w) {
+  out_ << ReadFileText(w[2]);
+  return true;
+}
+
+bool ScriptHost::PrintQuery(const Words& w) {
+  const std::string& what = w[1];
+  auto* form = dynamic_cast<TCustomForm*>(Root());
+  std::string text;
+  if (!form || !form->ScriptQuery({what}, text)) return Fail("this window has no " + what);
+  out_ << text;
+  return true;
+}
+
+bool ScriptHost::PrintMenu(const Words& w) {
+  TComponent* c = Find(w[2]);
+  if (auto* pm = dynamic_cast<TPopupMenu*>(c))
+    DescribeMenu(out_, pm->Items(), 0);
+  else if (auto* mi = dynamic_cast<TMenuItem*>(c))
+    DescribeMenu(out_, mi, 0);
+  else if (auto* tb = dynamic_cast<TToolButton*>(c); tb && tb->DropdownMenu)
+    DescribeMenu(out_, tb->DropdownMenu->Items(), 0);
+  else if (auto* bar = dynamic_cast<TToolBar*>(c)) {
+    // A tool bar: its buttons, each with its drop-down menu.
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
+      TToolButton* b = bar->Buttons(i);
+      out_ << "[" << b->Caption() << "]";
+      if (!b->Name().empty()) out_ << " (" << b->Name() << ")";
+      if (!b->Visible) out_ << " [hidden]";
+      if (!b->Enabled) out_ << " [disabled]";
+      out_ << '\n';
+      if (b->DropdownMenu) DescribeMenu(out_, b->DropdownMenu->Items(), 1);
+    }
+  } else
+    return Fail("no menu " + w[2]);
+  return true;
+}
+
+bool ScriptHost::PrintProps(const Words& w) {
+  TComponent* c = Find(w[2]);
+  if (!c) return Fail("no component " + w[2]);
+  out_ << c->Name() << ": " << c->ClassName() << '\n';
+  if (auto* ctl = dynamic_cast<TControl*>(c)) {
+    out_ << "  visible " << ctl->Visible() << ", showing " << ctl->Showing() << ", enabled "
+         << ctl->Enabled() << '\n';
+    out_ << "  bounds " << ctl->Left() << ' ' << ctl->Top() << ' ' << ctl->Width() << ' '
+         << ctl->Height() << '\n';
+    out_ << "  parent " << (ctl->Parent() ? ctl->Parent()->Name() : std::string("(none)")) << '\n';
+    if (!ctl->Caption().empty()) out_ << "  caption \"" << ctl->Caption() << "\"\n";
+    if (!ctl->Hint().empty()) out_ << "  hint \"" << ctl->Hint() << "\"\n";
+    if (auto* wc = dynamic_cast<TWinControl*>(ctl)) {
+      std::vector<std::string> kids;
+      for (int i = 0; i < wc->ControlCount(); ++i) kids.push_back(wc->Controls(i)->Name());
+      if (!kids.empty()) {
+        out_ << "  children";
+        for (auto& k : kids) out_ << ' ' << (k.empty() ? "(unnamed)" : k);
         out_ << '\n';
-        if (b->DropdownMenu) DescribeMenu(out_, b->DropdownMenu->Items(), 1);
       }
     }
-    else return Fail("no menu " + w[2]);
-    return true;
   }
-  if (what == "props") {
-    if (w.size() < 3) return Fail("print props NAME");
-    TComponent* c = Find(w[2]);
-    if (!c) return Fail("no component " + w[2]);
-    out_ << c->Name() << ": " << c->ClassName() << '\n';
-    if (auto* ctl = dynamic_cast<TControl*>(c)) {
-      out_ << "  visible " << ctl->Visible() << ", showing " << ctl->Showing() << ", enabled "
-           << ctl->Enabled() << '\n';
-      out_ << "  bounds " << ctl->Left() << ' ' << ctl->Top() << ' ' << ctl->Width() << ' '
-           << ctl->Height() << '\n';
-      out_ << "  parent " << (ctl->Parent() ? ctl->Parent()->Name() : std::string("(none)")) << '\n';
-      if (!ctl->Caption().empty()) out_ << "  caption \"" << ctl->Caption() << "\"\n";
-      if (!ctl->Hint().empty()) out_ << "  hint \"" << ctl->Hint() << "\"\n";
-      if (auto* wc = dynamic_cast<TWinControl*>(ctl)) {
-        std::vector<std::string> kids;
-        for (int i = 0; i < wc->ControlCount(); ++i) kids.push_back(wc->Controls(i)->Name());
-        if (!kids.empty()) {
-          out_ << "  children";
-          for (auto& k : kids) out_ << ' ' << (k.empty() ? "(unnamed)" : k);
-          out_ << '\n';
-        }
-      }
-    }
-    if (auto* e = dynamic_cast<TEdit*>(c)) out_ << "  text \"" << e->Text() << "\"\n";
-    if (auto* cb = dynamic_cast<TComboBox*>(c)) {
-      out_ << "  text \"" << cb->Text() << "\", item index " << cb->ItemIndex() << '\n';
-      for (int i = 0; i < cb->Items.Count(); ++i) out_ << "  item " << i << " \"" << cb->Items[i] << "\"\n";
-    }
-    if (auto* rg = dynamic_cast<TRadioGroup*>(c)) {
-      out_ << "  item index " << rg->ItemIndex() << '\n';
-      for (int i = 0; i < rg->Items.Count(); ++i) out_ << "  item " << i << " \"" << rg->Items[i] << "\"\n";
-    }
-    if (auto* lb = dynamic_cast<TListBox*>(c))
-      for (int i = 0; i < lb->Items.Count(); ++i)
-        out_ << "  item " << i << (lb->Selected(i) ? " [selected]" : "") << " \"" << lb->Items[i] << "\"\n";
-    if (auto* memo = dynamic_cast<TMemo*>(c))
-      for (int i = 0; i < memo->Lines.Count(); ++i) out_ << "  line \"" << memo->Lines[i] << "\"\n";
-    if (auto* cbx = dynamic_cast<TCheckBox*>(c)) out_ << "  checked " << cbx->Checked() << '\n';
-    if (auto* ga = dynamic_cast<TGauge*>(c))
-      out_ << "  progress " << ga->Progress() << " of " << ga->MinValue() << ".." << ga->MaxValue() << '\n';
-    if (auto* g = dynamic_cast<TStringGrid*>(c)) {
-      const TGridRect& s = g->Selection();
-      out_ << "  size " << g->ColCount() << " x " << g->RowCount() << ", fixed " << g->FixedCols() << ' '
-           << g->FixedRows() << ", selection " << s.Left << ' ' << s.Top << ' ' << s.Right << ' '
-           << s.Bottom << ", current " << g->Col() << ' ' << g->Row() << ", top row " << g->TopRow()
-           << ", left column " << g->LeftCol() << '\n';
-    }
-    if (auto* mi = dynamic_cast<TMenuItem*>(c))
-      out_ << "  caption \"" << mi->Caption() << "\", checked " << mi->Checked() << ", enabled "
-           << mi->Enabled() << ", visible " << mi->Visible() << ", items " << mi->Count() << '\n';
-    return true;
+  if (auto* e = dynamic_cast<TEdit*>(c)) out_ << "  text \"" << e->Text() << "\"\n";
+  if (auto* cb = dynamic_cast<TComboBox*>(c)) {
+    out_ << "  text \"" << cb->Text() << "\", item index " << cb->ItemIndex() << '\n';
+    for (int i = 0; i < cb->Items.Count(); ++i)
+      out_ << "  item " << i << " \"" << cb->Items[i] << "\"\n";
   }
-  if (what == "cursor") {
-    out_ << "cursor " << (Screen()->Cursor() == crHourGlass ? "hourglass" : Screen()->Cursor() == crHandPoint ? "hand" : "default") << '\n';
-    return true;
+  if (auto* rg = dynamic_cast<TRadioGroup*>(c)) {
+    out_ << "  item index " << rg->ItemIndex() << '\n';
+    for (int i = 0; i < rg->Items.Count(); ++i)
+      out_ << "  item " << i << " \"" << rg->Items[i] << "\"\n";
   }
-  if (what == "terminated") {
-    out_ << "terminated " << (Application()->Terminated() ? 1 : 0) << '\n';
-    return true;
+  if (auto* lb = dynamic_cast<TListBox*>(c))
+    for (int i = 0; i < lb->Items.Count(); ++i)
+      out_ << "  item " << i << (lb->Selected(i) ? " [selected]" : "") << " \"" << lb->Items[i]
+           << "\"\n";
+  if (auto* memo = dynamic_cast<TMemo*>(c))
+    for (int i = 0; i < memo->Lines.Count(); ++i) out_ << "  line \"" << memo->Lines[i] << "\"\n";
+  if (auto* cbx = dynamic_cast<TCheckBox*>(c)) out_ << "  checked " << cbx->Checked() << '\n';
+  if (auto* ga = dynamic_cast<TGauge*>(c))
+    out_ << "  progress " << ga->Progress() << " of " << ga->MinValue() << ".." << ga->MaxValue()
+         << '\n';
+  if (auto* g = dynamic_cast<TStringGrid*>(c)) {
+    const TGridRect& s = g->Selection();
+    out_ << "  size " << g->ColCount() << " x " << g->RowCount() << ", fixed " << g->FixedCols()
+         << ' ' << g->FixedRows() << ", selection " << s.Left << ' ' << s.Top << ' ' << s.Right
+         << ' ' << s.Bottom << ", current " << g->Col() << ' ' << g->Row() << ", top row "
+         << g->TopRow() << ", left column " << g->LeftCol() << '\n';
   }
-  return Fail("print what? (grid, shown, master, messages, modals, clipboard, file, entries, state, menu, props, cursor, terminated)");
+  if (auto* mi = dynamic_cast<TMenuItem*>(c))
+    out_ << "  caption \"" << mi->Caption() << "\", checked " << mi->Checked() << ", enabled "
+         << mi->Enabled() << ", visible " << mi->Visible() << ", items " << mi->Count() << '\n';
+  return true;
+}
+
+bool ScriptHost::PrintCursor(const Words& w) {
+  out_ << "cursor "
+       << (Screen()->Cursor() == crHourGlass   ? "hourglass"
+           : Screen()->Cursor() == crHandPoint ? "hand"
+                                               : "default")
+       << '\n';
+  return true;
+}
+
+bool ScriptHost::PrintTerminated(const Words& w) {
+  out_ << "terminated " << (Application()->Terminated() ? 1 : 0) << '\n';
+  return true;
 }
 
 }  // namespace kestrin

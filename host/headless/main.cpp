@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   {
     kestrin::ScriptHost host(std::cout);
     bool ok = path == "-" ? host.Run(std::cin, "-") : host.RunFile(path);
+    ok = host.EndScript() && ok;
     // Leaving the program closes the module forms that are still open.
     host.CloseAll();
     errors = ok ? 0 : host.Errors();

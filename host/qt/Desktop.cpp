@@ -10,7 +10,7 @@
 namespace kestrin::qt {
 
 Desktop::Desktop(std::ostream& out, bool scriptMode)
-    : renderer_(std::make_unique<Renderer>()), host_(out) {
+    : renderer_(std::make_unique<Renderer>()), host_(out, modules_) {
   InstallQtMetrics();
   if (scriptMode) {
     auto p = std::make_unique<ScriptPresenter>();
@@ -26,7 +26,7 @@ Desktop::Desktop(std::ostream& out, bool scriptMode)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
 
-  window_ = std::make_unique<MainWindow>(host_, scriptMode);
+  window_ = std::make_unique<MainWindow>(modules_, scriptMode);
   SetMainWindow(window_.get());
   host_.Screenshot = [this](const std::string& path) {
     return SaveScreenshot(ActiveWindow(), path);

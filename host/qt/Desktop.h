@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "host/ModuleHost.h"
 #include "host/headless/ScriptHost.h"
 #include "host/qt/MainWindow.h"
 #include "host/qt/Presenter.h"
@@ -29,6 +30,7 @@ class Desktop {
   Desktop& operator=(const Desktop&) = delete;
 
   ScriptHost& Host() { return host_; }
+  ModuleHost& Modules() { return modules_; }
   MainWindow& Window() { return *window_; }
   // The script presenter in script mode, else null.
   ScriptPresenter* Script() const { return script_; }
@@ -43,6 +45,7 @@ class Desktop {
 
  private:
   std::unique_ptr<Renderer> renderer_;
+  ModuleHost modules_;  // the loaded modules, unloaded after the window and the script host
   ScriptHost host_;
   ScriptPresenter* script_ = nullptr;  // owned by the application object
   std::unique_ptr<MainWindow> window_;

@@ -16,8 +16,8 @@
 
 namespace kestrin::qt {
 
-MainWindow::MainWindow(ScriptHost& host, bool scriptMode)
-    : host_(host),
+MainWindow::MainWindow(ModuleHost& modules, bool scriptMode)
+    : modules_(modules),
       scriptMode_(scriptMode),
       lock_(std::make_unique<HostLock>(GetWindowsDirectory())),
       tabs_(new QTabWidget(this)),
@@ -38,8 +38,8 @@ MainWindow::MainWindow(ScriptHost& host, bool scriptMode)
   Renderer::Instance()->ExcludeForm(hostForm_);
   hostForm_->Visible = true;
 
-  host_.MakeScrollBox = [this](const std::string& module) { return MakeScrollBox(module); };
-  host_.OnToggle = [this](ScriptHost::Module& m) { Toggle(m); };
+  modules_.MakeScrollBox = [this](const std::string& module) { return MakeScrollBox(module); };
+  modules_.OnToggle = [this](ModuleHost::Module& m) { Toggle(m); };
 
   // Messages posted outside a user's action (and a termination request) are
   // seen within a moment.
@@ -53,9 +53,9 @@ MainWindow::MainWindow(ScriptHost& host, bool scriptMode)
 
 MainWindow::~MainWindow() {
   if (Renderer* r = Renderer::Instance()) r->AfterUserAction = nullptr;
-  host_.MakeScrollBox = nullptr;
-  host_.OnToggle = nullptr;
-  for (auto& [name, m] : host_.Modules())
+  modules_.MakeScrollBox = nullptr;
+  modules_.OnToggle = nullptr;
+  for (auto& [name, m] : modules_.Modules())
     if (m.Box && Renderer::Instance()) Renderer::Instance()->RemoveRoot(m.Box);
 }
 
@@ -87,7 +87,7 @@ TScrollBox* MainWindow::MakeScrollBox(const std::string& module) {
 }
 
 void MainWindow::AttachLoadedModules() {
-  for (auto& [name, m] : host_.Modules()) {
+  for (auto& [name, m] : modules_.Modules()) {
     auto pit = pages_.find(name);
     if (pit == pages_.end() || pit->second.Attached || !m.Form) continue;
     Page& page = pit->second;
@@ -106,9 +106,8 @@ void MainWindow::AttachLoadedModules() {
 
 void MainWindow::LoadModules(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    int before = host_.Errors();
-    host_.RunLine("load " + name);
-    if (host_.Errors() != before) Warn(name + " could not be loaded; the other modules work on");
+    // Why it failed stays in the module's record (Modules()).
+    if (!modules_.Load(name)) Warn(name + " could not be loaded; the other modules work on");
   }
   AttachLoadedModules();
   if (!tabs_->count())
@@ -133,11 +132,11 @@ void MainWindow::ShowModule(const std::string& module) {
 }
 
 bool MainWindow::FullView(const std::string& module) const {
-  auto it = host_.Modules().find(module);
-  return it != host_.Modules().end() && it->second.FullView;
+  auto it = modules_.Modules().find(module);
+  return it != modules_.Modules().end() && it->second.FullView;
 }
 
-void MainWindow::Toggle(ScriptHost::Module& m) {
+void MainWindow::Toggle(ModuleHost::Module& m) {
   auto it = pages_.find(m.Name);
   if (it == pages_.end()) return;
   bool full = m.FullView;
@@ -157,7 +156,7 @@ void MainWindow::Tick() {
 void MainWindow::CloseModules() {
   if (modulesClosed_) return;
   modulesClosed_ = true;
-  host_.CloseAll();
+  modules_.CloseAll();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/ScriptHost.h"
+#include "host/ModuleHost.h"
 #include "host/qt/HostLock.h"
 
 class QTabWidget;
@@ -27,10 +27,10 @@ namespace kestrin::qt {
 
 class MainWindow : public QMainWindow {
  public:
-  // host loads the modules (its MakeScrollBox and OnToggle hooks are set
+  // modules loads the modules (its MakeScrollBox and OnToggle hooks are set
   // here) and must outlive the window. In script mode a termination request
   // of a module does not close the window; the script runs on.
-  MainWindow(ScriptHost& host, bool scriptMode);
+  MainWindow(ModuleHost& modules, bool scriptMode);
   ~MainWindow() override;
 
   // Loads modules by name ("CorpView", …); a module that fails is reported
@@ -60,11 +60,11 @@ class MainWindow : public QMainWindow {
     bool Attached = false;
   };
   TScrollBox* MakeScrollBox(const std::string& module);
-  void Toggle(ScriptHost::Module& m);
+  void Toggle(ModuleHost::Module& m);
   void Warn(const std::string& text);
   void Tick();
 
-  ScriptHost& host_;
+  ModuleHost& modules_;
   bool scriptMode_;
   std::unique_ptr<HostLock> lock_;
   TForm* hostForm_ =

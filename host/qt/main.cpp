@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
     desktop.Window().show();
     if (!script.empty()) {
       QTimer::singleShot(0, [&] {
-        rc = desktop.RunScript(script) ? 0 : 1;
+        bool ok = desktop.RunScript(script);
+        ok = desktop.Host().EndScript() && ok;
+        rc = ok ? 0 : 1;
         if (!shot.empty()) {
           desktop.Window().AttachLoadedModules();
           if (!kestrin::qt::Desktop::SaveScreenshot(&desktop.Window(), shot)) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Export.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
@@ -18,12 +19,12 @@ namespace kestrin {
 
 // A document that cannot be written or printed; the message says which file
 // or printer and why.
-class EPrinterError : public Exception {
+class KESTRIN_EXPORT EPrinterError : public Exception {
  public:
   using Exception::Exception;
 };
 
-class TPrinter {
+class KESTRIN_EXPORT TPrinter {
  public:
   // Device pixels per inch of the page canvas.
   static constexpr int kDpi = 300;

@@ -7,7 +7,7 @@
 #include "contracts/Plugins.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
-#include "plugins/kit/PluginDialog.h"
+#include "services/dialogkit/PluginDialog.h"
 
 namespace kestrin {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 constexpr int kMinWidth = 20;
 constexpr int kMaxWidth = 1000;
 
-class TColWidthDialog : public plugin::TPluginDialog {
+class TColWidthDialog : public dialogkit::TPluginDialog {
  public:
   TColWidthDialog(const std::string& lang, bool gauto, int gdefw) : TPluginDialog(lang) {
     Caption = Tr("欄寬設定", "Column Width");
@@ -52,21 +52,6 @@ class TColWidthDialog : public plugin::TPluginDialog {
     }
     AutoWidth = chkAuto->Checked;
     DefaultWidth = w;
-    return true;
-  }
-
-  // "auto=0|1" and "width=N", in any order, each at most once.
-  bool ApplyOkWords(const std::vector<std::string>& args) override {
-    for (const std::string& a : args) {
-      std::string w = LowerCase(a);
-      if (w == "auto=0" || w == "auto=1") {
-        if (chkAuto->Checked != (w == "auto=1")) chkAuto->Click();
-      } else if (w.rfind("width=", 0) == 0) {
-        edtWidth->SetText(a.substr(6));
-      } else {
-        return false;
-      }
-    }
     return true;
   }
 };

@@ -14,8 +14,8 @@
 #include "contracts/Plugins.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
-#include "plugins/kit/PluginDialog.h"
 #include "services/coreutil/CoreUtil.h"
+#include "services/dialogkit/PluginDialog.h"
 
 namespace kestrin {
 namespace {
@@ -69,10 +69,10 @@ constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2100;
 constexpr int kDayCells = 42;
 
-class TCalendarDialog : public plugin::TPluginDialog {
+class TCalendarDialog : public dialogkit::TPluginDialog {
  public:
   TCalendarDialog(const std::string& lang, char freq, const std::string& initial)
-      : TPluginDialog(lang), freq_(freq), period_(PeriodOf(freq)) {
+      : TPluginDialog(lang), period_(PeriodOf(freq)) {
     Caption = Tr("選擇日期", "Pick a Date");
     SetClientSize(320, 340);
     std::string start =
@@ -124,34 +124,6 @@ class TCalendarDialog : public plugin::TPluginDialog {
   bool Accept() override {
     Answer = ChosenText();
     return true;
-  }
-
-  // "ok DATE": a date text the frequency accepts.
-  bool ApplyOkWords(const std::vector<std::string>& args) override {
-    if (args.empty()) return true;
-    const std::string& date = args[0];
-    if (args.size() != 1 || !CheckDate(date, std::string(1, freq_))) return false;
-    int y = StrToInt(date.substr(0, 4));
-    if (y < firstYear_ || y > lastYear_) return false;
-    cmbYear->Choose(y - firstYear_);
-    switch (period_) {
-      case TPeriod::Day:
-      case TPeriod::Week: {
-        cmbMonth->Choose(StrToInt(date.substr(4, 2)) - 1);
-        int d = StrToInt(date.substr(6, 2));
-        for (TButton* b : dayButtons)
-          if (b->Visible && b->Caption() == IntToStr(d)) b->Click();
-        break;
-      }
-      case TPeriod::Month:
-      case TPeriod::Quarter:
-      case TPeriod::Half:
-        rdoPeriod->SetItemIndex((StrToInt(date.substr(4, 2)) - 1) / MonthsPerItem(period_));
-        break;
-      case TPeriod::Year:
-        break;
-    }
-    return ChosenText() == date || period_ == TPeriod::Week;
   }
 
  private:
@@ -272,7 +244,6 @@ class TCalendarDialog : public plugin::TPluginDialog {
     return std::string();
   }
 
-  char freq_;
   TPeriod period_;
   int year_ = 2000, month_ = 1, day_ = 1;
   int firstYear_ = kFirstYear, lastYear_ = kLastYear;

@@ -7,14 +7,14 @@
 
 #include "contracts/Plugins.h"
 #include "platform/Classes.h"
-#include "plugins/kit/ListChoice.h"
 #include "services/coreutil/TextUtil.h"
+#include "services/dialogkit/ListChoice.h"
 
 namespace kestrin {
 namespace {
 
-std::vector<plugin::TChoice> DateFormatChoices(bool chinese) {
-  std::vector<plugin::TChoice> v;
+std::vector<dialogkit::TChoice> DateFormatChoices(bool chinese) {
+  std::vector<dialogkit::TChoice> v;
   for (const TDateFormatInfo& f : DateFormatCodes()) {
     std::string name = chinese ? f.NameC : f.NameE;
     std::string preview = GetDateFormat("20240102", f.Code) + "    " +
@@ -33,9 +33,9 @@ class TBoxDateFmtClass : public TBoxDCls {
   // The modules always pass 1 and 0; the dialog needs neither.
   std::string PickDateFormat(const std::string& lang, const std::string& current, int,
                              int) override {
-    bool chinese = plugin::IsChinese(lang);
-    plugin::TListChoiceDialog dialog(lang, chinese ? "日期格式" : "Date Format",
-                                     DateFormatChoices(chinese), current);
+    bool chinese = dialogkit::IsChinese(lang);
+    dialogkit::TListChoiceDialog dialog(lang, chinese ? "日期格式" : "Date Format",
+                                        DateFormatChoices(chinese), current);
     if (dialog.ShowModal() != mrOk) return current;
     return dialog.Chosen;
   }

@@ -8,7 +8,7 @@
 #include "contracts/Plugins.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
-#include "plugins/kit/PluginDialog.h"
+#include "services/dialogkit/PluginDialog.h"
 
 namespace kestrin {
 namespace {
@@ -52,7 +52,7 @@ const TLayoutInfo* Info(int code) {
   return nullptr;
 }
 
-class TLayoutDialog : public plugin::TPluginDialog {
+class TLayoutDialog : public dialogkit::TPluginDialog {
  public:
   TLayoutDialog(const std::string& lang, int current, const std::string& dimCode,
                 const std::string& freqAndEntry)
@@ -82,19 +82,6 @@ class TLayoutDialog : public plugin::TPluginDialog {
     }
     Chosen = codes_[static_cast<size_t>(i)];
     return true;
-  }
-
-  // "ok CODE": one of the offered codes.
-  bool ApplyOkWords(const std::vector<std::string>& args) override {
-    if (args.empty()) return true;
-    int code = 0;
-    if (args.size() != 1 || !TryStrToInt(args[0], code)) return false;
-    for (size_t i = 0; i < codes_.size(); ++i)
-      if (codes_[i] == code) {
-        rdoLayout->SetItemIndex(static_cast<int>(i));
-        return true;
-      }
-    return false;
   }
 
  private:

@@ -6,14 +6,14 @@
 
 #include "contracts/Plugins.h"
 #include "platform/Classes.h"
-#include "plugins/kit/ListChoice.h"
 #include "services/coreutil/CoreUtil.h"
+#include "services/dialogkit/ListChoice.h"
 
 namespace kestrin {
 namespace {
 
-std::vector<plugin::TChoice> NaChoices(bool chinese) {
-  std::vector<plugin::TChoice> v;
+std::vector<dialogkit::TChoice> NaChoices(bool chinese) {
+  std::vector<dialogkit::TChoice> v;
   for (const TNaFormatInfo& f : NaFormats()) {
     std::string shown = GetNaSing(f.Format);
     if (shown.empty()) shown = chinese ? "(空白)" : "(blank)";
@@ -30,9 +30,9 @@ class TNaBoxClass : public TNaBoxCls {
   const char* ClassName() const override { return "TNaBoxClass"; }
 
   std::string PickNaFormat(const std::string& lang, const std::string& current) override {
-    bool chinese = plugin::IsChinese(lang);
-    plugin::TListChoiceDialog dialog(lang, chinese ? "NA格式" : "NA Format", NaChoices(chinese),
-                                     current);
+    bool chinese = dialogkit::IsChinese(lang);
+    dialogkit::TListChoiceDialog dialog(lang, chinese ? "NA格式" : "NA Format", NaChoices(chinese),
+                                        current);
     if (dialog.ShowModal() != mrOk) return current;
     return dialog.Chosen;
   }

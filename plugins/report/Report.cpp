@@ -15,8 +15,8 @@
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 #include "platform/printer/Printer.h"
-#include "plugins/kit/PluginDialog.h"
 #include "plugins/report/ReportLayout.h"
+#include "services/dialogkit/PluginDialog.h"
 
 namespace kestrin {
 namespace {
@@ -46,7 +46,7 @@ std::string SafeFileName(const std::string& title) {
   return s.empty() ? "Report" : s;
 }
 
-class TPrintDialog : public plugin::TPluginDialog {
+class TPrintDialog : public dialogkit::TPluginDialog {
  public:
   using TPageCount = std::function<int(bool landscape)>;
 
@@ -119,28 +119,6 @@ class TPrintDialog : public plugin::TPluginDialog {
     PrinterName.clear();
     OutputFile = file;
     return true;
-  }
-
-  // "ok FILE.pdf" prints to that file, "ok printer NAME" to a CUPS printer.
-  bool ApplyOkWords(const std::vector<std::string>& args) override {
-    if (args.empty()) return true;
-    if (LowerCase(args[0]) == "printer") {
-      int i = cmbPrinter->Items.IndexOf(plugin::JoinWords(args, 1));
-      if (i < 1) return false;
-      cmbPrinter->Choose(i);
-      return true;
-    }
-    cmbPrinter->Choose(0);
-    edtFile->SetText(plugin::JoinWords(args, 0));
-    return true;
-  }
-
-  // "portrait" and "landscape".
-  size_t ApplyWord(const std::vector<std::string>& words, size_t at) override {
-    std::string w = LowerCase(words[at]);
-    if (w != "portrait" && w != "landscape") return 0;
-    rdoOrient->SetItemIndex(w == "landscape" ? 1 : 0);
-    return 1;
   }
 
  private:

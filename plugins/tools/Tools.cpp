@@ -11,7 +11,7 @@
 #include "contracts/Plugins.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
-#include "plugins/kit/PluginDialog.h"
+#include "services/dialogkit/PluginDialog.h"
 
 namespace kestrin {
 namespace {
@@ -77,7 +77,7 @@ std::string JoinCodeList(const std::vector<std::string>& codes) {
   return s;
 }
 
-class TToolsDialog : public plugin::TPluginDialog {
+class TToolsDialog : public dialogkit::TPluginDialog {
  public:
   TToolsDialog(const std::string& lang, const std::string& nenu, const std::string& catalogue)
       : TPluginDialog(lang), menus_(ParseCatalogue(catalogue)), codes_(ParseCodeList(nenu)) {

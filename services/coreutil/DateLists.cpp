@@ -6,10 +6,10 @@
 
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
-#include "plugins/kit/PluginDialog.h"
 #include "services/coreutil/CoreUtil.h"
 #include "services/coreutil/TextUtil.h"
 #include "services/datastore/DataStore.h"
+#include "services/dialogkit/PluginDialog.h"
 
 namespace kestrin {
 
@@ -38,7 +38,7 @@ std::vector<std::string> SplitList(const std::string& s) {
 }
 
 // The date-list editor.
-class TDateListDialog : public plugin::TPluginDialog {
+class TDateListDialog : public dialogkit::TPluginDialog {
  public:
   TDateListDialog(const std::string& lang, const std::string& format, std::vector<std::string> all,
                   std::vector<std::string> chosen)
@@ -140,7 +140,7 @@ class TDateListDialog : public plugin::TPluginDialog {
 };
 
 // The range editor: five lengths, each a whole number from 1 to 9999.
-class TRangeDialog : public plugin::TPluginDialog {
+class TRangeDialog : public dialogkit::TPluginDialog {
  public:
   TRangeDialog(const std::string& lang, const TDateRang& r) : TPluginDialog(lang), rang(r) {
     Name = "frmDateRange";
@@ -171,16 +171,6 @@ class TRangeDialog : public plugin::TPluginDialog {
         return false;
       }
     rang = {v[0], v[1], v[2], v[3], v[4]};
-    return true;
-  }
-  // "ok D=45 M=6 …"
-  bool ApplyOkWords(const std::vector<std::string>& args) override {
-    for (const auto& a : args) {
-      if (a.size() < 3 || a[1] != '=') return false;
-      size_t k = std::string("DWMQY").find(static_cast<char>(std::toupper(a[0])));
-      if (k == std::string::npos) return false;
-      edits[k]->SetText(a.substr(2));
-    }
     return true;
   }
 };

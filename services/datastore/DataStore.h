@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Export.h"
 #include "platform/SysUtils.h"
 
 struct sqlite3;
@@ -34,7 +35,7 @@ inline constexpr const char* kDataBaseFileName = "kestrin.db";
 
 // A failure to open or read the database, or a refused request (unknown table,
 // unknown memo field). The message names the file or the table.
-class EDataStoreError : public Exception {
+class KESTRIN_EXPORT EDataStoreError : public Exception {
  public:
   using Exception::Exception;
 };
@@ -80,7 +81,7 @@ struct TSliceRequest {
 
 // The answer to a slice request, dense in request order: cell (c, i, d) for
 // code position c, item position i and date position d.
-class TValueSlice {
+class KESTRIN_EXPORT TValueSlice {
  public:
   TValueSlice() = default;
   TValueSlice(size_t codes, size_t items, size_t dates);
@@ -111,7 +112,7 @@ class TValueSlice {
 // The text is valid only during the call; the visitor must not call back into the store.
 using TSliceVisitor = std::function<void(size_t c, size_t i, size_t d, std::string_view value)>;
 
-class TDataStore {
+class KESTRIN_EXPORT TDataStore {
  public:
   // Opens a database file read-only. Throws EDataStoreError when the file is
   // missing, is not a database, or lacks the catalogue.

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "platform/Dialogs.h"
-#include "plugins/kit/PluginDialog.h"
 #include "services/datastore/DataStore.h"
+#include "services/dialogkit/PluginDialog.h"
 #include "services/fetchkit/FetchKit.h"
 
 namespace kestrin {
@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kLinkMark = "FTT";
 
 // The announcement window: the text in a read-only memo and an OK button.
-class TMemoWindow : public plugin::TPluginDialog {
+class TMemoWindow : public dialogkit::TPluginDialog {
  public:
   TMemoWindow(const std::string& title, const std::string& text) : TPluginDialog("C") {
     Name = "frmMemo";

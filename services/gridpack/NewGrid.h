@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Export.h"
 #include "platform/Grids.h"
 
 namespace kestrin {
@@ -42,7 +43,7 @@ using TGetCellFormatEvent = std::function<void(TObject* Sender, int Col, int Row
 using TAfDrawCellEvent = std::function<void(TObject* Sender, int Col, int Row, const TRect& Rect,
                                             TGridDrawState State, const TFormatOptions& FormatOptions)>;
 
-class TNewGrid : public TStringGrid {
+class KESTRIN_EXPORT TNewGrid : public TStringGrid {
  public:
   explicit TNewGrid(TComponent* owner);
   const char* ClassName() const override { return "TNewGrid"; }

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Export.h"
 
 namespace kestrin {
 
-class TIPCX : public TComponent {
+class KESTRIN_EXPORT TIPCX : public TComponent {
  public:
   TIPCX(TComponent* owner, std::string name);
   ~TIPCX() override;

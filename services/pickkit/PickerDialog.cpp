@@ -279,7 +279,7 @@ bool RunPicker(const std::string& context, const std::string& module, const std:
     auto store = TDataStore::OpenFolder(ctx.DataFolder);
     const TDataTable& t = store->Table(table);
     dialog = std::make_unique<TPickerDialog>(
-        lang, plugin::IsChinese(lang) ? t.DescC : t.DescE, OfferedCodes(*store, table),
+        lang, dialogkit::IsChinese(lang) ? t.DescC : t.DescE, OfferedCodes(*store, table),
         OfferedItems(*store, table), !NoItemOption(ctx.Options), style);
   } catch (const std::exception& e) {
     ShowMessage(e.what());

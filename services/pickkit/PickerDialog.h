@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "contracts/Records.h"
-#include "plugins/kit/PluginDialog.h"
 #include "services/datastore/DataStore.h"
+#include "services/dialogkit/PluginDialog.h"
 
 namespace kestrin::pick {
 
@@ -28,7 +28,7 @@ struct TPickerStyle {
   bool SingleItem = false;  // exactly one item is chosen (an item across many codes)
 };
 
-class TPickerDialog : public plugin::TPluginDialog {
+class TPickerDialog : public dialogkit::TPluginDialog {
  public:
   // offerItems false: the item list is not shown (picker option NOITEM).
   TPickerDialog(const std::string& lang, const std::string& caption, std::vector<TDataCode> codes,

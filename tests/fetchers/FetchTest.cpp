@@ -9,6 +9,7 @@
 #include <set>
 
 #include "data/SampleCalendar.h"
+#include "host/headless/DialogAnswers.h"
 #include "platform/Grids.h"
 #include "services/coreutil/DateLists.h"
 #include "services/coreutil/TextUtil.h"
@@ -457,7 +458,7 @@ TEST_F(FetchTest, AnnouncementCellsCarryTheFundLinkMarkAndOpenTheirText) {
   Presenter().QueueModal([&](TCustomForm& f) {
     auto* memo = dynamic_cast<TMemo*>(f.FindComponent("memText"));
     if (memo) shown = memo->Lines.Items();
-    EXPECT_TRUE(f.ScriptAnswer(Words("ok")));
+    EXPECT_TRUE(AnswerDialog(f, Words("ok")));
     return static_cast<int>(mrNone);
   });
   fundfetch::ShowMenoText(SampleEnv().Data, e.TableName(), "wdnr",

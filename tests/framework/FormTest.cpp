@@ -152,6 +152,24 @@ TEST_F(FormTest, SettingsSetChecksFontAndRanges) {
   EXPECT_EQ(form->FdGRID->DefaultRowHeight(), 20);
 }
 
+TEST_F(FormTest, ControlsOfAClosedFormNoLongerReachTheReleasedLists) {
+  WriteStandard();
+  WriteMenu("SGP", kMenu);
+  auto* form = Create<TfrmSgp>();
+  PostMessage(form->BitGo->Handle(), WM_USER + 9, 0, 0);  // still queued at the close
+  form->Close();
+  ASSERT_EQ(form->CodeList, nullptr);
+  // Each of these used a released list, map or grid before.
+  for (const char* item : {"M_GRIDSWAP", "MiAsc", "M_SELALL", "M_Search", "M_Del_R", "Mi_Sts"})
+    form->MenuItem(item)->Click();
+  form->BitGo->Click();
+  char key = '\r';
+  form->Edit1->KeyPress(key);
+  Application()->ProcessMessages();
+  EXPECT_TRUE(Presenter().Messages().empty());
+  EXPECT_EQ(form->CodeList, nullptr);
+}
+
 TEST_F(FormTest, CloseWritesTheSettingsBackInOrderAndDisposesTheLists) {
   WriteStandard();
   auto* form = Create<TfrmSgp>();

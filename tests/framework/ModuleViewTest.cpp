@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "framework/ModuleForm.h"
+#include "host/headless/DialogAnswers.h"
 #include "modules/corp/CorpView.h"
 #include "modules/fund/FundView.h"
 #include "modules/quote/QuoteView.h"
@@ -36,7 +37,8 @@ class ModuleViewTest : public ::testing::Test {
   }
   void AnswerPicker(const std::string& codes, const std::string& items) {
     Presenter().QueueModal([=](TCustomForm& f) {
-      return f.ScriptAnswer({"picker", codes, items}) ? static_cast<int>(mrOk) : static_cast<int>(mrCancel);
+      return AnswerDialog(f, {"picker", codes, items}) ? static_cast<int>(mrOk)
+                                                       : static_cast<int>(mrCancel);
     });
   }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "host/headless/DialogAnswers.h"
 #include "services/corppick/CorpPick.h"
 #include "services/fundpick/FundPick.h"
 #include "services/pickkit/PickerDialog.h"
@@ -128,7 +129,7 @@ class PickerDialogTest : public SampleTest {
         return static_cast<int>(mrCancel);
       }
       if (look) look(*dialog);
-      accepted = form.ScriptAnswer(Words(words));
+      accepted = AnswerDialog(form, Words(words));
       return static_cast<int>(mrNone);
     });
   }
@@ -292,10 +293,10 @@ TEST_F(PickerDialogTest, SearchListsCodesMatchingByCodeOrEitherName) {
     std::vector<std::string> listed;
     Presenter().QueueModal([&](TCustomForm& f) {
       auto& d = dynamic_cast<pick::TPickerDialog&>(f);
-      EXPECT_TRUE(f.ScriptAnswer(Words("search " + text)));
+      EXPECT_TRUE(AnswerDialog(f, Words("search " + text)));
       for (int i = 0; i < d.lstCodes->Items.Count(); ++i)
         listed.push_back(d.lstCodes->Items[i].substr(0, d.lstCodes->Items[i].find(' ')));
-      f.ScriptAnswer(Words("cancel"));
+      AnswerDialog(f, Words("cancel"));
       return static_cast<int>(mrNone);
     });
     TCorList codes;
@@ -316,7 +317,7 @@ TEST_F(PickerDialogTest, ChoicesSurviveASearchThatHidesThem) {
   Presenter().QueueModal([&](TCustomForm& f) {
     auto& d = dynamic_cast<pick::TPickerDialog&>(f);
     d.lstCodes->SetSelected(0, true);           // a, with the whole list shown
-    f.ScriptAnswer(Words("search " + b.Code));  // only b listed now
+    AnswerDialog(f, Words("search " + b.Code));  // only b listed now
     EXPECT_EQ(d.lstCodes->Items.Count(), 1);
     d.lstCodes->SetSelected(0, true);
     d.lstItems->SetSelected(1, true);

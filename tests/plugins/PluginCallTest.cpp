@@ -47,6 +47,18 @@ TEST_F(PluginCallTest, EveryCallLoadsThePackageAgain) {
   EXPECT_TRUE(presenter->Messages().empty());
 }
 
+TEST_F(PluginCallTest, APackageLoadedTwiceKeepsItsClassesUntilItsLastUnload) {
+  SetPackageFolder(TestPackageFolder("good"));
+  HMODULE outer = LoadPackage("pkDate.BPL");
+  // A call in between loads and unloads the same package again.
+  EXPECT_EQ(PickDateThroughPlugin(), "good:D:C:20240131");
+  EXPECT_NE(FindClass(TFDCalr_Cls::kClassName), nullptr) << "the outer load still holds it";
+  EXPECT_EQ(PickDateThroughPlugin(), "good:D:C:20240131") << "and a second call still finds it";
+  UnloadPackage(outer);
+  EXPECT_EQ(FindClass(TFDCalr_Cls::kClassName), nullptr);
+  EXPECT_FALSE(IsMapped("testpkg/good/pkDate.BPL"));
+}
+
 struct FailingCase {
   const char* folder;
   bool warned;                            // a warning box is shown

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/DialogAnswers.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
 
@@ -103,7 +104,7 @@ class PluginTest : public ::testing::Test {
   void AnswerNext(const std::string& words, std::function<void(TCustomForm&)> look = {}) {
     presenter->QueueModal([this, words, look](TCustomForm& form) {
       if (look) look(form);
-      accepted = form.ScriptAnswer(Words(words));
+      accepted = AnswerDialog(form, Words(words));
       return static_cast<int>(mrNone);
     });
   }

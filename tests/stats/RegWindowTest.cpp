@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "StatSupport.h"
+#include "host/headless/DialogAnswers.h"
 #include "platform/Graphics.h"
 
 namespace kestrin::testing {
@@ -48,7 +49,7 @@ TEST_F(RegWindowTest, ReportListsEveryCoefficientAndTheFitFigures) {
   auto columns = HandOver(Fit());
   Lines memo;
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
-    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc"}));
     memo = Memo(f);
   }));
   const Lines expected = {
@@ -74,7 +75,7 @@ TEST_F(RegWindowTest, ChineseReportKeepsItsColumnsWithWideCharacters) {
   auto columns = HandOver(Fit());
   Lines memo;
   EXPECT_TRUE(ShowReg("C", columns, [&](TCustomForm& f) {
-    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc"}));
     memo = Memo(f);
   }));
   ASSERT_EQ(memo.size(), 13u);
@@ -150,7 +151,7 @@ TEST_F(RegWindowTest, TwelveVariablesAreNumberedAndAnyCanBeDependentOrIndependen
     EXPECT_EQ(entries[11], "12-V12");
 
     // Four independent variables: K = 5 and five coefficient lines b0 .. b4.
-    EXPECT_TRUE(f.ScriptAnswer({"dependent", "12", "add", "1,2,10,11", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"dependent", "12", "add", "1,2,10,11", "calc"}));
     Lines memo = Memo(f);
     ASSERT_EQ(memo.size(), 15u);
     EXPECT_EQ(estimates(memo, 4, 5),
@@ -160,7 +161,7 @@ TEST_F(RegWindowTest, TwelveVariablesAreNumberedAndAnyCanBeDependentOrIndependen
     EXPECT_EQ(memo[11], "K             =                   5");
 
     EXPECT_TRUE(
-        f.ScriptAnswer({"clear", "dependent", "11", "remove", "1,2,11", "add", "12", "calc"}));
+        AnswerDialog(f, {"clear", "dependent", "11", "remove", "1,2,11", "add", "12", "calc"}));
     EXPECT_EQ(Items(f, "ListBox2"), (Lines{"10-V10", "12-V12"}));
     memo = Memo(f);
     ASSERT_EQ(memo.size(), 12u);
@@ -187,7 +188,7 @@ TEST_F(RegWindowTest, ThreeDigitVariableNumbersStillFindTheirColumns) {
   }
   auto columns = HandOver(vars);
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
-    EXPECT_TRUE(f.ScriptAnswer({"dependent", "101", "add", "100,1", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"dependent", "101", "add", "100,1", "calc"}));
     EXPECT_EQ(Control<TComboBox>(f, "ComboBox1").Text(), "101-V101");
     EXPECT_EQ(Items(f, "ListBox2"), (Lines{"01-V1", "100-V100"}));
     const Lines memo = Memo(f);
@@ -202,12 +203,12 @@ TEST_F(RegWindowTest, ThreeDigitVariableNumbersStillFindTheirColumns) {
 TEST_F(RegWindowTest, IndependentListHoldsEachVariableOnce) {
   auto columns = HandOver(Fit());
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
-    EXPECT_TRUE(f.ScriptAnswer({"add", "2", "add", "2,3"}));
+    EXPECT_TRUE(AnswerDialog(f, {"add", "2", "add", "2,3"}));
     EXPECT_EQ(Items(f, "ListBox2"), (Lines{"02-X1", "03-X2"}));
     // The dependent variable may be listed too.
-    EXPECT_TRUE(f.ScriptAnswer({"add", "1"}));
+    EXPECT_TRUE(AnswerDialog(f, {"add", "1"}));
     EXPECT_EQ(Items(f, "ListBox2"), (Lines{"01-Y", "02-X1", "03-X2"}));
-    EXPECT_TRUE(f.ScriptAnswer({"remove", "1,3"}));
+    EXPECT_TRUE(AnswerDialog(f, {"remove", "1,3"}));
     EXPECT_EQ(Items(f, "ListBox2"), (Lines{"02-X1"}));
 
     // A double click adds from the first list and removes from the second.
@@ -223,9 +224,9 @@ TEST_F(RegWindowTest, IndependentListHoldsEachVariableOnce) {
     EXPECT_EQ(Items(f, "ListBox1"), (Lines{"01-Y", "02-X1", "03-X2"}));
 
     // Numbers that are not listed are refused.
-    EXPECT_FALSE(f.ScriptAnswer({"add", "4"}));
-    EXPECT_FALSE(f.ScriptAnswer({"remove", "1"}));
-    EXPECT_FALSE(f.ScriptAnswer({"dependent"}));
+    EXPECT_FALSE(AnswerDialog(f, {"add", "4"}));
+    EXPECT_FALSE(AnswerDialog(f, {"remove", "1"}));
+    EXPECT_FALSE(AnswerDialog(f, {"dependent"}));
   }));
 }
 
@@ -258,9 +259,9 @@ TEST_F(RegWindowTest, EnterInTheDependentBoxTakesTheFirstEntryWithThatPrefix) {
 TEST_F(RegWindowTest, CalculationNeedsADependentAndTwoIndependents) {
   auto columns = HandOver(Fit());
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
-    EXPECT_TRUE(f.ScriptAnswer({"add", "2", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"add", "2", "calc"}));
     Control<TComboBox>(f, "ComboBox1").SetItemIndex(-1);
-    EXPECT_TRUE(f.ScriptAnswer({"add", "3", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"add", "3", "calc"}));
     EXPECT_EQ(Memo(f), Lines{""});
     EXPECT_EQ(f.ModalResult(), mrNone);  // the window stays
   }));
@@ -272,20 +273,20 @@ TEST_F(RegWindowTest, CalculationNeedsADependentAndTwoIndependents) {
 TEST_F(RegWindowTest, EachCalculationAppendsAReportThatCopyAndClearTake) {
   auto columns = HandOver(Fit());
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
-    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc", "calc"}));
     const Lines memo = Memo(f);
     ASSERT_EQ(memo.size(), 25u);
     EXPECT_EQ(Lines(memo.begin() + 1, memo.begin() + 13), Lines(memo.begin() + 13, memo.end()));
 
-    EXPECT_TRUE(f.ScriptAnswer({"copy"}));
+    EXPECT_TRUE(AnswerDialog(f, {"copy"}));
     std::string joined;
     for (const auto& l : memo) joined += l + "\r\n";
     EXPECT_EQ(Clipboard()->AsText(), joined);
 
-    EXPECT_TRUE(f.ScriptAnswer({"clear", "copy"}));
+    EXPECT_TRUE(AnswerDialog(f, {"clear", "copy"}));
     EXPECT_TRUE(Memo(f).empty());
     EXPECT_EQ(Clipboard()->AsText(), "");
-    EXPECT_TRUE(f.ScriptAnswer({"exit"}));
+    EXPECT_TRUE(AnswerDialog(f, {"exit"}));
     EXPECT_EQ(f.ModalResult(), mrOk);
   }));
 }
@@ -296,10 +297,10 @@ TEST_F(RegWindowTest, ValueThatIsNoNumberStopsTheCalculationButNotTheWindow) {
   vars.push_back({"丙", "X3", {"1", "0", "4", "2", "7"}});
   auto columns = HandOver(vars);
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
-    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc"}));
     EXPECT_EQ(Memo(f), Lines{""});
     EXPECT_EQ(f.ModalResult(), mrNone);
-    EXPECT_TRUE(f.ScriptAnswer({"remove", "3", "add", "4", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"remove", "3", "add", "4", "calc"}));
     EXPECT_EQ(Memo(f).size(), 13u);
   }));
   ASSERT_EQ(Presenter().Messages().size(), 1u);
@@ -341,7 +342,7 @@ TEST_F(RegWindowTest, TwentyFiveVariablesOfFifteenHundredRowsAreAllUsed) {
   }
   auto columns = HandOver(vars);
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
-    EXPECT_TRUE(f.ScriptAnswer({"dependent", "25", "add", "1,24", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"dependent", "25", "add", "1,24", "calc"}));
     const Lines memo = Memo(f);
     ASSERT_EQ(memo.size(), 13u);
     EXPECT_EQ(memo[4].substr(0, 21), "   b0          1.0000");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "StatSupport.h"
+#include "host/headless/DialogAnswers.h"
 #include "platform/SysUtils.h"
 
 namespace kestrin::testing {
@@ -142,7 +143,7 @@ TEST_F(StatWindowTest, CopyPutsATabBeforeEveryCellAndEndsRowsWithCrLf) {
       grid.OnGetCellFormat(&grid, c, r, 0, fmt);
       alignment.push_back(fmt.HorAlign);
     }
-    EXPECT_TRUE(f.ScriptAnswer({"copy", "exit"}));
+    EXPECT_TRUE(AnswerDialog(f, {"copy", "exit"}));
     result = f.ModalResult;
     return static_cast<int>(mrNone);
   });

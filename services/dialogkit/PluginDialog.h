@@ -1,8 +1,8 @@
-// The frame every dialog plug-in builds its window on: a modal form of the
-// widget model with OK and Cancel at the bottom right, texts in the user's
-// language, and the headless host's answer words. The words set the dialog's
-// own controls and then press its buttons, so a scripted answer goes through
-// the same checks as a user's click.
+// The frame the dialog plug-ins and the services' own dialogs build their
+// windows on: a modal form of the widget model with OK and Cancel at the
+// bottom right, texts in the user's language, and the headless host's answer
+// words. The words set the dialog's own controls and then press its buttons,
+// so a scripted answer goes through the same checks as a user's click.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "platform/Controls.h"
 
-namespace kestrin::plugin {
+namespace kestrin::dialogkit {
 
 // "C" selects Chinese texts, anything else English.
 inline bool IsChinese(const std::string& lang) {
@@ -22,7 +22,7 @@ std::string JoinWords(const std::vector<std::string>& words, size_t from);
 
 class TPluginDialog : public TForm {
  public:
-  // A free-standing form: the plug-in operation that shows it deletes it.
+  // A free-standing form: the operation that shows it deletes it.
   explicit TPluginDialog(const std::string& lang);
 
   bool Chinese() const { return chinese_; }
@@ -76,4 +76,4 @@ class TPluginDialog : public TForm {
   bool chinese_;
 };
 
-}  // namespace kestrin::plugin
+}  // namespace kestrin::dialogkit

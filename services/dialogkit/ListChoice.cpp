@@ -1,9 +1,9 @@
 // The list choice dialog.
-#include "plugins/kit/ListChoice.h"
+#include "services/dialogkit/ListChoice.h"
 
 #include "platform/SysUtils.h"
 
-namespace kestrin::plugin {
+namespace kestrin::dialogkit {
 
 TListChoiceDialog::TListChoiceDialog(const std::string& lang, const std::string& caption,
                                      std::vector<TChoice> choices, const std::string& current)
@@ -48,4 +48,4 @@ bool TListChoiceDialog::ApplyOkWords(const std::vector<std::string>& args) {
   return false;
 }
 
-}  // namespace kestrin::plugin
+}  // namespace kestrin::dialogkit

@@ -1,10 +1,10 @@
 // The dialog frame of the plug-ins.
-#include "plugins/kit/PluginDialog.h"
+#include "services/dialogkit/PluginDialog.h"
 
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 
-namespace kestrin::plugin {
+namespace kestrin::dialogkit {
 
 namespace {
 constexpr int kButtonWidth = 80;
@@ -76,4 +76,4 @@ bool TPluginDialog::ScriptAnswer(const std::vector<std::string>& words) {
   return true;
 }
 
-}  // namespace kestrin::plugin
+}  // namespace kestrin::dialogkit

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "plugins/kit/PluginDialog.h"
+#include "services/dialogkit/PluginDialog.h"
 
-namespace kestrin::plugin {
+namespace kestrin::dialogkit {
 
 struct TChoice {
   std::string Value;    // what the operation answers
@@ -40,4 +40,4 @@ class TListChoiceDialog : public TPluginDialog {
   std::vector<TChoice> choices_;
 };
 
-}  // namespace kestrin::plugin
+}  // namespace kestrin::dialogkit
