@@ -13,7 +13,10 @@
 #include <tuple>
 
 #include "data/SampleDatabase.h"
+#include "data/SampleServer.h"
 #include "services/datastore/DataStore.h"
+#include "services/datastore/PgDataStore.h"
+#include "tests/pgserver/PgTestServer.h"
 
 namespace kestrin {
 namespace {
@@ -37,7 +40,9 @@ using TCell =
     std::tuple<std::string, std::string, std::string, std::string>;  // table, code, item, date
 
 // A temporary folder with a database of the store's layout. Every stored value
-// is remembered, so tests can compare a slice with what the table holds.
+// is remembered, so tests can compare a slice with what the table holds. On
+// the server backend the same database is copied into a schema of its own on
+// the test server, and the store reads it from there.
 class DataStoreTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -162,21 +167,32 @@ class DataStoreTest : public ::testing::Test {
     }
     Exec(db, "COMMIT");
     ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
-    store_ = TDataStore::Open(file_).release();
+    if (testing::ServerBackend()) {
+      schema_ = "ds_" + std::to_string(getpid());
+      testing::ServerExec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " +
+                          schema_);
+      const std::string conn =
+          testing::ServerConnInfo() + " options='-c search_path=" + schema_ + "'";
+      sample::CopyDatabaseToServer(file_, conn);
+      store_ = OpenServer(conn, "test server").release();
+    } else {
+      store_ = TDataStore::Open(file_).release();
+    }
   }
 
   static void TearDownTestSuite() {
     delete store_;
     store_ = nullptr;
     fs::remove_all(dir_);
+    if (!schema_.empty()) testing::ServerExec("DROP SCHEMA " + schema_ + " CASCADE");
   }
 
-  static std::string dir_, file_;
+  static std::string dir_, file_, schema_;
   static std::map<TCell, std::string> stored_;
   static TDataStore* store_;
 };
 
-std::string DataStoreTest::dir_, DataStoreTest::file_;
+std::string DataStoreTest::dir_, DataStoreTest::file_, DataStoreTest::schema_;
 std::map<TCell, std::string> DataStoreTest::stored_;
 TDataStore* DataStoreTest::store_ = nullptr;
 
