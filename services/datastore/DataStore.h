@@ -132,9 +132,10 @@ using TSliceVisitor = std::function<void(size_t c, size_t i, size_t d, std::stri
 // duplicate-free lists of codes, items and dates, and the text.
 using TCellSink = std::function<void(size_t c, size_t i, size_t d, std::string_view value)>;
 
-// Maps the rows of a slice query, which arrive in key order (code, item,
-// date), onto positions in the sorted lists: a row is compared with the
-// previous one and the dates are stepped through, so most rows cost no search.
+// Maps the rows of a slice query onto positions in the sorted lists. Rows in
+// key order (code, item, date) cost no search: a row is compared with the
+// previous one and the dates are stepped through; rows in any other order
+// cost a search each.
 class TSliceCursor {
  public:
   TSliceCursor(const std::vector<std::string>& codes, const std::vector<std::string>& items,

@@ -91,6 +91,9 @@ class TResult {
   PGresult* r_;
 };
 
+// Date lists up to this length are sent along with a slice query.
+constexpr size_t kFilteredDates = 64;
+
 const char* const kCodeColumns =
     "c.code, c.name_c, c.name_e, c.class, c.class_c, c.class_e, c.group_c, c.group_e, c.active";
 const char* const kItemColumns = "item, name_c, name_e, qual_c, qual_e, type, part, link, seq";
@@ -291,12 +294,23 @@ void TPgDataStore::ReadSlice(const TDataTable& t, const std::vector<std::string>
                              const std::vector<std::string>& items,
                              const std::vector<std::string>& dates, const TCellSink& cell) const {
   // One statement for the whole slice: the codes and items as arrays, the
-  // dates as the range they span and as an array that keeps only the listed ones.
-  const TResult r =
-      Query("SELECT code, item, date, value FROM " + QuoteIdentifier(t.Name) +
-                " WHERE code = ANY ($1::text[]) AND item = ANY ($2::text[]) AND "
-                "date >= $3::text AND date <= $4::text ORDER BY code, item, date",
-            {TextArrayLiteral(codes), TextArrayLiteral(items), dates.front(), dates.back()});
+  // dates as the range they span. A short date list also goes along as an
+  // array that keeps only the listed dates: a few month ends out of years of
+  // days then cost no traffic for the days between. It is a filter, not an
+  // index condition (IS TRUE), since the server would otherwise probe the key
+  // once per code, item and date; a long list is left to the cursor, which
+  // skips the dates not asked for. Rows come in no particular order: sorting
+  // them would cost the server more than the cursor's searches cost here.
+  std::string sql = "SELECT code, item, date, value FROM " + QuoteIdentifier(t.Name) +
+                    " WHERE code = ANY ($1::text[]) AND item = ANY ($2::text[]) AND date >= "
+                    "$3::text AND date <= $4::text";
+  std::vector<std::string> params = {TextArrayLiteral(codes), TextArrayLiteral(items),
+                                     dates.front(), dates.back()};
+  if (dates.size() <= kFilteredDates) {
+    sql += " AND (date = ANY ($5::text[])) IS TRUE";
+    params.push_back(TextArrayLiteral(dates));
+  }
+  const TResult r = Query(sql, params);
   TSliceCursor cursor(codes, items, dates, cell);
   for (int k = 0, n = r.Rows(); k < n; ++k)
     cursor.Row(r.View(k, 0), r.View(k, 1), r.View(k, 2), r.View(k, 3));

@@ -281,6 +281,19 @@ std::vector<std::string> Days(int from, int to) {
   return v;
 }
 
+// Every other stored day and seventy days of an earlier year that hold
+// nothing: a long list whose range spans stored days it does not ask for.
+std::vector<std::string> LongListWithGaps() {
+  std::vector<std::string> v;
+  for (int k = 1; k <= 20; k += 2) v.push_back(Day(k));
+  for (int k = 1; k <= 70; ++k) {
+    char b[16];
+    std::snprintf(b, sizeof b, "2023%02d%02d", 1 + k / 28, 1 + k % 28);
+    v.push_back(b);
+  }
+  return v;
+}
+
 std::vector<std::string> BigCodesReversed() {
   std::vector<std::string> v;
   for (int k = 599; k >= 0; --k) v.push_back(Big(k));
@@ -333,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"000001", "999999", "000001"},
                     {"CLOSE", "NOPE", "CLOSE"},
                     {Day(5), "20991231", Day(5)}}},
+        TSliceCase{"LongDateListSkipsDatesNotAsked",
+                   {"T_D", {"000002", "000003"}, {"CLOSE", "OPEN"}, LongListWithGaps()}},
         TSliceCase{"TableWithoutDates",
                    {"T_U", {"000002", "000001", "000003"}, {"LISTED", "NAME"}, {""}}},
         TSliceCase{"MoreCodesThanOneStatementTakes",

@@ -547,7 +547,7 @@ TEST_F(FetchTest, ServerFailuresShowTheServersReasonOnASecondLine) {
     corpfetch::PUTFSHLRBDE(Args(0, 0, "", "2"), e.TableName(), "D");
     folder = SampleEnv().Data;
     ASSERT_EQ(MessageTexts().size(), 1u);
-    const std::string& text = MessageTexts()[0];
+    const std::string text = MessageTexts()[0];
     const size_t br = text.find('\n');
     ASSERT_NE(br, std::string::npos) << text;
     EXPECT_EQ(text.substr(0, br), "Cannot open database \"" + dir + kConnectionFileName + "\"");
