@@ -3,19 +3,25 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "data/SampleEnvironment.h"
+#include "data/SampleServer.h"
 #include "platform/SysUtils.h"
+#include "services/datastore/DataStore.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: kestrin-sample DIR [--scale N]\n"
+               "usage: kestrin-sample DIR [--scale N] [--postgres CONNECTION]\n"
                "  Writes DIR/windows (settings), DIR/data (menus, group files, kestrin.db),\n"
                "  DIR/client and DIR/program. --scale N (a whole number, 1 by default)\n"
-               "  multiplies the companies, funds, series and years of data.\n");
+               "  multiplies the companies, funds, series and years of data.\n"
+               "  --postgres CONNECTION (a connection string or URI) loads the data into\n"
+               "  that database server instead and writes DIR/data/kestrin.conn naming it;\n"
+               "  the password comes from ~/.pgpass or PGPASSWORD.\n");
   return 2;
 }
 
@@ -23,12 +29,16 @@ int Usage() {
 
 int main(int argc, char** argv) {
   kestrin::sample::TSampleOptions options;
+  std::string server;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--scale") {
       if (i + 1 >= argc || !kestrin::TryStrToInt(argv[i + 1], options.Scale) || options.Scale < 1)
         return Usage();
       ++i;
+    } else if (a == "--postgres") {
+      if (i + 1 >= argc || !*argv[i + 1]) return Usage();
+      server = argv[++i];
     } else if (a == "-h" || a == "--help") {
       Usage();
       return 0;
@@ -43,6 +53,16 @@ int main(int argc, char** argv) {
   if (options.Dir.empty()) return Usage();
   try {
     const auto layout = kestrin::sample::WriteSampleEnvironment(options);
+    if (!server.empty()) {
+      // The server holds the data; the data folder keeps the menus, the
+      // group files and the connection file.
+      const std::string file = layout.Data + kestrin::kDataBaseFileName;
+      kestrin::sample::CopyDatabaseToServer(file, server);
+      kestrin::sample::WriteConnectionFile(layout.Data, server);
+      std::filesystem::remove(file);
+      std::printf("Sample data loaded into the database server; %s%s names it.\n",
+                  layout.Data.c_str(), kestrin::kConnectionFileName);
+    }
     std::printf(
         "Sample environment written to %s (scale %d).\n"
         "Set KESTRIN_WINDIR=%s to use it.\n",

@@ -191,7 +191,7 @@ void IniExpDList(const std::string& freq, const std::string& dataFolder, const s
                     : store->LastDates(table, std::max(1, RangeOf(freq, rang)), today);
     for (auto& d : found) dates.push_back({std::move(d), 1});
   } catch (const std::exception& e) {
-    ShowMessage(e.what());
+    ShowMessage(DataStoreErrorText(e));
   }
 }
 
@@ -207,7 +207,7 @@ void ExpDateList(const std::string& lang, const std::string& freq, const std::st
   try {
     all = TDataStore::OpenFolder(dataFolder)->Dates(table);
   } catch (const std::exception& e) {
-    ShowMessage(e.what());
+    ShowMessage(DataStoreErrorText(e));
     return;
   }
   std::vector<std::string> chosen;

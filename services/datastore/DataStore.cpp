@@ -2,13 +2,14 @@
 #include "services/datastore/DataStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
 
-namespace kestrin {
+#include "services/datastore/PgDataStore.h"
 
-namespace {
+namespace kestrin {
 
 std::string QuoteIdentifier(const std::string& name) {
   std::string s = "\"";
@@ -18,6 +19,14 @@ std::string QuoteIdentifier(const std::string& name) {
   }
   return s + "\"";
 }
+
+std::string DataStoreErrorText(const std::exception& e) {
+  const auto* d = dynamic_cast<const EDataStoreError*>(&e);
+  if (!d || d->Reason().empty()) return e.what();
+  return std::string(e.what()) + "\n" + d->Reason();
+}
+
+namespace {
 
 std::string ColumnText(sqlite3_stmt* st, int i) {
   const unsigned char* t = sqlite3_column_text(st, i);
@@ -166,71 +175,59 @@ size_t TValueSlice::Filled() const {
   return static_cast<size_t>(std::count(present_.begin(), present_.end(), uint8_t{1}));
 }
 
-std::unique_ptr<TDataStore> TDataStore::Open(const std::string& fileName) {
-  sqlite3* db = nullptr;
-  // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
-  const int rc =
-      sqlite3_open_v2(fileName.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close(db);
-    throw EDataStoreError("Cannot open database \"" + fileName + "\": " + msg);
+namespace {
+
+// Position of a value in a sorted list, or -1.
+ptrdiff_t Position(const std::vector<std::string>& list, std::string_view v) {
+  auto it = std::lower_bound(
+      list.begin(), list.end(), v,
+      [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
+  return it != list.end() && *it == v ? it - list.begin() : -1;
+}
+
+}  // namespace
+
+void TSliceCursor::Row(std::string_view code, std::string_view item, std::string_view date,
+                       std::string_view value) {
+  if (ci_ < 0 || code != lastCode_) {
+    lastCode_.assign(code);
+    ci_ = Position(codes_, code);
+    lastItem_.clear();
+    ii_ = -1;
+    di_ = 0;
   }
-  std::unique_ptr<TDataStore> store(new TDataStore(fileName, db));
-  store->LoadCatalogue();
-  return store;
-}
-
-std::unique_ptr<TDataStore> TDataStore::OpenFolder(const std::string& dataFolder) {
-  return Open(dataFolder + kDataBaseFileName);
-}
-
-TDataStore::TDataStore(std::string fileName, sqlite3* db)
-    : fileName_(std::move(fileName)), db_(db) {}
-
-TDataStore::~TDataStore() {
-  for (auto& [sql, st] : statements_) sqlite3_finalize(st);
-  sqlite3_close(db_);
-}
-
-sqlite3_stmt* TDataStore::Prepare(const std::string& sql) const {
-  auto it = statements_.find(sql);
-  if (it != statements_.end()) return it->second;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
-      SQLITE_OK)
-    throw EDataStoreError("Cannot read database \"" + fileName_ + "\": " + sqlite3_errmsg(db_));
-  statements_.emplace(sql, st);
-  return st;
-}
-
-void TDataStore::LoadCatalogue() {
-  std::set<std::string> schemaTables;
-  {
-    TQuery q(Prepare("SELECT name FROM sqlite_master WHERE type = 'table'"), fileName_);
-    while (q.Step()) schemaTables.insert(ColumnText(*q, 0));
+  if (ii_ < 0 || item != lastItem_) {
+    lastItem_.assign(item);
+    ii_ = Position(items_, item);
+    di_ = 0;
   }
-  if (!schemaTables.count("data_tables"))
-    throw EDataStoreError("Database \"" + fileName_ + "\" has no catalogue of data tables");
-  TQuery q(
-      Prepare("SELECT name, module, freq, dated, desc_c, desc_e FROM data_tables ORDER BY name"),
-      fileName_);
-  while (q.Step()) {
-    TDataTable t{ColumnText(*q, 0), ColumnText(*q, 1),
-                 ColumnText(*q, 2), sqlite3_column_int(*q, 3) != 0,
-                 ColumnText(*q, 4), ColumnText(*q, 5)};
-    if (!schemaTables.count(t.Name))
+  if (ci_ < 0 || ii_ < 0) return;
+  if (di_ < dates_.size() && dates_[di_] == date) {
+    cell_(static_cast<size_t>(ci_), static_cast<size_t>(ii_), di_++, value);
+    return;
+  }
+  const ptrdiff_t d = Position(dates_, date);
+  if (d < 0) return;
+  di_ = static_cast<size_t>(d);
+  cell_(static_cast<size_t>(ci_), static_cast<size_t>(ii_), di_++, value);
+}
+
+// ---------------------------------------------------------------------------
+// What both backends share: the catalogue, the checks of table names and memo
+// fields, and the spreading of a slice's answer over duplicate positions.
+
+TDataStore::~TDataStore() = default;
+
+void TDataStore::SetCatalogue(std::vector<TDataTable> tables, const std::set<std::string>& held,
+                              std::vector<std::string> memoFields) {
+  for (auto& t : tables) {
+    if (!held.count(t.Name))
       throw EDataStoreError("Database \"" + fileName_ + "\" lists the data table " + t.Name +
                             " but does not hold it");
     tableIndex_.emplace(t.Name, tables_.size());
     tables_.push_back(std::move(t));
   }
-  TQuery cols(Prepare("SELECT name FROM pragma_table_info('announcements')"), fileName_);
-  while (cols.Step()) {
-    std::string c = ColumnText(*cols, 0);
-    if (c != "table_name" && c != "recno" && c != "code" && c != "date")
-      memoFields_.push_back(std::move(c));
-  }
+  memoFields_ = std::move(memoFields);
 }
 
 std::vector<TDataTable> TDataStore::Tables(const std::string& module) const {
@@ -252,100 +249,258 @@ const TDataTable& TDataStore::Table(const std::string& table) const {
   return tables_[it->second];
 }
 
-std::string TDataStore::QuotedTable(const std::string& table) const {
-  return QuoteIdentifier(Table(table).Name);
-}
-
 std::vector<TDataCode> TDataStore::Codes(const std::string& table) const {
-  const TDataTable& t = Table(table);
-  TQuery q(Prepare(std::string("SELECT ") + kCodeColumns +
-                   " FROM table_codes t JOIN codes c ON c.module = ?2 AND c.code = t.code"
-                   " WHERE t.table_name = ?1 ORDER BY t.code"),
-           fileName_);
-  q.Bind(1, t.Name).Bind(2, t.Module);
-  std::vector<TDataCode> out;
-  while (q.Step()) out.push_back(ReadCode(*q));
-  return out;
+  return ReadCodes(Table(table));
 }
 
 std::vector<TDataCode> TDataStore::ModuleCodes(const std::string& module) const {
-  TQuery q(Prepare(std::string("SELECT ") + kCodeColumns +
-                   " FROM codes c WHERE c.module = ?1 ORDER BY c.code"),
-           fileName_);
-  q.Bind(1, module);
-  std::vector<TDataCode> out;
-  while (q.Step()) out.push_back(ReadCode(*q));
-  return out;
+  return ReadModuleCodes(module);
 }
 
 std::vector<TDataItem> TDataStore::Items(const std::string& table, const std::string& part) const {
-  const TDataTable& t = Table(table);
-  TQuery q(Prepare(std::string("SELECT ") + kItemColumns +
-                   " FROM items WHERE table_name = ?1 AND (?2 = '' OR part = ?2) ORDER BY seq"),
-           fileName_);
-  q.Bind(1, t.Name).Bind(2, part);
-  std::vector<TDataItem> out;
-  while (q.Step()) out.push_back(ReadItem(*q));
-  return out;
+  return ReadItems(Table(table), part);
 }
 
 std::vector<std::string> TDataStore::Dates(const std::string& table) const {
-  const TDataTable& t = Table(table);
-  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 ORDER BY date"), fileName_);
-  q.Bind(1, t.Name);
-  std::vector<std::string> out;
-  while (q.Step()) out.push_back(ColumnText(*q, 0));
-  return out;
+  return ReadDates(Table(table));
 }
 
 std::vector<std::string> TDataStore::Dates(const std::string& table, const std::string& first,
                                            const std::string& last) const {
-  const TDataTable& t = Table(table);
-  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= "
-                   "?3 ORDER BY date"),
-           fileName_);
-  q.Bind(1, t.Name).Bind(2, first).Bind(3, last);
-  std::vector<std::string> out;
-  while (q.Step()) out.push_back(ColumnText(*q, 0));
-  return out;
+  return ReadDates(Table(table), first, last);
 }
 
 std::vector<std::string> TDataStore::LastDates(const std::string& table, int count,
                                                const std::string& upTo) const {
   const TDataTable& t = Table(table);
-  std::vector<std::string> out;
-  if (count <= 0) return out;
+  if (count <= 0) return {};
   // Date texts of a table all have the length of its frequency; a day's text cut
   // to that length names the period the day falls in.
   size_t len = 8;
   if (t.Freq == "M" || t.Freq == "Q" || t.Freq == "H") len = 6;
   if (t.Freq == "Y") len = 4;
   if (!t.Dated) len = 0;
-  const std::string limit = upTo.substr(0, std::min(len, upTo.size()));
-  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date <= ?2 ORDER BY "
-                   "date DESC LIMIT ?3"),
-           fileName_);
-  q.Bind(1, t.Name).Bind(2, limit).Bind(3, static_cast<int64_t>(count));
-  while (q.Step()) out.push_back(ColumnText(*q, 0));
+  std::vector<std::string> out =
+      ReadLastDates(t, upTo.substr(0, std::min(len, upTo.size())), count);
   std::reverse(out.begin(), out.end());
   return out;
 }
 
-template <class F>
-void TDataStore::FetchUnique(const std::string& table, const std::vector<std::string>& codes,
-                             const std::vector<std::string>& items,
-                             const std::vector<std::string>& dates, F&& cell) const {
-  const TDataTable& t = Table(table);
-  const std::string quoted = QuoteIdentifier(t.Name);
-  if (codes.empty() || items.empty() || dates.empty()) return;
+void TDataStore::Fetch(const TSliceRequest& request, const TSliceVisitor& visit) const {
+  const TDataTable& t = Table(request.Table);
+  const TKeys codes(request.Codes), items(request.Items), dates(request.Dates);
+  if (codes.Values.empty() || items.Values.empty() || dates.Values.empty()) return;
+  ReadSlice(t, codes.Values, items.Values, dates.Values,
+            [&](size_t c, size_t i, size_t d, std::string_view v) {
+              for (size_t pc : codes.Positions[c])
+                for (size_t pi : items.Positions[i])
+                  for (size_t pd : dates.Positions[d]) visit(pc, pi, pd, v);
+            });
+}
 
+TValueSlice TDataStore::Fetch(const TSliceRequest& request) const {
+  const TDataTable& t = Table(request.Table);
+  TValueSlice slice(request.Codes.size(), request.Items.size(), request.Dates.size());
+  const TKeys codes(request.Codes), items(request.Items), dates(request.Dates);
+  if (codes.Values.empty() || items.Values.empty() || dates.Values.empty()) return slice;
+  ReadSlice(t, codes.Values, items.Values, dates.Values,
+            [&](size_t c, size_t i, size_t d, std::string_view v) {
+              const auto& pcs = codes.Positions[c];
+              const auto& pis = items.Positions[i];
+              const auto& pds = dates.Positions[d];
+              if (pcs.size() == 1 && pis.size() == 1 && pds.size() == 1) {
+                slice.Set(pcs[0], pis[0], pds[0], v);
+                return;
+              }
+              for (size_t pc : pcs)
+                for (size_t pi : pis)
+                  for (size_t pd : pds) slice.Set(pc, pi, pd, v);
+            });
+  return slice;
+}
+
+std::optional<std::string> TDataStore::MemoText(const std::string& table, const std::string& field,
+                                                int64_t recordNumber) const {
+  const TDataTable& t = Table(table);
+  if (std::find(memoFields_.begin(), memoFields_.end(), field) == memoFields_.end())
+    throw EDataStoreError("\"" + field + "\" is not a memo field of \"" + fileName_ + "\"");
+  return ReadMemo(t, field, recordNumber);
+}
+
+std::vector<TDataCode> TDataStore::SearchCodes(const std::string& table,
+                                               const std::string& text) const {
+  const TDataTable& t = Table(table);
+  const std::string literal = LikeLiteral(text);
+  return ReadSearchCodes(t, literal + "%", "%" + literal + "%");
+}
+
+std::vector<TDataItem> TDataStore::SearchItems(const std::string& table,
+                                               const std::string& text) const {
+  const TDataTable& t = Table(table);
+  const std::string literal = LikeLiteral(text);
+  return ReadSearchItems(t, literal + "%", "%" + literal + "%");
+}
+
+std::unique_ptr<TDataStore> TDataStore::OpenFolder(const std::string& dataFolder) {
+  const std::string conn = dataFolder + kConnectionFileName;
+  struct stat st {};
+  if (::stat(conn.c_str(), &st) == 0) return OpenServerFile(conn);
+  return Open(dataFolder + kDataBaseFileName);
+}
+
+// ---------------------------------------------------------------------------
+// The SQLite file.
+
+namespace {
+
+class TSqliteDataStore final : public TDataStore {
+ public:
+  TSqliteDataStore(std::string fileName, sqlite3* db) : TDataStore(std::move(fileName)), db_(db) {}
+  ~TSqliteDataStore() override {
+    for (auto& [sql, st] : statements_) sqlite3_finalize(st);
+    sqlite3_close(db_);
+  }
+  void LoadCatalogue();
+
+ protected:
+  std::vector<TDataCode> ReadCodes(const TDataTable& t) const override;
+  std::vector<TDataCode> ReadModuleCodes(const std::string& module) const override;
+  std::vector<TDataItem> ReadItems(const TDataTable& t, const std::string& part) const override;
+  std::vector<std::string> ReadDates(const TDataTable& t) const override;
+  std::vector<std::string> ReadDates(const TDataTable& t, const std::string& first,
+                                     const std::string& last) const override;
+  std::vector<std::string> ReadLastDates(const TDataTable& t, const std::string& limit,
+                                         int count) const override;
+  void ReadSlice(const TDataTable& t, const std::vector<std::string>& codes,
+                 const std::vector<std::string>& items, const std::vector<std::string>& dates,
+                 const TCellSink& cell) const override;
+  std::optional<std::string> ReadMemo(const TDataTable& t, const std::string& field,
+                                      int64_t recordNumber) const override;
+  std::vector<TDataCode> ReadSearchCodes(const TDataTable& t, const std::string& prefix,
+                                         const std::string& inner) const override;
+  std::vector<TDataItem> ReadSearchItems(const TDataTable& t, const std::string& prefix,
+                                         const std::string& inner) const override;
+
+ private:
+  // The prepared statement for the SQL text, kept for the store's life.
+  sqlite3_stmt* Prepare(const std::string& sql) const;
+  std::vector<std::string> DateColumn(TQuery& q) const {
+    std::vector<std::string> out;
+    while (q.Step()) out.push_back(ColumnText(*q, 0));
+    return out;
+  }
+
+  sqlite3* db_ = nullptr;  // owned; closed by the destructor
+  mutable std::unordered_map<std::string, sqlite3_stmt*> statements_;  // owned
+};
+
+sqlite3_stmt* TSqliteDataStore::Prepare(const std::string& sql) const {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return it->second;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+      SQLITE_OK)
+    throw EDataStoreError("Cannot read database \"" + FileName() + "\": " + sqlite3_errmsg(db_));
+  statements_.emplace(sql, st);
+  return st;
+}
+
+void TSqliteDataStore::LoadCatalogue() {
+  std::set<std::string> schemaTables;
+  {
+    TQuery q(Prepare("SELECT name FROM sqlite_master WHERE type = 'table'"), FileName());
+    while (q.Step()) schemaTables.insert(ColumnText(*q, 0));
+  }
+  if (!schemaTables.count("data_tables"))
+    throw EDataStoreError("Database \"" + FileName() + "\" has no catalogue of data tables");
+  std::vector<TDataTable> tables;
+  {
+    TQuery q(
+        Prepare("SELECT name, module, freq, dated, desc_c, desc_e FROM data_tables ORDER BY name"),
+        FileName());
+    while (q.Step())
+      tables.push_back({ColumnText(*q, 0), ColumnText(*q, 1), ColumnText(*q, 2),
+                        sqlite3_column_int(*q, 3) != 0, ColumnText(*q, 4), ColumnText(*q, 5)});
+  }
+  std::vector<std::string> memo;
+  TQuery cols(Prepare("SELECT name FROM pragma_table_info('announcements')"), FileName());
+  while (cols.Step()) {
+    std::string c = ColumnText(*cols, 0);
+    if (c != "table_name" && c != "recno" && c != "code" && c != "date")
+      memo.push_back(std::move(c));
+  }
+  SetCatalogue(std::move(tables), schemaTables, std::move(memo));
+}
+
+std::vector<TDataCode> TSqliteDataStore::ReadCodes(const TDataTable& t) const {
+  TQuery q(Prepare(std::string("SELECT ") + kCodeColumns +
+                   " FROM table_codes t JOIN codes c ON c.module = ?2 AND c.code = t.code"
+                   " WHERE t.table_name = ?1 ORDER BY t.code"),
+           FileName());
+  q.Bind(1, t.Name).Bind(2, t.Module);
+  std::vector<TDataCode> out;
+  while (q.Step()) out.push_back(ReadCode(*q));
+  return out;
+}
+
+std::vector<TDataCode> TSqliteDataStore::ReadModuleCodes(const std::string& module) const {
+  TQuery q(Prepare(std::string("SELECT ") + kCodeColumns +
+                   " FROM codes c WHERE c.module = ?1 ORDER BY c.code"),
+           FileName());
+  q.Bind(1, module);
+  std::vector<TDataCode> out;
+  while (q.Step()) out.push_back(ReadCode(*q));
+  return out;
+}
+
+std::vector<TDataItem> TSqliteDataStore::ReadItems(const TDataTable& t,
+                                                   const std::string& part) const {
+  TQuery q(Prepare(std::string("SELECT ") + kItemColumns +
+                   " FROM items WHERE table_name = ?1 AND (?2 = '' OR part = ?2) ORDER BY seq"),
+           FileName());
+  q.Bind(1, t.Name).Bind(2, part);
+  std::vector<TDataItem> out;
+  while (q.Step()) out.push_back(ReadItem(*q));
+  return out;
+}
+
+std::vector<std::string> TSqliteDataStore::ReadDates(const TDataTable& t) const {
+  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 ORDER BY date"), FileName());
+  q.Bind(1, t.Name);
+  return DateColumn(q);
+}
+
+std::vector<std::string> TSqliteDataStore::ReadDates(const TDataTable& t, const std::string& first,
+                                                     const std::string& last) const {
+  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= "
+                   "?3 ORDER BY date"),
+           FileName());
+  q.Bind(1, t.Name).Bind(2, first).Bind(3, last);
+  return DateColumn(q);
+}
+
+std::vector<std::string> TSqliteDataStore::ReadLastDates(const TDataTable& t,
+                                                         const std::string& limit,
+                                                         int count) const {
+  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date <= ?2 ORDER BY "
+                   "date DESC LIMIT ?3"),
+           FileName());
+  q.Bind(1, t.Name).Bind(2, limit).Bind(3, static_cast<int64_t>(count));
+  return DateColumn(q);
+}
+
+void TSqliteDataStore::ReadSlice(const TDataTable& t, const std::vector<std::string>& codes,
+                                 const std::vector<std::string>& items,
+                                 const std::vector<std::string>& dates,
+                                 const TCellSink& cell) const {
+  const std::string quoted = QuoteIdentifier(t.Name);
   // Few dates out of many: look each up. Otherwise read the range and keep the wanted ones.
   bool range = dates.size() > kDateList;
   if (!range) {
     TQuery q(
         Prepare(
             "SELECT count(*) FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= ?3"),
-        fileName_);
+        FileName());
     q.Bind(1, t.Name).Bind(2, dates.front()).Bind(3, dates.back());
     const int64_t inRange = q.Step() ? sqlite3_column_int64(*q, 0) : 0;
     range = static_cast<int64_t>(dates.size()) * 2 >= inRange;
@@ -361,7 +516,7 @@ void TDataStore::FetchUnique(const std::string& table, const std::vector<std::st
                         Placeholders(codeSlots) + ") AND item IN (" + Placeholders(itemSlots) +
                         ") AND ";
       sql += range ? "date >= ? AND date <= ?" : "date IN (" + Placeholders(dateSlots) + ")";
-      TQuery q(Prepare(sql), fileName_);
+      TQuery q(Prepare(sql), FileName());
       int p = 1;
       for (size_t k = 0; k < codeSlots; ++k) q.Bind(p++, codes[c0 + std::min(k, nc - 1)]);
       for (size_t k = 0; k < itemSlots; ++k) q.Bind(p++, items[i0 + std::min(k, ni - 1)]);
@@ -371,128 +526,69 @@ void TDataStore::FetchUnique(const std::string& table, const std::vector<std::st
       } else {
         for (size_t k = 0; k < dateSlots; ++k) q.Bind(p++, dates[std::min(k, dates.size() - 1)]);
       }
-      // Rows arrive in key order (code, item, date); the positions are found by
-      // comparing with the previous row and stepping forward through the dates.
-      std::string lastCode, lastItem;
-      ptrdiff_t ci = -1, ii = -1;
-      size_t di = 0;
-      while (q.Step()) {
-        const std::string_view code = ColumnView(*q, 0), item = ColumnView(*q, 1),
-                               date = ColumnView(*q, 2);
-        if (ci < 0 || code != lastCode) {
-          lastCode.assign(code);
-          ci = std::lower_bound(codes.begin(), codes.end(), code,
-                                [](const std::string& a, std::string_view b) {
-                                  return std::string_view(a) < b;
-                                }) -
-               codes.begin();
-          if (static_cast<size_t>(ci) >= codes.size() || codes[static_cast<size_t>(ci)] != code)
-            ci = -1;
-          lastItem.clear();
-          ii = -1;
-          di = 0;
-        }
-        if (ii < 0 || item != lastItem) {
-          lastItem.assign(item);
-          ii = std::lower_bound(items.begin(), items.end(), item,
-                                [](const std::string& a, std::string_view b) {
-                                  return std::string_view(a) < b;
-                                }) -
-               items.begin();
-          if (static_cast<size_t>(ii) >= items.size() || items[static_cast<size_t>(ii)] != item)
-            ii = -1;
-          di = 0;
-        }
-        if (ci < 0 || ii < 0) continue;
-        if (di < dates.size() && dates[di] == date) {
-          cell(static_cast<size_t>(ci), static_cast<size_t>(ii), di++, ColumnView(*q, 3));
-          continue;
-        }
-        auto it = std::lower_bound(
-            dates.begin(), dates.end(), date,
-            [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
-        if (it == dates.end() || *it != date) continue;
-        di = static_cast<size_t>(it - dates.begin());
-        cell(static_cast<size_t>(ci), static_cast<size_t>(ii), di++, ColumnView(*q, 3));
-      }
+      // Rows arrive in key order (code, item, date).
+      TSliceCursor cursor(codes, items, dates, cell);
+      while (q.Step())
+        cursor.Row(ColumnView(*q, 0), ColumnView(*q, 1), ColumnView(*q, 2), ColumnView(*q, 3));
     }
   }
 }
 
-void TDataStore::Fetch(const TSliceRequest& request, const TSliceVisitor& visit) const {
-  const TKeys codes(request.Codes), items(request.Items), dates(request.Dates);
-  FetchUnique(request.Table, codes.Values, items.Values, dates.Values,
-              [&](size_t c, size_t i, size_t d, std::string_view v) {
-                for (size_t pc : codes.Positions[c])
-                  for (size_t pi : items.Positions[i])
-                    for (size_t pd : dates.Positions[d]) visit(pc, pi, pd, v);
-              });
-}
-
-TValueSlice TDataStore::Fetch(const TSliceRequest& request) const {
-  TValueSlice slice(request.Codes.size(), request.Items.size(), request.Dates.size());
-  const TKeys codes(request.Codes), items(request.Items), dates(request.Dates);
-  FetchUnique(request.Table, codes.Values, items.Values, dates.Values,
-              [&](size_t c, size_t i, size_t d, std::string_view v) {
-                const auto& pcs = codes.Positions[c];
-                const auto& pis = items.Positions[i];
-                const auto& pds = dates.Positions[d];
-                if (pcs.size() == 1 && pis.size() == 1 && pds.size() == 1) {
-                  slice.Set(pcs[0], pis[0], pds[0], v);
-                  return;
-                }
-                for (size_t pc : pcs)
-                  for (size_t pi : pis)
-                    for (size_t pd : pds) slice.Set(pc, pi, pd, v);
-              });
-  return slice;
-}
-
-std::optional<std::string> TDataStore::MemoText(const std::string& table, const std::string& field,
-                                                int64_t recordNumber) const {
-  const TDataTable& t = Table(table);
-  if (std::find(memoFields_.begin(), memoFields_.end(), field) == memoFields_.end())
-    throw EDataStoreError("\"" + field + "\" is not a memo field of \"" + fileName_ + "\"");
+std::optional<std::string> TSqliteDataStore::ReadMemo(const TDataTable& t, const std::string& field,
+                                                      int64_t recordNumber) const {
   TQuery q(Prepare("SELECT " + QuoteIdentifier(field) +
                    " FROM announcements WHERE table_name = ?1 AND recno = ?2"),
-           fileName_);
+           FileName());
   q.Bind(1, t.Name).Bind(2, recordNumber);
   if (!q.Step()) return std::nullopt;
   return ColumnText(*q, 0);
 }
 
-std::vector<TDataCode> TDataStore::SearchCodes(const std::string& table,
-                                               const std::string& text) const {
-  const TDataTable& t = Table(table);
+std::vector<TDataCode> TSqliteDataStore::ReadSearchCodes(const TDataTable& t,
+                                                         const std::string& prefix,
+                                                         const std::string& inner) const {
   TQuery q(
       Prepare(
           std::string("SELECT ") + kCodeColumns +
           " FROM table_codes t JOIN codes c ON c.module = ?2 AND c.code = t.code"
           " WHERE t.table_name = ?1 AND (c.code LIKE ?3 ESCAPE '\\' OR c.name_c LIKE ?4 ESCAPE '\\'"
           " OR c.name_e LIKE ?4 ESCAPE '\\') ORDER BY t.code"),
-      fileName_);
-  const std::string literal = LikeLiteral(text);
-  const std::string prefix = literal + "%", inner = "%" + literal + "%";
+      FileName());
   q.Bind(1, t.Name).Bind(2, t.Module).Bind(3, prefix).Bind(4, inner);
   std::vector<TDataCode> out;
   while (q.Step()) out.push_back(ReadCode(*q));
   return out;
 }
 
-std::vector<TDataItem> TDataStore::SearchItems(const std::string& table,
-                                               const std::string& text) const {
-  const TDataTable& t = Table(table);
+std::vector<TDataItem> TSqliteDataStore::ReadSearchItems(const TDataTable& t,
+                                                         const std::string& prefix,
+                                                         const std::string& inner) const {
   TQuery q(Prepare(std::string("SELECT ") + kItemColumns +
                    " FROM items WHERE table_name = ?1 AND (item LIKE ?2 ESCAPE '\\' OR name_c LIKE "
                    "?3 ESCAPE '\\'"
                    " OR name_e LIKE ?3 ESCAPE '\\') ORDER BY seq"),
-           fileName_);
-  const std::string literal = LikeLiteral(text);
-  const std::string prefix = literal + "%", inner = "%" + literal + "%";
+           FileName());
   q.Bind(1, t.Name).Bind(2, prefix).Bind(3, inner);
   std::vector<TDataItem> out;
   while (q.Step()) out.push_back(ReadItem(*q));
   return out;
+}
+
+}  // namespace
+
+std::unique_ptr<TDataStore> TDataStore::Open(const std::string& fileName) {
+  sqlite3* db = nullptr;
+  // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
+  const int rc =
+      sqlite3_open_v2(fileName.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    throw EDataStoreError("Cannot open database \"" + fileName + "\": " + msg);
+  }
+  auto store = std::make_unique<TSqliteDataStore>(fileName, db);
+  store->LoadCatalogue();
+  return store;
 }
 
 }  // namespace kestrin

@@ -5,6 +5,11 @@
 // its values, and a table name is used in SQL only after it was found in the
 // catalogue and in the database's own schema, and then quoted.
 //
+// Two backends answer alike behind TDataStore: the SQLite file kestrin.db in
+// the data folder (the default), and a database server named by the
+// connection file kestrin.conn beside the menu definitions (PgDataStore.h).
+// Pickers and fetchers open a store with OpenFolder and never learn which.
+//
 // Layout of the database (written by the sample generator, see
 // docs/sample-data.md): `data_tables` (the catalogue), `codes`, `table_codes`,
 // `items`, `table_dates`, `announcements`, `meta`, and one fact table per
@@ -17,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,20 +31,31 @@
 #include "platform/Export.h"
 #include "platform/SysUtils.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace kestrin {
 
 // File name of the database inside the data folder.
 inline constexpr const char* kDataBaseFileName = "kestrin.db";
 
+// File name of the connection file that names a database server instead.
+inline constexpr const char* kConnectionFileName = "kestrin.conn";
+
 // A failure to open or read the database, or a refused request (unknown table,
-// unknown memo field). The message names the file or the table.
+// unknown memo field). The message names the file or the table; Reason() is
+// the server's own account of a failure (empty where there is none).
 class KESTRIN_EXPORT EDataStoreError : public Exception {
  public:
   using Exception::Exception;
+  EDataStoreError(const std::string& message, std::string reason)
+      : Exception(message), reason_(std::move(reason)) {}
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
+
+// The text shown for a failure: its message and, for a data-store failure
+// with a server's reason, that reason on a second line.
+std::string DataStoreErrorText(const std::exception& e);
 
 // A catalogue entry.
 struct TDataTable {
@@ -112,18 +129,48 @@ class KESTRIN_EXPORT TValueSlice {
 // The text is valid only during the call; the visitor must not call back into the store.
 using TSliceVisitor = std::function<void(size_t c, size_t i, size_t d, std::string_view value)>;
 
+// Receives each stored cell of a backend's answer: positions in the sorted,
+// duplicate-free lists of codes, items and dates, and the text.
+using TCellSink = std::function<void(size_t c, size_t i, size_t d, std::string_view value)>;
+
+// Maps the rows of a slice query onto positions in the sorted lists. Rows in
+// key order (code, item, date) cost no search: a row is compared with the
+// previous one and the dates are stepped through; rows in any other order
+// cost a search each.
+class KESTRIN_EXPORT TSliceCursor {
+ public:
+  TSliceCursor(const std::vector<std::string>& codes, const std::vector<std::string>& items,
+               const std::vector<std::string>& dates, const TCellSink& cell)
+      : codes_(codes), items_(items), dates_(dates), cell_(cell) {}
+  void Row(std::string_view code, std::string_view item, std::string_view date,
+           std::string_view value);
+
+ private:
+  const std::vector<std::string>& codes_;
+  const std::vector<std::string>& items_;
+  const std::vector<std::string>& dates_;
+  const TCellSink& cell_;
+  std::string lastCode_, lastItem_;
+  ptrdiff_t ci_ = -1, ii_ = -1;
+  size_t di_ = 0;
+};
+
+// The store's interface: the catalogue is read once when the store opens;
+// every other call asks the database.
 class KESTRIN_EXPORT TDataStore {
  public:
   // Opens a database file read-only. Throws EDataStoreError when the file is
   // missing, is not a database, or lacks the catalogue.
   static std::unique_ptr<TDataStore> Open(const std::string& fileName);
-  // Opens kDataBaseFileName in a data folder (the folder text ends with "/").
+  // Opens the data folder's database (the folder text ends with "/"): the
+  // server its connection file names when it has one, else kDataBaseFileName.
   static std::unique_ptr<TDataStore> OpenFolder(const std::string& dataFolder);
 
-  ~TDataStore();
+  virtual ~TDataStore();
   TDataStore(const TDataStore&) = delete;
   TDataStore& operator=(const TDataStore&) = delete;
 
+  // The database file, or the connection file that names the server.
   const std::string& FileName() const { return fileName_; }
 
   // The catalogue, by name; a module code limits it to that module.
@@ -150,8 +197,7 @@ class KESTRIN_EXPORT TDataStore {
   std::vector<std::string> LastDates(const std::string& table, int count,
                                      const std::string& upTo) const;
 
-  // Every stored cell of the slice, through one statement per block of codes
-  // that steps through the table's key order.
+  // Every stored cell of the slice, read table by table in few statements.
   TValueSlice Fetch(const TSliceRequest& request) const;
   void Fetch(const TSliceRequest& request, const TSliceVisitor& visit) const;
 
@@ -167,26 +213,45 @@ class KESTRIN_EXPORT TDataStore {
   // Items of a table whose item code starts with the text or whose name contains it.
   std::vector<TDataItem> SearchItems(const std::string& table, const std::string& text) const;
 
- private:
-  TDataStore(std::string fileName, sqlite3* db);
-  void LoadCatalogue();
-  // The prepared statement for the SQL text, kept for the store's life.
-  sqlite3_stmt* Prepare(const std::string& sql) const;
-  // The table's name quoted as an identifier, after checking the catalogue.
-  std::string QuotedTable(const std::string& table) const;
-  // Steps through the stored cells of the slice; `cell` gets the positions in
-  // the sorted, duplicate-free lists of codes, items and dates.
-  template <class F>
-  void FetchUnique(const std::string& table, const std::vector<std::string>& codes,
-                   const std::vector<std::string>& items, const std::vector<std::string>& dates,
-                   F&& cell) const;
+ protected:
+  explicit TDataStore(std::string fileName) : fileName_(std::move(fileName)) {}
 
+  // Takes the catalogue as read by a backend; every table it lists must be
+  // among the tables the database holds.
+  void SetCatalogue(std::vector<TDataTable> tables, const std::set<std::string>& held,
+                    std::vector<std::string> memoFields);
+
+  // What a backend answers, for a table already found in the catalogue. LIKE
+  // patterns escape their wildcards with '\' and match ASCII letters in
+  // either case.
+  virtual std::vector<TDataCode> ReadCodes(const TDataTable& t) const = 0;
+  virtual std::vector<TDataCode> ReadModuleCodes(const std::string& module) const = 0;
+  virtual std::vector<TDataItem> ReadItems(const TDataTable& t, const std::string& part) const = 0;
+  virtual std::vector<std::string> ReadDates(const TDataTable& t) const = 0;
+  virtual std::vector<std::string> ReadDates(const TDataTable& t, const std::string& first,
+                                             const std::string& last) const = 0;
+  // At most `count` dates not after `limit`, newest first.
+  virtual std::vector<std::string> ReadLastDates(const TDataTable& t, const std::string& limit,
+                                                 int count) const = 0;
+  // Cells of the sorted, duplicate-free, non-empty lists, through `cell`.
+  virtual void ReadSlice(const TDataTable& t, const std::vector<std::string>& codes,
+                         const std::vector<std::string>& items,
+                         const std::vector<std::string>& dates, const TCellSink& cell) const = 0;
+  virtual std::optional<std::string> ReadMemo(const TDataTable& t, const std::string& field,
+                                              int64_t recordNumber) const = 0;
+  virtual std::vector<TDataCode> ReadSearchCodes(const TDataTable& t, const std::string& prefix,
+                                                 const std::string& inner) const = 0;
+  virtual std::vector<TDataItem> ReadSearchItems(const TDataTable& t, const std::string& prefix,
+                                                 const std::string& inner) const = 0;
+
+ private:
   std::string fileName_;
-  sqlite3* db_ = nullptr;  // owned; closed by the destructor
   std::vector<TDataTable> tables_;
   std::unordered_map<std::string, size_t> tableIndex_;
   std::vector<std::string> memoFields_;
-  mutable std::unordered_map<std::string, sqlite3_stmt*> statements_;  // owned
 };
+
+// A name as an SQL identifier: in double quotes, inner quotes doubled.
+std::string QuoteIdentifier(const std::string& name);
 
 }  // namespace kestrin

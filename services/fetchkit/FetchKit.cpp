@@ -468,7 +468,7 @@ void FillMasterGrid(const TFetchArgList& args, const std::string& table,
     TGridWriter(args, table, linkMark, shape).Run();
   } catch (const std::exception& e) {
     Reshape(grid, option, 4, 4);
-    ShowMessage(e.what());
+    ShowMessage(DataStoreErrorText(e));
   }
 }
 

@@ -51,9 +51,11 @@ enum class TFetchShape {
 
 // Fills the master grid (fetch argument 6) from the table, advancing the
 // progress gauge (argument 11) as cells arrive and letting the application
-// process pending messages now and then. A failure (no database, a table the
-// catalogue does not list, an unknown layout code) shows its message in a box
-// and leaves the master grid empty (4 × 4, the option script in (0, 0)).
+// process pending messages now and then. A failure (no database, a server
+// that cannot be reached, refuses the login or drops the connection, a table
+// the catalogue does not list, an unknown layout code) shows its message in a
+// box, with the server's own reason on a second line where there is one, and
+// leaves the master grid empty (4 × 4, the option script in (0, 0)).
 void FillMasterGrid(const TFetchArgList& args, const std::string& table,
                     const std::string& linkMark, TFetchShape shape = TFetchShape::Values);
 

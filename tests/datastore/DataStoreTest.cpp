@@ -13,7 +13,10 @@
 #include <tuple>
 
 #include "data/SampleDatabase.h"
+#include "data/SampleServer.h"
 #include "services/datastore/DataStore.h"
+#include "services/datastore/PgDataStore.h"
+#include "tests/pgserver/PgTestServer.h"
 
 namespace kestrin {
 namespace {
@@ -37,7 +40,9 @@ using TCell =
     std::tuple<std::string, std::string, std::string, std::string>;  // table, code, item, date
 
 // A temporary folder with a database of the store's layout. Every stored value
-// is remembered, so tests can compare a slice with what the table holds.
+// is remembered, so tests can compare a slice with what the table holds. On
+// the server backend the same database is copied into a schema of its own on
+// the test server, and the store reads it from there.
 class DataStoreTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -162,21 +167,32 @@ class DataStoreTest : public ::testing::Test {
     }
     Exec(db, "COMMIT");
     ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
-    store_ = TDataStore::Open(file_).release();
+    if (testing::ServerBackend()) {
+      schema_ = "ds_" + std::to_string(getpid());
+      testing::ServerExec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " +
+                          schema_);
+      const std::string conn =
+          testing::ServerConnInfo() + " options='-c search_path=" + schema_ + "'";
+      sample::CopyDatabaseToServer(file_, conn);
+      store_ = OpenServer(conn, "test server").release();
+    } else {
+      store_ = TDataStore::Open(file_).release();
+    }
   }
 
   static void TearDownTestSuite() {
     delete store_;
     store_ = nullptr;
     fs::remove_all(dir_);
+    if (!schema_.empty()) testing::ServerExec("DROP SCHEMA " + schema_ + " CASCADE");
   }
 
-  static std::string dir_, file_;
+  static std::string dir_, file_, schema_;
   static std::map<TCell, std::string> stored_;
   static TDataStore* store_;
 };
 
-std::string DataStoreTest::dir_, DataStoreTest::file_;
+std::string DataStoreTest::dir_, DataStoreTest::file_, DataStoreTest::schema_;
 std::map<TCell, std::string> DataStoreTest::stored_;
 TDataStore* DataStoreTest::store_ = nullptr;
 
@@ -265,6 +281,19 @@ std::vector<std::string> Days(int from, int to) {
   return v;
 }
 
+// Every other stored day and seventy days of an earlier year that hold
+// nothing: a long list whose range spans stored days it does not ask for.
+std::vector<std::string> LongListWithGaps() {
+  std::vector<std::string> v;
+  for (int k = 1; k <= 20; k += 2) v.push_back(Day(k));
+  for (int k = 1; k <= 70; ++k) {
+    char b[16];
+    std::snprintf(b, sizeof b, "2023%02d%02d", 1 + k / 28, 1 + k % 28);
+    v.push_back(b);
+  }
+  return v;
+}
+
 std::vector<std::string> BigCodesReversed() {
   std::vector<std::string> v;
   for (int k = 599; k >= 0; --k) v.push_back(Big(k));
@@ -317,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"000001", "999999", "000001"},
                     {"CLOSE", "NOPE", "CLOSE"},
                     {Day(5), "20991231", Day(5)}}},
+        TSliceCase{"LongDateListSkipsDatesNotAsked",
+                   {"T_D", {"000002", "000003"}, {"CLOSE", "OPEN"}, LongListWithGaps()}},
         TSliceCase{"TableWithoutDates",
                    {"T_U", {"000002", "000001", "000003"}, {"LISTED", "NAME"}, {""}}},
         TSliceCase{"MoreCodesThanOneStatementTakes",

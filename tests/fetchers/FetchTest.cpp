@@ -424,8 +424,7 @@ TEST_F(FetchTest, AnnouncementCellsCarryTheFundLinkMarkAndOpenTheirText) {
   const TsysMenu e = MenuEntry("SFU", "FU17");
   LoadEntry("SFU", e);
   sqlite3* db = nullptr;
-  sqlite3_open_v2((SampleEnv().Data + kDataBaseFileName).c_str(), &db, SQLITE_OPEN_READONLY,
-                  nullptr);
+  sqlite3_open_v2(SampleDatabaseFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(
       db,
@@ -519,6 +518,48 @@ TEST_F(FetchTest, FailuresShowTheirMessageAndLeaveAnEmptyGrid) {
           EXPECT_EQ(grid->Cell(col, r), "");
         }
   }
+}
+
+// A data folder whose connection file names a server that cannot be reached,
+// or (on the server backend) one that refuses the login: the store's message
+// naming the connection file, the server's reason on the second line, and
+// an empty grid.
+TEST_F(FetchTest, ServerFailuresShowTheServersReasonOnASecondLine) {
+  const TsysMenu e = MenuEntry("SGP", "SGPA");
+  struct Case {
+    std::string Name, Conn, Reason;
+  };
+  std::vector<Case> cases = {
+      {"unreachable", "host=" + SampleEnv().Root + "no-server port=5999 dbname=x", "no-server"}};
+  if (ServerBackend())
+    cases.push_back({"login refused", ServerConnInfo() + " user=no_such_role", "no_such_role"});
+  LoadEntry("SGP", e);
+  const std::string dir = SampleEnv().Root + "conn-failure/";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + kConnectionFileName) << "# a server\n" << c.Conn << "\n";
+    Presenter().ClearMessages();
+    NewGrid();
+    corpfetch::PUTFSHLRBDE(Args(30, 0, "", "4"), e.TableName(), "D");
+    ASSERT_GT(grid->RowCount(), 4);
+    grid->SetCell(0, 0, kOption);
+    folder = dir;
+    corpfetch::PUTFSHLRBDE(Args(0, 0, "", "2"), e.TableName(), "D");
+    folder = SampleEnv().Data;
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    const std::string text = MessageTexts()[0];
+    const size_t br = text.find('\n');
+    ASSERT_NE(br, std::string::npos) << text;
+    EXPECT_EQ(text.substr(0, br), "Cannot open database \"" + dir + kConnectionFileName + "\"");
+    EXPECT_NE(text.find(c.Reason, br), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n', br + 1), std::string::npos) << text;
+    EXPECT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(grid->ColCount(), 4);
+    EXPECT_EQ(grid->Cell(0, 0), kOption);
+    EXPECT_EQ(grid->Cell(3, 3), "");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(FetchTest, EmptyListsLeaveTheGridAsItCame) {

@@ -1,7 +1,8 @@
 // The sample environment the picker and fetcher tests read, and small helpers
 // over it. The generator's library writes it once per build folder (the
 // database takes minutes to build and the tests only read it); test processes
-// that start side by side wait for the first under a file lock.
+// that start side by side wait for the first under a file lock. On the server
+// backend the same sample is read from the test run's database server.
 #pragma once
 
 #include <fcntl.h>
@@ -19,14 +20,17 @@
 
 #include "contracts/Records.h"
 #include "data/SampleEnvironment.h"
+#include "data/SampleServer.h"
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
 #include "services/datastore/DataStore.h"
+#include "tests/pgserver/PgTestServer.h"
 
 namespace kestrin::testing {
 
-inline const sample::TSampleLayout& SampleEnv() {
+// The SQLite sample, written once per build folder.
+inline const sample::TSampleLayout& FileSampleEnv() {
   static const sample::TSampleLayout layout = [] {
     const std::string dir = KESTRIN_PICKFETCH_SAMPLE_DIR;
     std::filesystem::create_directories(dir);
@@ -39,6 +43,58 @@ inline const sample::TSampleLayout& SampleEnv() {
     ::close(fd);
     return l;
   }();
+  return layout;
+}
+
+// The sample database file, read directly by tests as the reference.
+inline std::string SampleDatabaseFile() {
+  return FileSampleEnv().Data + kDataBaseFileName;
+}
+
+// The same sample on the test run's database server: a copy of the
+// environment whose data folder holds a connection file in place of the
+// database. It is loaded once per server (the server's folder is new for
+// every test run).
+inline sample::TSampleLayout ServerSampleEnv() {
+  namespace fs = std::filesystem;
+  const sample::TSampleLayout& file = FileSampleEnv();
+  const std::string conn = ServerConnInfo();
+  const std::string dir = std::string(KESTRIN_PICKFETCH_SAMPLE_DIR) + "-pg";
+  fs::create_directories(dir);
+  const int fd = ::open((dir + "/.lock").c_str(), O_CREAT | O_RDWR, 0644);
+  ::flock(fd, LOCK_EX);
+  const sample::TSampleLayout l = sample::SampleLayout(dir);
+  const std::string stamp = dir + "/.loaded";
+  if (!std::filesystem::exists(stamp) || ReadFileText(stamp) != conn) {
+    ServerExec("DROP DATABASE IF EXISTS pickfetch");
+    ServerExec("CREATE DATABASE pickfetch");
+    sample::CopyDatabaseToServer(SampleDatabaseFile(), ServerConnInfo("pickfetch"));
+    // Every file but the database, with the paths pointing into the copy.
+    const std::string from = file.Root, to = l.Root;
+    for (const auto& f : fs::recursive_directory_iterator(from)) {
+      const fs::path rel = fs::relative(f.path(), from);
+      if (f.is_directory()) {
+        fs::create_directories(to + rel.string());
+        continue;
+      }
+      if (f.path().filename() == kDataBaseFileName || f.path().filename() == ".lock") continue;
+      std::string text = ReadFileText(f.path().string());
+      for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+      std::ofstream(to + rel.string(), std::ios::binary) << text;
+    }
+    sample::WriteConnectionFile(l.Data, ServerConnInfo("pickfetch"));
+    std::ofstream(stamp, std::ios::binary) << conn;
+  }
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  return l;
+}
+
+// The environment the tests read: the SQLite sample, or the same sample on
+// the database server when CTest runs the program on that backend.
+inline const sample::TSampleLayout& SampleEnv() {
+  static const sample::TSampleLayout layout = ServerBackend() ? ServerSampleEnv() : FileSampleEnv();
   return layout;
 }
 
@@ -107,8 +163,7 @@ inline std::vector<std::string> CodesOf(const TEdbList& l) {
 class TDirectReader {
  public:
   TDirectReader() {
-    sqlite3_open_v2((SampleEnv().Data + kDataBaseFileName).c_str(), &db_, SQLITE_OPEN_READONLY,
-                    nullptr);
+    sqlite3_open_v2(SampleDatabaseFile().c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
   }
   ~TDirectReader() { sqlite3_close(db_); }
   TDirectReader(const TDirectReader&) = delete;

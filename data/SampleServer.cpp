@@ -1,0 +1,267 @@
+// Copying a database of the data store's layout into a database server.
+#include "data/SampleServer.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "data/SampleDatabase.h"
+#include "platform/IniFile.h"
+#include "services/datastore/DataStore.h"
+
+namespace kestrin::sample {
+
+namespace {
+
+struct TColumn {
+  std::string Name;
+  bool Integer = false;
+  bool NotNull = false;
+  int Key = 0;  // position in the primary key, 0 when not part of it
+};
+
+struct TTable {
+  std::string Name;
+  std::vector<TColumn> Columns;
+};
+
+// The server connection for the load; closed by the destructor.
+class TServer {
+ public:
+  explicit TServer(const std::string& connInfo) {
+    const char* const keys[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
+    const char* const values[] = {connInfo.c_str(), "UTF8", "kestrin-sample", nullptr};
+    conn_ = PQconnectdbParams(keys, values, 1);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+      throw std::runtime_error("Cannot connect to the database server: " + Error());
+  }
+  ~TServer() { PQfinish(conn_); }
+  TServer(const TServer&) = delete;
+  TServer& operator=(const TServer&) = delete;
+
+  void Exec(const std::string& sql) {
+    PGresult* r = PQexec(conn_, sql.c_str());
+    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!ok) throw std::runtime_error("The database server refused the load: " + Error());
+  }
+
+  // Streams COPY text rows into a table.
+  void BeginCopy(const std::string& table) {
+    PGresult* r = PQexec(conn_, ("COPY " + QuoteIdentifier(table) + " FROM STDIN").c_str());
+    const bool ok = r && PQresultStatus(r) == PGRES_COPY_IN;
+    PQclear(r);
+    if (!ok) throw std::runtime_error("The database server refused COPY: " + Error());
+  }
+  void Send(std::string& buffer, bool force) {
+    if (buffer.empty() || (!force && buffer.size() < (1u << 20))) return;
+    if (PQputCopyData(conn_, buffer.data(), static_cast<int>(buffer.size())) != 1)
+      throw std::runtime_error("COPY failed: " + Error());
+    buffer.clear();
+  }
+  void EndCopy() {
+    if (PQputCopyEnd(conn_, nullptr) != 1) throw std::runtime_error("COPY failed: " + Error());
+    bool ok = true;
+    while (PGresult* r = PQgetResult(conn_)) {
+      ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+      PQclear(r);
+    }
+    if (!ok) throw std::runtime_error("COPY failed: " + Error());
+  }
+
+ private:
+  std::string Error() const {
+    std::string s = conn_ ? PQerrorMessage(conn_) : "out of memory";
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+  }
+  PGconn* conn_ = nullptr;
+};
+
+struct TSqliteFile {
+  sqlite3* Db = nullptr;
+  explicit TSqliteFile(const std::string& file) {
+    if (sqlite3_open_v2(file.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      const std::string msg = Db ? sqlite3_errmsg(Db) : "out of memory";
+      sqlite3_close(Db);
+      throw std::runtime_error("Cannot open " + file + ": " + msg);
+    }
+  }
+  ~TSqliteFile() { sqlite3_close(Db); }
+  TSqliteFile(const TSqliteFile&) = delete;
+  TSqliteFile& operator=(const TSqliteFile&) = delete;
+
+  // Runs a query and hands each row to `row`.
+  template <class F>
+  void Each(const std::string& sql, F&& row) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(Db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(Db));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+      throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(Db));
+  }
+};
+
+// An SQL text literal.
+std::string SqlText(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+std::string Text(sqlite3_stmt* st, int i) {
+  const unsigned char* t = sqlite3_column_text(st, i);
+  return t ? std::string(reinterpret_cast<const char*>(t),
+                         static_cast<size_t>(sqlite3_column_bytes(st, i)))
+           : std::string();
+}
+
+std::vector<TTable> TablesOf(TSqliteFile& file) {
+  std::vector<TTable> tables;
+  file.Each(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+      "ESCAPE '\\' ORDER BY name",
+      [&](sqlite3_stmt* st) {
+        tables.push_back({Text(st, 0), {}});
+      });
+  for (auto& t : tables)
+    file.Each("SELECT name, type, \"notnull\", pk FROM pragma_table_info(" + SqlText(t.Name) + ")",
+              [&](sqlite3_stmt* st) {
+                std::string type = Text(st, 1);
+                for (char& c : type)
+                  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                t.Columns.push_back({Text(st, 0), type.find("INT") != std::string::npos,
+                                     sqlite3_column_int(st, 2) != 0, sqlite3_column_int(st, 3)});
+              });
+  return tables;
+}
+
+// Texts compare byte by byte ("C"), as in the file database, so that both
+// backends sort and compare codes, items and dates alike.
+std::string CreateTableSql(const TTable& t) {
+  std::string sql = "CREATE TABLE " + QuoteIdentifier(t.Name) + " (";
+  std::vector<const TColumn*> key;
+  for (const auto& c : t.Columns) {
+    sql += QuoteIdentifier(c.Name) + (c.Integer ? " bigint" : " text COLLATE \"C\"");
+    if (c.NotNull) sql += " NOT NULL";
+    sql += ", ";
+    if (c.Key > 0) key.push_back(&c);
+  }
+  std::sort(key.begin(), key.end(),
+            [](const TColumn* a, const TColumn* b) { return a->Key < b->Key; });
+  if (key.empty()) {
+    sql.resize(sql.size() - 2);
+  } else {
+    sql += "PRIMARY KEY (";
+    for (size_t k = 0; k < key.size(); ++k) sql += (k ? ", " : "") + QuoteIdentifier(key[k]->Name);
+    sql += ")";
+  }
+  return sql + ")";
+}
+
+// One field in COPY's text format.
+void AppendField(std::string& out, sqlite3_stmt* st, int i) {
+  if (sqlite3_column_type(st, i) == SQLITE_NULL) {
+    out += "\\N";
+    return;
+  }
+  const unsigned char* t = sqlite3_column_text(st, i);
+  const int n = sqlite3_column_bytes(st, i);
+  for (int k = 0; k < n; ++k) {
+    const char c = static_cast<char>(t[k]);
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+}  // namespace
+
+void CopyDatabaseToServer(const std::string& sqliteFile, const std::string& connInfo) {
+  TSqliteFile file(sqliteFile);
+  const std::vector<TTable> tables = TablesOf(file);
+  TServer server(connInfo);
+  server.Exec("BEGIN");
+  for (const auto& t : tables) {
+    server.Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(t.Name));
+    server.Exec(CreateTableSql(t));
+    std::string select = "SELECT ";
+    for (size_t k = 0; k < t.Columns.size(); ++k)
+      select += (k ? ", " : "") + QuoteIdentifier(t.Columns[k].Name);
+    select += " FROM " + QuoteIdentifier(t.Name);
+    server.BeginCopy(t.Name);
+    std::string buffer;
+    const int n = static_cast<int>(t.Columns.size());
+    file.Each(select, [&](sqlite3_stmt* st) {
+      for (int i = 0; i < n; ++i) {
+        if (i) buffer += '\t';
+        AppendField(buffer, st, i);
+      }
+      buffer += '\n';
+      server.Send(buffer, false);
+    });
+    server.Send(buffer, true);
+    server.EndCopy();
+  }
+  server.Exec("COMMIT");
+  // Statistics for the planner, for the loaded tables only.
+  std::string analyze;
+  for (const auto& t : tables)
+    analyze += (analyze.empty() ? "ANALYZE " : ", ") + QuoteIdentifier(t.Name);
+  if (!analyze.empty()) server.Exec(analyze);
+}
+
+std::string ConnectionTextWithoutPassword(const std::string& connInfo) {
+  char* err = nullptr;
+  PQconninfoOption* options = PQconninfoParse(connInfo.c_str(), &err);
+  if (!options) {
+    PQfreemem(err);
+    throw std::runtime_error("The connection text cannot be parsed");
+  }
+  std::string text;
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (!o->val || !*o->val || std::string(o->keyword) == "password") continue;
+    std::string v;
+    for (const char* p = o->val; *p; ++p) {
+      if (*p == '\'' || *p == '\\') v += '\\';
+      v += *p;
+    }
+    if (!text.empty()) text += ' ';
+    text += std::string(o->keyword) + "='" + v + "'";
+  }
+  PQconninfoFree(options);
+  return text;
+}
+
+void WriteConnectionFile(const std::string& dataFolder, const std::string& connInfo) {
+  WriteFileAtomically(dataFolder + kConnectionFileName,
+                      "# The database server this data folder reads (a connection string or URI).\n"
+                      "# Passwords belong in ~/.pgpass or PGPASSWORD, never here.\n" +
+                          ConnectionTextWithoutPassword(connInfo) + "\n");
+}
+
+}  // namespace kestrin::sample
