@@ -86,13 +86,17 @@ void TModuleForm::M_SaveTxtClick(TObject*) {
   SaveDialog1->Filter = "Text  File|*.txt|Excel File|.prn|All|*.*";
   SaveDialog1->Title = MenuItem("M_SaveTxt")->Caption();
   if (!SaveDialog1->Execute()) return;
-  TBusyCursor busy;
-  std::string path = TextFileName(SaveDialog1->FileName, SaveDialog1->FilterIndex);
-  try {
-    WriteWholeFile(path, SelectionText());
-  } catch (const EInOutError& e) {
-    MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
+  std::string error;
+  {
+    TBusyCursor busy;
+    try {
+      WriteWholeFile(TextFileName(SaveDialog1->FileName, SaveDialog1->FilterIndex),
+                     SelectionText());
+    } catch (const EInOutError& e) {
+      error = e.what();
+    }
   }
+  if (!error.empty()) MessageDlg(error, TMsgDlgType::mtError, mbOK);
 }
 
 // ---- the spreadsheet --------------------------------------------------------

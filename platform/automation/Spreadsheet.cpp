@@ -198,14 +198,15 @@ class TApplicationObject : public TAutoObject {
   TOleVariant Invoke(const std::string& name, const std::vector<TOleVariant>& args) override {
     if (SameText(name, "WorkBooks")) return std::make_shared<TBooksObject>(state_);
     if (SameText(name, "Visible")) return state_->Visible;
+    bool sheets = SameText(name, "WorkSheets") || SameText(name, "Sheets");
+    if (!sheets && !SameText(name, "Range")) UnknownName("Application", name);
+    // Both work on the active workbook.
     TBook& book = state_->ActiveWorkbook(name);
-    auto shared = state_->Books[static_cast<size_t>(state_->ActiveBook)];
-    if (SameText(name, "WorkSheets") || SameText(name, "Sheets"))
-      return std::make_shared<TSheetsObject>(state_, shared);
-    if (SameText(name, "Range"))
-      return std::make_shared<TRangeObject>(state_, book.Sheets[static_cast<size_t>(book.Active)],
-                                            OneText(name, args));
-    UnknownName("Application", name);
+    if (sheets)
+      return std::make_shared<TSheetsObject>(
+          state_, state_->Books[static_cast<size_t>(state_->ActiveBook)]);
+    return std::make_shared<TRangeObject>(state_, book.Sheets[static_cast<size_t>(book.Active)],
+                                          OneText(name, args));
   }
   void Put(const std::string& name, const std::vector<TOleVariant>&,
            const TOleVariant& value) override {

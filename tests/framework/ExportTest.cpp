@@ -4,6 +4,8 @@
 // and the cell addresses of the spreadsheet application.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -12,6 +14,7 @@
 #include "framework/ModuleForm.h"
 #include "modules/corp/CorpView.h"
 #include "modules/quote/QuoteView.h"
+#include "platform/Desktop.h"
 #include "platform/automation/Automation.h"
 #include "platform/automation/Spreadsheet.h"
 
@@ -279,6 +282,45 @@ TEST_F(ExportTest, AutomationRefusesUnknownClassesNamesAndAddresses) {
   excel = TOleVariant();  // invisible: nothing is saved or shown
   EXPECT_TRUE(Presenter().ModalLog().empty());
   EXPECT_TRUE(Presenter().Messages().empty());
+}
+
+// A stand-in program on PATH that writes each argument it gets on a line of
+// its own, so the test sees the argument vector exactly as it arrived.
+void WriteOpener(const std::filesystem::path& folder, const std::string& name,
+                 const std::filesystem::path& log) {
+  WriteText(folder / name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
+                               log.string() + ".part && /bin/mv " + log.string() + ".part " +
+                               log.string() + "\n");
+  std::filesystem::permissions(folder / name, std::filesystem::perms::owner_all);
+}
+
+TEST_F(ExportTest, DesktopOpenerGetsTheFileAsOneArgumentWithoutAShell) {
+  std::string path = getenv("PATH") ? getenv("PATH") : "";
+  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  auto bin = root_ / "bin";
+  auto log = root_ / "args.txt";
+  setenv("PATH", bin.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("DISPLAY", ":99", 1);
+  EXPECT_TRUE(SpreadsheetOpener().empty()) << "nothing installed";
+  WriteOpener(bin, "xdg-open", log);
+  EXPECT_EQ(SpreadsheetOpener(), std::vector<std::string>{(bin / "xdg-open").string()});
+  WriteOpener(bin, "libreoffice", log);
+  EXPECT_EQ(SpreadsheetOpener(),
+            (std::vector<std::string>{(bin / "libreoffice").string(), "--calc"}));
+
+  const std::string book = (root_ / "a b; $(touch pwned) 'c'.xlsx").string();
+  ASSERT_TRUE(OpenWithDesktop(book));
+  // The opener runs detached; wait for what it wrote.
+  for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i) usleep(20000);
+  EXPECT_EQ(ReadText(log), "--calc\n" + book + "\n");
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "pwned"));
+
+  unsetenv("DISPLAY");
+  EXPECT_TRUE(SpreadsheetOpener().empty()) << "no display to show it on";
+  setenv("PATH", path.c_str(), 1);
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace
