@@ -85,6 +85,7 @@ void TModuleForm::PutToolMenu() {
     c->Checked = src->Checked();
     c->RadioItem = src->RadioItem();
     c->GroupIndex = src->GroupIndex();
+    c->Enabled = src->Enabled();
     return c;
   };
   size_t cur = 0;

@@ -277,6 +277,10 @@ void TModuleForm::WireHandlers() {
   on("Mi_Cof", &TModuleForm::Mi_CofClick);
   on("Mi_Reg", &TModuleForm::Mi_RegClick);
   MenuItem("M_dtRang")->OnClick = [this](TObject*) { SetDRngShow("C", GsDate_Rang); };
+  on("M_Print", &TModuleForm::M_PrintClick);
+  on("M_SaveTxt", &TModuleForm::M_SaveTxtClick);
+  on("M_SaveExcel", &TModuleForm::M_SaveExcelClick);
+  TBEditTools->OnClick = [this](TObject* s) { TBEditToolsClick(s); };
 }
 
 TMenuItem* TModuleForm::MenuItem(const std::string& name) const {

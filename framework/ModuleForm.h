@@ -287,6 +287,27 @@ class TModuleForm : public TForm {
   // 2 regression. Waits until its window has closed.
   void MenuStacisClick(int kind);
 
+  // ---- export, printing and the tool-menu editor (Export.cpp) ----
+  void M_SaveTxtClick(TObject* Sender);
+  void M_SaveExcelClick(TObject* Sender);
+  void M_PrintClick(TObject* Sender);
+  void TBEditToolsClick(TObject* Sender);
+  // The text file of the selection: caption, page selector (when shown), an
+  // empty line, the title line, then one line per selected row; from the
+  // title line on every field is followed by a tab, every line by CR LF.
+  std::string SelectionText() const;
+  // What a print request hands to the report plug-in.
+  struct TPrintTexts {
+    std::string Heading;    // caption, page selector, start and end date: four lines
+    std::string CellTypes;  // "C", then one cell type per selected column or row
+    std::string Table;      // tab-separated, titles first, cells as copied
+    std::string Title;      // the picker code, else the fetcher code
+  };
+  TPrintTexts PrintTexts() const;
+  // The commands of the four drop-down menus for the tool-menu editor: per
+  // menu "header,9999;", then "caption,code;" per command, then a tab.
+  std::string MenuCatalogue() const;
+
   // ---- grids and rendering ----
   void CreateMGrid();
   void CreateSGrid();

@@ -1,6 +1,7 @@
 // The application object, screen, clipboard and the scripted presenter.
 #include "platform/Application.h"
 
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 
@@ -148,6 +149,14 @@ bool ScriptedPresenter::ExecutePrinterSetup(TPrinterSetupDialog& dialog) {
   if (!Take(Answer::Printer, a) || !a.ok) return false;
   if (!a.text.empty()) dialog.OutputFile = a.text;
   return true;
+}
+
+bool ScriptedPresenter::OpenDocument(const std::string&) {
+  return false;
+}
+
+bool Presenter::OpenDocument(const std::string& path) {
+  return OpenWithDesktop(path);
 }
 
 // ---- dialogs ----------------------------------------------------------------

@@ -29,6 +29,10 @@ class KESTRIN_EXPORT Presenter {
   virtual bool ExecuteFont(TFontDialog& dialog) = 0;
   virtual bool ExecutePrinterSetup(TPrinterSetupDialog& dialog) = 0;
   virtual void CursorChanged(int cursor) {}
+  // Hands a finished document to the desktop's program for it (see
+  // OpenWithDesktop). False when this front end has no desktop to show it on;
+  // the caller then lets the user save it instead.
+  virtual bool OpenDocument(const std::string& path);
 };
 
 // One shown message box, as recorded.
@@ -85,6 +89,8 @@ class KESTRIN_EXPORT ScriptedPresenter : public Presenter {
   bool ExecuteFont(TFontDialog& dialog) override;
   bool ExecutePrinterSetup(TPrinterSetupDialog& dialog) override;
   void CursorChanged(int cursor) override { cursor_ = cursor; }
+  // Scripts and tests run without a desktop: documents are never opened.
+  bool OpenDocument(const std::string& path) override;
 
  private:
   bool Take(Answer::Kind kind, Answer& out);

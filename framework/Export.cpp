@@ -1,0 +1,236 @@
+// Taking the table out: the selection as a text file, into the spreadsheet
+// application, or to the report plug-in for printing; and the tool-menu
+// editor, which chooses the commands the grid's pop-up menu mirrors.
+#include "framework/Export.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "contracts/PluginCall.h"
+#include "contracts/Plugins.h"
+#include "framework/ModuleForm.h"
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "platform/automation/Automation.h"
+#include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/TextUtil.h"
+
+namespace kestrin {
+
+std::string TextFileName(const std::string& chosen, int filterIndex) {
+  if (ExtractFileName(chosen).find('.') != std::string::npos) return chosen;
+  if (filterIndex == 1) return chosen + ".txt";
+  if (filterIndex == 2) return chosen + ".prn";
+  return chosen;
+}
+
+void WriteWholeFile(const std::string& path, const std::string& text) {
+  auto fail = [&path](int error) {
+    throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(error));
+  };
+  std::string temp = path + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) fail(errno);
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int error = n < 0 ? errno : EIO;
+      close(fd);
+      unlink(temp.c_str());
+      fail(error);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
+    int error = errno;
+    unlink(temp.c_str());
+    fail(error);
+  }
+}
+
+// ---- the text file ----------------------------------------------------------
+
+std::string TModuleForm::SelectionText() const {
+  const TNewGrid& g = *FdGRID;
+  const TGridRect s = g.Selection();
+  std::string out = pnlCaption->Caption() + "\r\n";
+  if (cmb_Key1->Showing()) out += cmb_Key1->Text();
+  out += "\r\n\r\n";
+  out += g.Cell(0, 0) + "\t";
+  for (int c = s.Left; c <= s.Right; ++c) out += g.Cell(c, 0) + "\t";
+  out += "\r\n";
+  for (int r = s.Top; r <= s.Bottom; ++r) {
+    out += g.Cell(0, r) + "\t";
+    for (int c = s.Left; c <= s.Right; ++c) out += g.Cell(c, r) + "\t";
+    out += "\r\n";
+  }
+  return out;
+}
+
+void TModuleForm::M_SaveTxtClick(TObject*) {
+  const TGridRect s = FdGRID->Selection();
+  if (!ResultShown() || s.Right - s.Left <= 0 || s.Bottom - s.Top <= 0) {
+    MessageDlg(Txt("請選擇儲存文字檔之選取範圍!", "No HighLight Area!"), TMsgDlgType::mtWarning,
+               mbOK);
+    return;
+  }
+  SaveDialog1->Filter = "Text  File|*.txt|Excel File|.prn|All|*.*";
+  SaveDialog1->Title = MenuItem("M_SaveTxt")->Caption();
+  if (!SaveDialog1->Execute()) return;
+  std::string error;
+  {
+    TBusyCursor busy;
+    try {
+      WriteWholeFile(TextFileName(SaveDialog1->FileName, SaveDialog1->FilterIndex),
+                     SelectionText());
+    } catch (const EInOutError& e) {
+      error = e.what();
+    }
+  }
+  if (!error.empty()) MessageDlg(error, TMsgDlgType::mtError, mbOK);
+}
+
+// ---- the spreadsheet --------------------------------------------------------
+
+void TModuleForm::M_SaveExcelClick(TObject*) {
+  const TGridRect s = FdGRID->Selection();
+  if (!ResultShown() || s.Right < s.Left || s.Bottom < s.Top) {
+    MessageDlg(Txt("請選擇儲存文字檔之選取範圍!", "No HighLight Area!"), TMsgDlgType::mtWarning,
+               mbOK);
+    return;
+  }
+  const TNewGrid& g = *FdGRID;
+  TOleVariant excel;
+  try {
+    excel = CreateOleObject("Excel.Application");
+    excel.Get("WorkBooks").Get("Add");
+    excel.Get("WorkSheets").Get("Add");
+    excel.Set("Visible", true);
+    auto put = [&excel](const std::string& address, const std::string& text) {
+      excel.Get("Range", {address}).Set("Value", text);
+    };
+    auto column = [&s](int c) { return Z10toZ26(c - s.Left + 2); };  // column B for the first
+    put("A1", pnlCaption->Caption());
+    put("A2", cmb_Key1->Text());
+    for (int c = s.Left; c <= s.Right; ++c) put(column(c) + "3", g.Cell(c, 0));
+    for (int r = s.Top; r <= s.Bottom; ++r) {
+      std::string row = std::to_string(r - s.Top + 4);
+      put("A" + row, g.Cell(0, r));
+      for (int c = s.Left; c <= s.Right; ++c) put(column(c) + row, g.Cell(c, r));
+    }
+  } catch (const std::exception&) {
+    MessageDlg(Txt("EXCEL 開啟失敗!", "EXCEL Execute Error!"), TMsgDlgType::mtWarning, mbOK);
+  }
+  // The module keeps no reference: the visible workbook, with what was
+  // written, is the user's from here on.
+  excel = TOleVariant();
+}
+
+// ---- printing ---------------------------------------------------------------
+
+TModuleForm::TPrintTexts TModuleForm::PrintTexts() const {
+  const TNewGrid& g = *FdGRID;
+  const TGridRect s = g.Selection();
+  TPrintTexts t;
+  t.Heading = pnlCaption->Caption() + "\r\n";
+  auto line = [](bool shown, const std::string& text) {
+    return (shown ? text : std::string()) + "\r\n";
+  };
+  t.Heading += line(cmb_Key1->Showing(), cmb_Key1->Text());
+  t.Heading += line(Edit1->Showing(), Edit1->Text());
+  t.Heading += line(Edit2->Showing(), Edit2->Text());
+
+  // One letter per selected column or per selected row, as the layout puts
+  // the typed dimension across or down.
+  int dim = StrToIntDef(DimCode, 3);
+  bool byColumn = dim >= 4 ? (LayoutCode == 0 || LayoutCode == 10 || LayoutCode == 30)
+                           : (LayoutCode == 0 || LayoutCode == 20);
+  t.CellTypes = "C";
+  if (byColumn)
+    for (int c = s.Left; c <= s.Right; ++c) t.CellTypes += CheckCellType(c, s.Top);
+  else
+    for (int r = s.Top; r <= s.Bottom; ++r) t.CellTypes += CheckCellType(s.Left, r);
+
+  t.Table = g.Cell(0, 0);
+  for (int c = s.Left; c <= s.Right; ++c) t.Table += "\t" + g.Cell(c, 0);
+  t.Table += "\r\n";
+  for (int r = s.Top; r <= s.Bottom; ++r) {
+    t.Table += g.Cell(0, r);
+    for (int c = s.Left; c <= s.Right; ++c) t.Table += "\t" + CopyCellText(c, r);
+    t.Table += "\r\n";
+  }
+  t.Title = Trim(PickerCode).empty() ? FetcherCode : PickerCode;
+  return t;
+}
+
+void TModuleForm::M_PrintClick(TObject*) {
+  if (!ResultShown()) return;
+  const TGridRect s = FdGRID->Selection();
+  if (s.Right < s.Left || s.Bottom < s.Top) {
+    MessageDlg(Txt("請先選取列印的範圍 !", "No HighLight Area to Printer !"),
+               TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  TPrintTexts t;
+  {
+    TBusyCursor busy;
+    t = PrintTexts();
+  }
+  // The normal pointer is back before the print dialog asks the user.
+  bool chinese = LangCode == "C";
+  CallPlugin<TFD_PrnCls>([&](TFD_PrnCls& report) {
+    if (chinese)
+      report.PrintChinese(LayoutCode, DimCode, t.Title, t.Heading, t.CellTypes, t.Table,
+                          PrinterSetupDialog1);
+    else
+      report.PrintEnglish(LayoutCode, DimCode, t.Title, t.Heading, t.CellTypes, t.Table,
+                          PrinterSetupDialog1);
+  });
+}
+
+// ---- the tool-menu editor ---------------------------------------------------
+
+std::string TModuleForm::MenuCatalogue() const {
+  static const char* const kHeaders[] = {"檔案", "編輯", "格式", "表格"};
+  std::string out;
+  for (int m = 1; m <= 4; ++m) {
+    out += std::string(kHeaders[m - 1]) + ",9999;";
+    const TMenuItem* items = MenuOfNumber(m)->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+      const TMenuItem* item = items->Items(i);
+      const std::string& name = item->Name();
+      // Left out, but counted: separators, the language switch, the recent
+      // setups, and an item-group editor the module does not have.
+      if (item->Caption() == "-" || name == "M_Language" || name.rfind("F0", 0) == 0 ||
+          (module_.IsQuote && name == "M_DefItem"))
+        continue;
+      out += item->Caption() + "," + StrZero(m, 2) + StrZero(i, 2) + ";";
+    }
+    out += "\t";
+  }
+  return out;
+}
+
+void TModuleForm::TBEditToolsClick(TObject*) {
+  const std::string catalogue = MenuCatalogue();
+  // The editor works on a copy: the list changes only with a tool menu
+  // rebuilt to match it, never half-way through a failed call.
+  std::string edited = NENU;
+  bool changed = false;
+  CallPlugin<TUsrMu_Cls>(
+      [&](TUsrMu_Cls& tools) { changed = tools.EditToolMenu(edited, LangCode, catalogue); });
+  if (!changed) return;
+  NENU = edited;
+  PutToolMenu();
+}
+
+}  // namespace kestrin
