@@ -287,24 +287,22 @@ void TModuleForm::FormCreate() {
   // 2. Settings.
   ReadSetting();
   // 3. State.
-  DimCode = "3";
-  LayoutCode = 0;
-  ComboIndex = -1;
-  ViewOption = module_.Code == "SGP" ? "" : "-1";
-  AutoLayout = true;
-  Restored = false;
-  DragEnabled = false;
-  FmtDateHeaders = true;
-  CodeGroupsOn = ItemGroupsOn = false;
+  Query.DimCode = "3";
+  Query.LayoutCode = 0;
+  Query.ComboIndex = -1;
+  Query.ViewOption = module_.Code == "SGP" ? "" : "-1";
+  Query.AutoLayout = true;
+  Query.Restored = false;
+  Query.DragEnabled = false;
+  Query.FmtDateHeaders = true;
+  Query.CodeGroupsOn = Query.ItemGroupsOn = false;
   SelMode = 0;
-  SortKey.clear();
+  Query.SortKey.clear();
   SearchRow = SearchCol = 0;
   GridDblClickHook = [](TObject*, int, int) { Application()->ProcessMessages(); };
   // 4. Lists.
-  CodeList = std::make_unique<TCorList>();
-  CodeList2 = std::make_unique<TCorList>();
-  ItemList = std::make_unique<TEdbList>();
-  DateList = std::make_unique<TDateList>();
+  ClearLists();
+  Query.DateList.clear();
   GroupMenuList = std::make_unique<TMenuGroupList>();
   MenuEntryList = std::make_unique<TMenuEntryList>();
   GroupTriples = std::make_unique<std::vector<TGroupTriple>>();
@@ -351,10 +349,8 @@ void TModuleForm::FormClose() {
   if (closed_) return;  // the close sequence runs once
   closed_ = true;
   WriteSetting();
-  CodeList.reset();
-  CodeList2.reset();
-  ItemList.reset();
-  DateList.reset();
+  ClearLists();
+  Query.DateList.clear();
   GroupMenuList.reset();
   MenuEntryList.reset();
   for (auto& t : *GroupTriples) {
@@ -380,10 +376,10 @@ void TModuleForm::FormClose() {
 }
 
 void TModuleForm::ClearLists() {
-  CodeList->clear();
-  CodeList2->clear();
-  ItemList->clear();
-  if (!module_.IsQuote) DateList->clear();
+  Query.CodeList.clear();
+  Query.CodeList2.clear();
+  Query.ItemList.clear();
+  if (!module_.IsQuote) Query.DateList.clear();
 }
 
 }  // namespace kestrin

@@ -17,6 +17,7 @@
 #include "contracts/FetchArgs.h"
 #include "contracts/Records.h"
 #include "framework/ModuleConst.h"
+#include "framework/QueryState.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Grids.h"
@@ -123,21 +124,9 @@ class TModuleForm : public TForm {
   TStringList* ColMap = nullptr;   // view column c -> master column, at c - 1
 
   // ---- state ----
-  std::string LangCode;  // "C" Chinese, else English
-  std::string DimCode = "3";
-  int LayoutCode = 0;
-  int ComboIndex = -1;
-  std::string ViewOption;  // text in the listed-company module, decimal text otherwise
-  bool AutoLayout = true;
-  bool Restored = false;
-  bool DragEnabled = false;
-  bool FmtDateHeaders = true;
-  bool CodeGroupsOn = false;
-  bool ItemGroupsOn = false;
+  TQueryState Query;  // the query as one value (saved setups write and restore it)
   int SelMode = 0;
-  std::string SortKey;
-  std::string CaptionC, CaptionE, EntryIndexText, CodeGroupKey, ItemGroupKey, ViewMemo,
-      SearchText, SetupName;
+  std::string CaptionC, CaptionE, SearchText, SetupName;
   int SearchRow = 0, SearchCol = 0;
   TDummyGridDblClickEvent GridDblClickHook;
 
@@ -148,7 +137,6 @@ class TModuleForm : public TForm {
   // The whole selection context text pickers get: the first part, the client
   // folder and an empty last field, joined with tabs.
   std::string SelectionContext() const { return SelContext + "\t" + GsSetupini + "\t"; }
-  std::string StartDate, EndDate;
 
   // ---- settings (read at creation, written back at closing) ----
   std::string NENU = "0103;0104;0105;XXXX;0200;0201;0202;XXXX;0306;0400;0401;0402;";
@@ -164,9 +152,6 @@ class TModuleForm : public TForm {
   std::unique_ptr<TFont> GridFont;
 
   // ---- lists (created by the creation sequence, released by the close sequence) ----
-  std::unique_ptr<TCorList> CodeList, CodeList2;
-  std::unique_ptr<TEdbList> ItemList;
-  std::unique_ptr<TDateList> DateList;
   std::unique_ptr<TMenuGroupList> GroupMenuList;
   std::unique_ptr<TMenuEntryList> MenuEntryList;
   std::unique_ptr<std::vector<TGroupTriple>> GroupTriples;
@@ -327,7 +312,7 @@ class TModuleForm : public TForm {
   bool ResultShown() const { return FdGRID && FdGRID->Visible; }
   // Texts by language code.
   std::string Txt(const std::string& chinese, const std::string& english) const {
-    return LangCode == "C" ? chinese : english;
+    return Query.LangCode == "C" ? chinese : english;
   }
 
  protected:
