@@ -189,26 +189,7 @@ void TModuleForm::SubMenuHandler(TObject* Sender) {
   INIMenu(0);
   Query.EntryIndexText = item->Name().substr(1);
   int index = StrToInt(Query.EntryIndexText);
-  const TsysMenu& e = MenuEntryList->at(static_cast<size_t>(index));
-  // 3. The entry's fields.
-  FreqCode = e.Freq();
-  GroupCode = e.GroupCode();
-  Query.DimCode = e.DimCode();
-  EntryCode = e.EntryCode();
-  PickerCode = e.PickerCode();
-  ViewCode = e.ViewCode();
-  PickerParam = e.PickerParam();
-  PickerOptions = e.PickerOptions();
-  FetcherCode = e.FetcherCode();
-  TableName = e.TableName();
-  // 4. The selection context text.
-  SelContext = GsDbfPath + "\t" + GroupCode + "\t" + EntryCode + "\t" + FreqCode + "\t" +
-               PickerOptions + "\t" + PickerParam;
-  // 5. Captions.
-  CaptionC = e.CaptionC();
-  CaptionE = e.CaptionE();
-  bool dash = Query.LangCode != "C" || module_.DashInChineseCaption;
-  pnlCaption->Caption = module_.Title + (dash ? "-" : "") + Txt(CaptionC, CaptionE);
+  TakeEntry(index);
   // 6. The lists start empty.
   ClearLists();
   // 7. Close the open view.
@@ -223,15 +204,43 @@ void TModuleForm::SubMenuHandler(TObject* Sender) {
   Query.SortKey = "N0";
   // 9. Default dates.
   Glob_IniDate(FreqCode, GsDate_Rang, Query.StartDate, Query.EndDate);
-  // 10. Code groups.
-  Query.CodeGroupsOn = false;
-  Query.CodeGroupKey.clear();
+  // 10.-11. Dates shown, code and item groups.
   if (module_.IsFund || module_.IsQuote) {
     Edit1->Text = Query.StartDate;
     Edit2->Text = Query.EndDate;
   }
+  SetEntryGroups();
+  // 12. The module opens its view.
+  OpenEntryView();
+}
+
+void TModuleForm::TakeEntry(int index) {
+  const TsysMenu& e = MenuEntryList->at(static_cast<size_t>(index));
+  // The entry's fields.
+  FreqCode = e.Freq();
+  GroupCode = e.GroupCode();
+  Query.DimCode = e.DimCode();
+  EntryCode = e.EntryCode();
+  PickerCode = e.PickerCode();
+  ViewCode = e.ViewCode();
+  PickerParam = e.PickerParam();
+  PickerOptions = e.PickerOptions();
+  FetcherCode = e.FetcherCode();
+  TableName = e.TableName();
+  // The selection context text.
+  SelContext = GsDbfPath + "\t" + GroupCode + "\t" + EntryCode + "\t" + FreqCode + "\t" +
+               PickerOptions + "\t" + PickerParam;
+  // Captions.
+  CaptionC = e.CaptionC();
+  CaptionE = e.CaptionE();
+  bool dash = Query.LangCode != "C" || module_.DashInChineseCaption;
+  pnlCaption->Caption = module_.Title + (dash ? "-" : "") + Txt(CaptionC, CaptionE);
+}
+
+void TModuleForm::SetEntryGroups() {
+  Query.CodeGroupsOn = false;
+  Query.CodeGroupKey.clear();
   Check_Group(EntryCode);
-  // 11. Item groups.
   if (module_.IsQuote) {
     Query.ItemGroupsOn = false;
   } else if (module_.IsFund) {
@@ -241,8 +250,6 @@ void TModuleForm::SubMenuHandler(TObject* Sender) {
     Query.ItemGroupsOn = true;
     Query.ItemGroupKey = GroupCode + EntryCode;
   }
-  // 12. The module opens its view.
-  OpenEntryView();
 }
 
 }  // namespace kestrin

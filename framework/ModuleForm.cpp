@@ -226,6 +226,10 @@ void TModuleForm::WireHandlers() {
   auto on = [this](const char* name, void (TModuleForm::*handler)(TObject*)) {
     MenuItem(name)->OnClick = [this, handler](TObject* s) { (this->*handler)(s); };
   };
+  on("OpenSetup", &TModuleForm::OpenSetupClick);
+  on("SaveSetup", &TModuleForm::SaveSetupClick);
+  on("M_DefCode", &TModuleForm::M_DefCodeClick);
+  if (module_.HasItemGroups) on("M_DefItem", &TModuleForm::M_DefItemClick);
   on("M_SELALL", &TModuleForm::M_SELALLClick);
   on("M_GridCOPYH", &TModuleForm::M_GridCOPYHClick);
   on("M_GridCOPYB", &TModuleForm::M_GridCOPYBClick);
@@ -340,7 +344,8 @@ void TModuleForm::FormCreate() {
   // 15. Host link.
   HostLink = std::make_unique<TIPCX>(nullptr, std::to_string(Handle()) + "-01");
   if (!module_.RegTag.empty()) HostLink->registerForm(module_.Code, module_.RegTag, LocalPort);
-  // 16. Recent setups come from the setup store, which lists none until one is saved.
+  // 16. Recent setups.
+  ChkSaveSetup();
 }
 
 // ---- close sequence ---------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "contracts/Records.h"
 #include "framework/ModuleConst.h"
 #include "framework/QueryState.h"
+#include "framework/SetupRecord.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Grids.h"
@@ -186,6 +187,33 @@ class TModuleForm : public TForm {
 
   // ---- groups ----
   void Check_Group(const std::string& entryCode);
+  // Rebuild the code-group (item-group) menu from the store.
+  void CkGroup_Menu();
+  void CkGrpIm_Menu();
+  // Handlers of the group menus' entries: the group's members replace the
+  // code (item) list and the query runs.
+  void GetGroupKey(TObject* Sender);
+  void GetItmGrpKey(TObject* Sender);
+  // The group editors.
+  void M_DefCodeClick(TObject* Sender);
+  void M_DefItemClick(TObject* Sender);
+
+  // ---- saved setups (Setups.cpp) ----
+  void SaveSetupClick(TObject* Sender);
+  void OpenSetupClick(TObject* Sender);
+  // Handler of a shown recent-setup entry: opens the setup its caption names.
+  void GetOpenFileClick(TObject* Sender);
+  // Refreshes the recent-setup entries F01-F05 from the store.
+  void ChkSaveSetup();
+  // Restores a query from a setup record (with the lists already in place).
+  // False, after a message and with the form unchanged, when the record
+  // cannot be restored: a number field that is not a number, an entry index
+  // outside the menu, or a code its table no longer holds.
+  bool startIniOption(const std::string& record);
+  // The setup record of the current query.
+  std::string SetupRecordText() const;
+  TSetupFlavour SetupFlavour() const;
+  std::string SetupStoreFile() const;
 
   // ---- query panel ----
   void MainOption();
@@ -318,6 +346,9 @@ class TModuleForm : public TForm {
  protected:
   // The module's part of choosing an entry: open the view the entry names.
   virtual void OpenEntryView() {}
+  // The module's part of restoring a setup: open the entry's view without a
+  // picker and without refilling the date list.
+  virtual void RestoreEntryView() {}
   // Runs the picker of a picker-list slot for the picker button.
   virtual void RunItemPicker(int slot) {}
   // After the picker button's picker: rebuild the group menus.
@@ -334,6 +365,14 @@ class TModuleForm : public TForm {
 
  private:
   void ClearLists();
+  // Copies the menu entry at index into the form as choosing it does: its
+  // fields, the selection context, the captions and the caption panel.
+  void TakeEntry(int index);
+  // Sets the entry's code-group and item-group keys as choosing it does.
+  void SetEntryGroups();
+  // Puts the lists a setup brought into the query and restores the record;
+  // a restore that fails leaves the query as it was.
+  void RestoreSetup(const std::string& record, TCorList codes, TCorList codes2, TEdbList items);
   TModuleConst module_;
   bool closed_ = false;
 };

@@ -241,15 +241,25 @@ TComponent* ScriptHost::Find(const std::string& name) {
 bool ScriptHost::Load(const std::string& name) {
   auto known = KnownModules().find(name);
   if (known == KnownModules().end()) return Fail("unknown module " + name);
-  if (modules_.count(name)) return Fail(name + " is loaded already");
   const ModuleInfo& info = known->second;
   Module m;
   m.Name = name;
-  m.Package = LoadPackage(info.file);
+  if (auto old = modules_.find(name); old != modules_.end()) {
+    // A module whose form was closed opens again as a user would reopen it: a
+    // new entry class and form in the same scroll box, the package kept.
+    if (!old->second.Closed) return Fail(name + " is loaded already");
+    m.Package = old->second.Package;
+    m.Box = old->second.Box;
+    delete old->second.Form;  // both owned by the application
+    delete old->second.Entry;
+    modules_.erase(old);
+  } else {
+    m.Package = LoadPackage(info.file);
+  }
   const TRegisteredClass* cls = FindClass(info.entryClass);
   if (!cls) return Fail(std::string("class ") + info.entryClass + " not registered");
   m.Entry = cls->Create(Application());
-  m.Box = MakeScrollBox(name);
+  if (!m.Box) m.Box = MakeScrollBox(name);
   modules_[name] = m;
   current_ = name;
   Module& mm = modules_[name];
@@ -320,6 +330,7 @@ bool ScriptHost::Dispatch(const std::vector<std::string>& w, const std::string& 
     if (!m || !m->Form) return Fail("no module form to close");
     TCustomForm* f = m->Form;
     f->Close();
+    m->Closed = true;
     return true;
   }
   if (cmd == "answer") return Answer(w, line);

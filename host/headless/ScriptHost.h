@@ -38,6 +38,7 @@ class ScriptHost {
     TScrollBox* Box = nullptr;    // the host's scroll box for it
     TCustomForm* Form = nullptr;  // the module form, found by its component name
     bool FullView = false;        // toggled by message 1026
+    bool Closed = false;          // the script closed its form
   };
   const std::map<std::string, Module>& Modules() const { return modules_; }
   Module* Current();

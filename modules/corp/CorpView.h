@@ -41,6 +41,7 @@ class TfrmSgp : public TModuleForm {
 
  protected:
   void OpenEntryView() override;
+  void RestoreEntryView() override;
   void FetchSlot(int slot) override;
 
  private:

@@ -19,6 +19,18 @@ void TfrmSgp::OpenEntryView() {
   if (slot == 1 || slot == 2)
     IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
   OpenView(slot);
+  CkGroup_Menu();
+  CkGrpIm_Menu();
+}
+
+void TfrmSgp::RestoreEntryView() {
+  // The lists and dates come from the setup.
+  int slot = SlotOf(Module().ViewList, Trim(ViewCode).empty() ? std::string() : ViewCode);
+  if (slot < 0) return;
+  Query.DragEnabled = true;
+  OpenView(slot);
+  CkGroup_Menu();
+  CkGrpIm_Menu();
 }
 
 void TfrmSgp::OpenView(int slot) {
@@ -190,6 +202,8 @@ void TfrmSgp::BitItemClick(TObject*) {
   Query.ComboIndex = -1;
   GetSGPStock(SelectionContext(), "SGP", Query.CodeGroupKey, Query.LangCode, Query.CodeList,
               Query.ItemList);
+  CkGroup_Menu();
+  CkGrpIm_Menu();
 }
 
 void TfrmSgp::FetchSlot(int slot) {

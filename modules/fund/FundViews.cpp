@@ -27,8 +27,10 @@ void TfrmsFu::OpenEntryView() {
           !Query.CodeList.empty() && !Query.ItemList.empty()) {
         IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
         OpenView(2);
+        CkGrpIm_Menu();
       }
     }
+    if (slot >= 0) CkGroup_Menu();
     return;
   }
   const int slot = SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
@@ -38,7 +40,38 @@ void TfrmsFu::OpenEntryView() {
   if (slot == 3)
     confirmed = GetSfund(SelectionContext(), "SFU", Query.CodeGroupKey, Query.LangCode,
                          Query.CodeList, Query.ItemList);
-  if (confirmed && !Query.CodeList.empty() && !Query.ItemList.empty()) MainOption();
+  if (confirmed && !Query.CodeList.empty() && !Query.ItemList.empty()) {
+    CkGroup_Menu();
+    MainOption();
+  }
+}
+
+void TfrmsFu::RestoreEntryView() {
+  // The lists and dates come from the setup; the views fetch at once.
+  if (!Trim(ViewCode).empty()) {
+    const int slot = SlotOf(Module().ViewList, ViewCode);
+    if (slot < 0) return;
+    if (slot == 0 || slot == 1) OpenView(slot);
+    if (slot == 2) {
+      Query.ItemGroupsOn = true;
+      Query.ItemGroupKey = GroupCode + EntryCode;
+      if (!Query.CodeList.empty() && !Query.ItemList.empty()) {
+        OpenView(2);
+        CkGrpIm_Menu();
+      }
+    }
+    CkGroup_Menu();
+    return;
+  }
+  const int slot =
+      SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
+  if (slot < 0) return;
+  Query.DragEnabled = true;
+  if (!Query.CodeList.empty() && !Query.ItemList.empty()) {
+    CkGroup_Menu();
+    MainOption();
+    BitGo->Click();
+  }
 }
 
 void TfrmsFu::OpenView(int slot) {
@@ -205,8 +238,11 @@ void TfrmsFu::BitItemClick(TObject*) {
     GetSfund(ctx, "SFU", Query.CodeGroupKey, Query.LangCode, Query.CodeList, Query.ItemList);
   if (slot == 4)
     GetSfu_ITEM(ctx, "SFU", Query.CodeGroupKey, Query.LangCode, Query.CodeList, Query.ItemList);
-  if (slot == 5)
+  if (slot == 5) {
     GetSFUNFIN(ctx, "SFU", Query.CodeGroupKey, Query.LangCode, Query.CodeList, Query.ItemList);
+    CkGrpIm_Menu();
+  }
+  CkGroup_Menu();
 }
 
 void TfrmsFu::FetchSlot(int slot) {

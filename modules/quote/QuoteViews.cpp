@@ -34,7 +34,21 @@ void TfrmCei::OpenEntryView() {
   int slot = SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
   if (slot < 0) return;
   Query.DragEnabled = true;
-  if (RunPicker(slot) && !Query.CodeList.empty() && !Query.ItemList.empty()) MainOption();
+  if (RunPicker(slot) && !Query.CodeList.empty() && !Query.ItemList.empty()) {
+    CkGroup_Menu();
+    MainOption();
+  }
+}
+
+void TfrmCei::RestoreEntryView() {
+  // No picker runs: the lists come from the setup, and the panel fetches at
+  // once. The view grid starts no drag until another entry is chosen.
+  Query.DragEnabled = false;
+  Query.FmtDateHeaders = true;
+  if (!Query.CodeList.empty() && !Query.ItemList.empty()) {
+    MainOption();
+    BitGo->Click();
+  }
 }
 
 void TfrmCei::FetchSlot(int slot) {

@@ -3,7 +3,11 @@
 # Windows folder and compares its output with the expected file.
 #   run_script.sh HOST SCRIPT EXPECTED SAMPLE_DIR
 # Lines "#! rm NAME" in the script remove NAME from the copied Windows folder
-# first. KESTRIN_UPDATE_EXPECTED=1 rewrites the expected file instead.
+# first; "#! client" gives the script a client folder of its own ($WORK/client,
+# named in the copied BBSPATH.INI, which the copied MKCFG.INI then names), so the setups and groups it stores stay
+# out of the sample; "#! store TEXT" does the same and writes TEXT as the
+# store file there. KESTRIN_UPDATE_EXPECTED=1 rewrites the expected file
+# instead.
 set -euo pipefail
 host=$1 script=$2 expected=$3 sample=$4
 work=$(mktemp -d)
@@ -11,6 +15,12 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$sample/windows" "$work/windows"
 while read -r _ cmd name; do
   [ "$cmd" = rm ] && rm -f "$work/windows/$name"
+  if [ "$cmd" = client ] || [ "$cmd" = store ]; then
+    mkdir -p "$work/client"
+    sed -i "s#^PATH=.*#PATH=$work/windows/#" "$work/windows/MKCFG.INI"
+    sed -i "s#^CLIENT=.*#CLIENT=$work/client/#" "$work/windows/BBSPATH.INI"
+  fi
+  if [ "$cmd" = store ]; then printf '%s\n' "$name" > "$work/client/KSTNFD.SAV"; fi
 done < <(grep '^#! ' "$script" || true)
 export KESTRIN_WINDIR=$work/windows SAMPLE=$sample WORK=$work KESTRIN_TODAY=20261215
 set +e
