@@ -45,6 +45,7 @@ struct TCorRec {
   std::string NameC;  // Chinese name (read by the module)
   std::string NameE;  // English name (read by the module)
   int32_t Num = 0;
+  bool operator==(const TCorRec&) const = default;
 };
 
 // A data item.
@@ -58,12 +59,14 @@ struct TEdbRec {
   std::string Unit;   // free for the services
   std::string Type;   // "N", "D" or "C"
   int32_t Num = 0;
+  bool operator==(const TEdbRec&) const = default;
 };
 
 // A date of the query.
 struct TDateRec {
   std::string Date;
   uint8_t Flag = 1;  // 1 built from the date boxes, 0 restored from a setup
+  bool operator==(const TDateRec&) const = default;
 };
 
 using TCorList = std::vector<TCorRec>;

@@ -151,9 +151,10 @@ TModuleForm::TPrintTexts TModuleForm::PrintTexts() const {
 
   // One letter per selected column or per selected row, as the layout puts
   // the typed dimension across or down.
-  int dim = StrToIntDef(DimCode, 3);
-  bool byColumn = dim >= 4 ? (LayoutCode == 0 || LayoutCode == 10 || LayoutCode == 30)
-                           : (LayoutCode == 0 || LayoutCode == 20);
+  int dim = StrToIntDef(Query.DimCode, 3);
+  bool byColumn = dim >= 4
+                      ? (Query.LayoutCode == 0 || Query.LayoutCode == 10 || Query.LayoutCode == 30)
+                      : (Query.LayoutCode == 0 || Query.LayoutCode == 20);
   t.CellTypes = "C";
   if (byColumn)
     for (int c = s.Left; c <= s.Right; ++c) t.CellTypes += CheckCellType(c, s.Top);
@@ -186,13 +187,13 @@ void TModuleForm::M_PrintClick(TObject*) {
     t = PrintTexts();
   }
   // The normal pointer is back before the print dialog asks the user.
-  bool chinese = LangCode == "C";
+  bool chinese = Query.LangCode == "C";
   CallPlugin<TFD_PrnCls>([&](TFD_PrnCls& report) {
     if (chinese)
-      report.PrintChinese(LayoutCode, DimCode, t.Title, t.Heading, t.CellTypes, t.Table,
+      report.PrintChinese(Query.LayoutCode, Query.DimCode, t.Title, t.Heading, t.CellTypes, t.Table,
                           PrinterSetupDialog1);
     else
-      report.PrintEnglish(LayoutCode, DimCode, t.Title, t.Heading, t.CellTypes, t.Table,
+      report.PrintEnglish(Query.LayoutCode, Query.DimCode, t.Title, t.Heading, t.CellTypes, t.Table,
                           PrinterSetupDialog1);
   });
 }
@@ -227,7 +228,7 @@ void TModuleForm::TBEditToolsClick(TObject*) {
   std::string edited = NENU;
   bool changed = false;
   CallPlugin<TUsrMu_Cls>(
-      [&](TUsrMu_Cls& tools) { changed = tools.EditToolMenu(edited, LangCode, catalogue); });
+      [&](TUsrMu_Cls& tools) { changed = tools.EditToolMenu(edited, Query.LangCode, catalogue); });
   if (!changed) return;
   NENU = edited;
   PutToolMenu();

@@ -18,7 +18,8 @@ void TModuleForm::SetOption(const std::string& key, const std::string& value) {
 
 void TModuleForm::M_DateFrmClick(TObject*) {
   std::string answer = DATEFMT;
-  CallPlugin<TBoxDCls>([&](TBoxDCls& p) { answer = p.PickDateFormat(LangCode, DATEFMT, 1, 0); });
+  CallPlugin<TBoxDCls>(
+      [&](TBoxDCls& p) { answer = p.PickDateFormat(Query.LangCode, DATEFMT, 1, 0); });
   if (!ResultShown() || answer == DATEFMT) return;
   DATEFMT = answer;
   SetOption("DT", answer);
@@ -27,7 +28,7 @@ void TModuleForm::M_DateFrmClick(TObject*) {
 
 void TModuleForm::M_NAFRMClick(TObject*) {
   std::string answer = NA;
-  CallPlugin<TNaBoxCls>([&](TNaBoxCls& p) { answer = p.PickNaFormat(LangCode, NA); });
+  CallPlugin<TNaBoxCls>([&](TNaBoxCls& p) { answer = p.PickNaFormat(Query.LangCode, NA); });
   if (!ResultShown() || answer == NA) return;
   NA = answer;
   SetOption("NA", answer);
@@ -70,7 +71,8 @@ void TModuleForm::M_SUFClick(TObject* Sender) {
 
 void TModuleForm::M_GdColClick(TObject*) {
   bool changed = false;
-  CallPlugin<TSGDWCls>([&](TSGDWCls& p) { changed = p.EditColumnWidths(LangCode, GAUTO, GDEFW); });
+  CallPlugin<TSGDWCls>(
+      [&](TSGDWCls& p) { changed = p.EditColumnWidths(Query.LangCode, GAUTO, GDEFW); });
   if (changed && ResultShown()) {
     FdGRID->FitColumns(true, 8);
     GridAutoWith();

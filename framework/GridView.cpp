@@ -9,8 +9,8 @@ std::string TModuleForm::OptionScript() const { return MGrid ? MGrid->Cell(0, 0)
 
 void TModuleForm::CreateMGrid() {
   std::string script = "NA" + NA + ";DT" + DATEFMT + ";SR" + std::to_string(SROW) + ";SC" +
-                       std::to_string(SCOL) + ";SORT" + SortKey + ";DEC" + std::to_string(DEC) +
-                       ";" + "CMA" + std::to_string(COM) + ";";
+                       std::to_string(SCOL) + ";SORT" + Query.SortKey + ";DEC" +
+                       std::to_string(DEC) + ";" + "CMA" + std::to_string(COM) + ";";
   delete MGrid;
   MGrid = new TStringGrid(this);
   MGrid->Name = "MGrid";

@@ -127,8 +127,8 @@ TMenuItem* TModuleForm::ToolCopyOf(const std::string& code) const {
 
 void TModuleForm::INIMenu(int resultShown) {
   bool on = resultShown != 0;
-  if (CodeGroupButton) CodeGroupButton->Enabled = module_.IsQuote ? on : on && CodeGroupsOn;
-  if (ItemGroupButton) ItemGroupButton->Enabled = on && ItemGroupsOn;
+  if (CodeGroupButton) CodeGroupButton->Enabled = module_.IsQuote ? on : on && Query.CodeGroupsOn;
+  if (ItemGroupButton) ItemGroupButton->Enabled = on && Query.ItemGroupsOn;
   TMenuItem* f = PopFile->Items();
   for (int i = 0; i < f->Count(); ++i) {
     TMenuItem* m = f->Items(i);
@@ -176,8 +176,8 @@ void TModuleForm::Check_Group(const std::string& entryCode) {
   for (int i = 0; i < GroupLines->Count(); ++i) {
     const std::string& line = (*GroupLines)[i];
     if (line.size() >= 4 && line.compare(0, 4, entryCode) == 0) {
-      CodeGroupsOn = true;
-      CodeGroupKey = Trim(line.size() > 5 ? line.substr(5, 8) : std::string());
+      Query.CodeGroupsOn = true;
+      Query.CodeGroupKey = Trim(line.size() > 5 ? line.substr(5, 8) : std::string());
       return;
     }
   }
@@ -188,13 +188,39 @@ void TModuleForm::SubMenuHandler(TObject* Sender) {
   if (!item) return;
   // 1.-2. Menus off; the entry index from the item's name.
   INIMenu(0);
-  EntryIndexText = item->Name().substr(1);
-  int index = StrToInt(EntryIndexText);
+  Query.EntryIndexText = item->Name().substr(1);
+  int index = StrToInt(Query.EntryIndexText);
+  TakeEntry(index);
+  // 6. The lists start empty.
+  ClearLists();
+  // 7. Close the open view.
+  if (Dummy->OnClick) Dummy->OnClick(this);
+  // 8. Query state.
+  Query.AutoLayout = true;
+  Query.LayoutCode = 0;
+  Query.ComboIndex = -1;
+  Query.DragEnabled = false;
+  Query.FmtDateHeaders = true;
+  Query.Restored = false;
+  Query.SortKey = "N0";
+  // 9. Default dates.
+  Glob_IniDate(FreqCode, GsDate_Rang, Query.StartDate, Query.EndDate);
+  // 10.-11. Dates shown, code and item groups.
+  if (module_.IsFund || module_.IsQuote) {
+    Edit1->Text = Query.StartDate;
+    Edit2->Text = Query.EndDate;
+  }
+  SetEntryGroups();
+  // 12. The module opens its view.
+  OpenEntryView();
+}
+
+void TModuleForm::TakeEntry(int index) {
   const TsysMenu& e = MenuEntryList->at(static_cast<size_t>(index));
-  // 3. The entry's fields.
+  // The entry's fields.
   FreqCode = e.Freq();
   GroupCode = e.GroupCode();
-  DimCode = e.DimCode();
+  Query.DimCode = e.DimCode();
   EntryCode = e.EntryCode();
   PickerCode = e.PickerCode();
   ViewCode = e.ViewCode();
@@ -202,48 +228,29 @@ void TModuleForm::SubMenuHandler(TObject* Sender) {
   PickerOptions = e.PickerOptions();
   FetcherCode = e.FetcherCode();
   TableName = e.TableName();
-  // 4. The selection context text.
+  // The selection context text.
   SelContext = GsDbfPath + "\t" + GroupCode + "\t" + EntryCode + "\t" + FreqCode + "\t" +
                PickerOptions + "\t" + PickerParam;
-  // 5. Captions.
+  // Captions.
   CaptionC = e.CaptionC();
   CaptionE = e.CaptionE();
-  bool dash = LangCode != "C" || module_.DashInChineseCaption;
+  bool dash = Query.LangCode != "C" || module_.DashInChineseCaption;
   pnlCaption->Caption = module_.Title + (dash ? "-" : "") + Txt(CaptionC, CaptionE);
-  // 6. The lists start empty.
-  ClearLists();
-  // 7. Close the open view.
-  if (Dummy->OnClick) Dummy->OnClick(this);
-  // 8. Query state.
-  AutoLayout = true;
-  LayoutCode = 0;
-  ComboIndex = -1;
-  DragEnabled = false;
-  FmtDateHeaders = true;
-  Restored = false;
-  SortKey = "N0";
-  // 9. Default dates.
-  Glob_IniDate(FreqCode, GsDate_Rang, StartDate, EndDate);
-  // 10. Code groups.
-  CodeGroupsOn = false;
-  CodeGroupKey.clear();
-  if (module_.IsFund || module_.IsQuote) {
-    Edit1->Text = StartDate;
-    Edit2->Text = EndDate;
-  }
+}
+
+void TModuleForm::SetEntryGroups() {
+  Query.CodeGroupsOn = false;
+  Query.CodeGroupKey.clear();
   Check_Group(EntryCode);
-  // 11. Item groups.
   if (module_.IsQuote) {
-    ItemGroupsOn = false;
+    Query.ItemGroupsOn = false;
   } else if (module_.IsFund) {
-    ItemGroupsOn = false;
-    ItemGroupKey.clear();
+    Query.ItemGroupsOn = false;
+    Query.ItemGroupKey.clear();
   } else {
-    ItemGroupsOn = true;
-    ItemGroupKey = GroupCode + EntryCode;
+    Query.ItemGroupsOn = true;
+    Query.ItemGroupKey = GroupCode + EntryCode;
   }
-  // 12. The module opens its view.
-  OpenEntryView();
 }
 
 }  // namespace kestrin

@@ -248,6 +248,10 @@ void TModuleForm::WireHandlers() {
   auto on = [this](const char* name, void (TModuleForm::*handler)(TObject*)) {
     MenuItem(name)->OnClick = [this, handler](TObject* s) { (this->*handler)(s); };
   };
+  on("OpenSetup", &TModuleForm::OpenSetupClick);
+  on("SaveSetup", &TModuleForm::SaveSetupClick);
+  on("M_DefCode", &TModuleForm::M_DefCodeClick);
+  if (module_.HasItemGroups) on("M_DefItem", &TModuleForm::M_DefItemClick);
   on("M_SELALL", &TModuleForm::M_SELALLClick);
   on("M_GridCOPYH", &TModuleForm::M_GridCOPYHClick);
   on("M_GridCOPYB", &TModuleForm::M_GridCOPYBClick);
@@ -313,24 +317,22 @@ void TModuleForm::FormCreate() {
   // 2. Settings.
   ReadSetting();
   // 3. State.
-  DimCode = "3";
-  LayoutCode = 0;
-  ComboIndex = -1;
-  ViewOption = module_.Code == "SGP" ? "" : "-1";
-  AutoLayout = true;
-  Restored = false;
-  DragEnabled = false;
-  FmtDateHeaders = true;
-  CodeGroupsOn = ItemGroupsOn = false;
+  Query.DimCode = "3";
+  Query.LayoutCode = 0;
+  Query.ComboIndex = -1;
+  Query.ViewOption = module_.Code == "SGP" ? "" : "-1";
+  Query.AutoLayout = true;
+  Query.Restored = false;
+  Query.DragEnabled = false;
+  Query.FmtDateHeaders = true;
+  Query.CodeGroupsOn = Query.ItemGroupsOn = false;
   SelMode = 0;
-  SortKey.clear();
+  Query.SortKey.clear();
   SearchRow = SearchCol = 0;
   GridDblClickHook = [](TObject*, int, int) { Application()->ProcessMessages(); };
   // 4. Lists.
-  CodeList = std::make_unique<TCorList>();
-  CodeList2 = std::make_unique<TCorList>();
-  ItemList = std::make_unique<TEdbList>();
-  DateList = std::make_unique<TDateList>();
+  ClearLists();
+  Query.DateList.clear();
   GroupMenuList = std::make_unique<TMenuGroupList>();
   MenuEntryList = std::make_unique<TMenuEntryList>();
   GroupTriples = std::make_unique<std::vector<TGroupTriple>>();
@@ -367,7 +369,8 @@ void TModuleForm::FormCreate() {
   // 15. Host link.
   HostLink = std::make_unique<TIPCX>(nullptr, std::to_string(Handle()) + "-01");
   if (!module_.RegTag.empty()) HostLink->registerForm(module_.Code, module_.RegTag, LocalPort);
-  // 16. Recent setups come from the setup store, which lists none until one is saved.
+  // 16. Recent setups.
+  ChkSaveSetup();
 }
 
 // ---- close sequence ---------------------------------------------------------
@@ -376,10 +379,8 @@ void TModuleForm::FormClose() {
   if (closed_) return;  // the close sequence runs once
   closed_ = true;
   WriteSetting();
-  CodeList.reset();
-  CodeList2.reset();
-  ItemList.reset();
-  DateList.reset();
+  ClearLists();
+  Query.DateList.clear();
   GroupMenuList.reset();
   MenuEntryList.reset();
   for (auto& t : *GroupTriples) {
@@ -403,10 +404,10 @@ void TModuleForm::FormClose() {
 }
 
 void TModuleForm::ClearLists() {
-  CodeList->clear();
-  CodeList2->clear();
-  ItemList->clear();
-  if (!module_.IsQuote) DateList->clear();
+  Query.CodeList.clear();
+  Query.CodeList2.clear();
+  Query.ItemList.clear();
+  if (!module_.IsQuote) Query.DateList.clear();
 }
 
 }  // namespace kestrin

@@ -17,6 +17,8 @@
 #include "contracts/FetchArgs.h"
 #include "contracts/Records.h"
 #include "framework/ModuleConst.h"
+#include "framework/QueryState.h"
+#include "framework/SetupRecord.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Export.h"
@@ -120,21 +122,9 @@ class TModuleForm : public TForm {
   std::unique_ptr<TStringList> ColMap;  // view column c -> master column, at c - 1
 
   // ---- state ----
-  std::string LangCode;  // "C" Chinese, else English
-  std::string DimCode = "3";
-  int LayoutCode = 0;
-  int ComboIndex = -1;
-  std::string ViewOption;  // text in the listed-company module, decimal text otherwise
-  bool AutoLayout = true;
-  bool Restored = false;
-  bool DragEnabled = false;
-  bool FmtDateHeaders = true;
-  bool CodeGroupsOn = false;
-  bool ItemGroupsOn = false;
+  TQueryState Query;  // the query as one value (saved setups write and restore it)
   int SelMode = 0;
-  std::string SortKey;
-  std::string CaptionC, CaptionE, EntryIndexText, CodeGroupKey, ItemGroupKey, ViewMemo,
-      SearchText, SetupName;
+  std::string CaptionC, CaptionE, SearchText, SetupName;
   int SearchRow = 0, SearchCol = 0;
   TDummyGridDblClickEvent GridDblClickHook;
 
@@ -145,7 +135,6 @@ class TModuleForm : public TForm {
   // The whole selection context text pickers get: the first part, the client
   // folder and an empty last field, joined with tabs.
   std::string SelectionContext() const { return SelContext + "\t" + GsSetupini + "\t"; }
-  std::string StartDate, EndDate;
 
   // ---- settings (read at creation, written back at closing) ----
   std::string NENU = "0103;0104;0105;XXXX;0200;0201;0202;XXXX;0306;0400;0401;0402;";
@@ -161,9 +150,6 @@ class TModuleForm : public TForm {
   std::unique_ptr<TFont> GridFont;
 
   // ---- lists (created by the creation sequence, released by the close sequence) ----
-  std::unique_ptr<TCorList> CodeList, CodeList2;
-  std::unique_ptr<TEdbList> ItemList;
-  std::unique_ptr<TDateList> DateList;
   std::unique_ptr<TMenuGroupList> GroupMenuList;
   std::unique_ptr<TMenuEntryList> MenuEntryList;
   std::unique_ptr<std::vector<TGroupTriple>> GroupTriples;
@@ -197,6 +183,33 @@ class TModuleForm : public TForm {
 
   // ---- groups ----
   void Check_Group(const std::string& entryCode);
+  // Rebuild the code-group (item-group) menu from the store.
+  void CkGroup_Menu();
+  void CkGrpIm_Menu();
+  // Handlers of the group menus' entries: the group's members replace the
+  // code (item) list and the query runs.
+  void GetGroupKey(TObject* Sender);
+  void GetItmGrpKey(TObject* Sender);
+  // The group editors.
+  void M_DefCodeClick(TObject* Sender);
+  void M_DefItemClick(TObject* Sender);
+
+  // ---- saved setups (Setups.cpp) ----
+  void SaveSetupClick(TObject* Sender);
+  void OpenSetupClick(TObject* Sender);
+  // Handler of a shown recent-setup entry: opens the setup its caption names.
+  void GetOpenFileClick(TObject* Sender);
+  // Refreshes the recent-setup entries F01-F05 from the store.
+  void ChkSaveSetup();
+  // Restores a query from a setup record (with the lists already in place).
+  // False, after a message and with the form unchanged, when the record
+  // cannot be restored: a number field that is not a number, an entry index
+  // outside the menu, or a code its table no longer holds.
+  bool startIniOption(const std::string& record);
+  // The setup record of the current query.
+  std::string SetupRecordText() const;
+  TSetupFlavour SetupFlavour() const;
+  std::string SetupStoreFile() const;
 
   // ---- query panel ----
   void MainOption();
@@ -344,12 +357,15 @@ class TModuleForm : public TForm {
   bool ResultShown() const { return FdGRID && FdGRID->Visible; }
   // Texts by language code.
   std::string Txt(const std::string& chinese, const std::string& english) const {
-    return LangCode == "C" ? chinese : english;
+    return Query.LangCode == "C" ? chinese : english;
   }
 
  protected:
   // The module's part of choosing an entry: open the view the entry names.
   virtual void OpenEntryView() {}
+  // The module's part of restoring a setup: open the entry's view without a
+  // picker and without refilling the date list.
+  virtual void RestoreEntryView() {}
   // Runs the picker of a picker-list slot for the picker button.
   virtual void RunItemPicker(int slot) {}
   // After the picker button's picker: rebuild the group menus.
@@ -366,6 +382,14 @@ class TModuleForm : public TForm {
 
  private:
   void ClearLists();
+  // Copies the menu entry at index into the form as choosing it does: its
+  // fields, the selection context, the captions and the caption panel.
+  void TakeEntry(int index);
+  // Sets the entry's code-group and item-group keys as choosing it does.
+  void SetEntryGroups();
+  // Puts the lists a setup brought into the query and restores the record;
+  // a restore that fails leaves the query as it was.
+  void RestoreSetup(const std::string& record, TCorList codes, TCorList codes2, TEdbList items);
   TModuleConst module_;
   bool closed_ = false;
 };

@@ -13,18 +13,18 @@ namespace kestrin {
 void TModuleForm::MainOption() {
   Panel1->Visible = true;
   BitItem->Visible = true;
-  if (DimCode == "2") {
+  if (Query.DimCode == "2") {
     cmb_Key1->Visible = false;
     BitChange->Enabled = false;
     if (module_.IsQuote)
       MenuItem("M_GridChang")->Visible = false;
     else
       MenuItem("M_GridChang")->Enabled = false;
-    ComboIndex = 0;
+    Query.ComboIndex = 0;
     std::string opts = UpperCase(PickerOptions);
     if (opts.find("EMPTY") != std::string::npos && opts.find("NOITEM") != std::string::npos)
       BitItem->Visible = false;
-  } else if (DimCode == "3") {
+  } else if (Query.DimCode == "3") {
     cmb_Key1->Visible = true;
     if (module_.IsQuote)
       MenuItem("M_GridChang")->Visible = true;
@@ -94,7 +94,7 @@ void TModuleForm::MainBBSClose() {
 void TModuleForm::BitItemClick(TObject*) {
   int slot = SlotOf(module_.PickerList, PickerCode);
   if (slot < 0) return;
-  ComboIndex = -1;
+  Query.ComboIndex = -1;
   RunItemPicker(slot);
   AfterItemPicker();
 }
@@ -103,14 +103,14 @@ void TModuleForm::BitEdClick(TObject* Sender) {
   bool start = Sender == BitSt;
   TEdit* box = start ? Edit1 : Edit2;
   std::string text = Trim(box->Text);
-  if (text.empty()) text = start ? StartDate : EndDate;
+  if (text.empty()) text = start ? Query.StartDate : Query.EndDate;
   if (!CheckDate(text, FreqCode)) {
     MessageDlg(Txt("日期輸入錯誤", "Date Field Error"), TMsgDlgType::mtError, mbOK);
     return;
   }
   std::string answer;
   char freq = FreqCode.empty() ? 'D' : FreqCode[0];
-  CallPlugin<TFDCalr_Cls>([&](TFDCalr_Cls& p) { answer = p.PickDate(freq, LangCode, text); });
+  CallPlugin<TFDCalr_Cls>([&](TFDCalr_Cls& p) { answer = p.PickDate(freq, Query.LangCode, text); });
   if (!answer.empty()) box->SetText(answer);
 }
 
@@ -129,19 +129,20 @@ void TModuleForm::ComboBox1KeyPress(TObject*, char& Key) {
   Key = 0;
   int found = cmb_Key1->FindStringPrefix(cmb_Key1->Text, 0);
   if (found >= 0) {
-    ComboIndex = found;
+    Query.ComboIndex = found;
     cmb_Key1->SetItemIndex(found);
   } else {
     cmb_Key1->SelectAll();
-    cmb_Key1->SetItemIndex(ComboIndex);
-    if (ComboIndex >= 0 && ComboIndex < cmb_Key1->Items.Count()) cmb_Key1->Text = cmb_Key1->Items[ComboIndex];
+    cmb_Key1->SetItemIndex(Query.ComboIndex);
+    if (Query.ComboIndex >= 0 && Query.ComboIndex < cmb_Key1->Items.Count())
+      cmb_Key1->Text = cmb_Key1->Items[Query.ComboIndex];
   }
 }
 
 void TModuleForm::ComboBox1Click(TObject*) {
-  ComboIndex = cmb_Key1->ItemIndex;
-  if (DimCode == "3" && (LayoutCode == 20 || LayoutCode == 21))
-    ComboIndex = static_cast<int>(DateList->size()) - 1 - cmb_Key1->ItemIndex;
+  Query.ComboIndex = cmb_Key1->ItemIndex;
+  if (Query.DimCode == "3" && (Query.LayoutCode == 20 || Query.LayoutCode == 21))
+    Query.ComboIndex = static_cast<int>(Query.DateList.size()) - 1 - cmb_Key1->ItemIndex;
 }
 
 void TModuleForm::GetComboBox1() {
@@ -149,47 +150,49 @@ void TModuleForm::GetComboBox1() {
   if (!Panel1->Visible) return;
   cmb_Key1->Items.Clear();
   std::vector<std::string> items;
-  switch (LayoutCode) {
+  switch (Query.LayoutCode) {
     case 0:
     case 1:
-      for (const auto& c : *CodeList) items.push_back(LangCode == "C" ? c.NameC : c.NameE);
-      if (ComboIndex == -1 || ComboIndex >= static_cast<int>(items.size())) ComboIndex = 0;
+      for (const auto& c : Query.CodeList)
+        items.push_back(Query.LangCode == "C" ? c.NameC : c.NameE);
+      if (Query.ComboIndex == -1 || Query.ComboIndex >= static_cast<int>(items.size()))
+        Query.ComboIndex = 0;
       break;
     case 10:
     case 11:
-      for (const auto& e : *ItemList) {
-        if (LangCode == "C")
+      for (const auto& e : Query.ItemList) {
+        if (Query.LangCode == "C")
           items.push_back(e.NameC + (Trim(e.QualC).empty() ? "" : "(" + e.QualC + ")"));
         else
           items.push_back(e.NameE + (Trim(e.QualE).empty() ? "" : "(" + e.QualE + ")"));
       }
-      if (ComboIndex >= static_cast<int>(items.size())) ComboIndex = 0;
-      if (ComboIndex == -1) ComboIndex = 0;
+      if (Query.ComboIndex >= static_cast<int>(items.size())) Query.ComboIndex = 0;
+      if (Query.ComboIndex == -1) Query.ComboIndex = 0;
       break;
     case 20:
     case 21: {
-      for (auto it = DateList->rbegin(); it != DateList->rend(); ++it)
+      for (auto it = Query.DateList.rbegin(); it != Query.DateList.rend(); ++it)
         items.push_back(GetDateFormat(it->Date, dt));
-      int n = static_cast<int>(DateList->size());
-      if (ComboIndex == -1 || ComboIndex >= n) ComboIndex = n - 1;
+      int n = static_cast<int>(Query.DateList.size());
+      if (Query.ComboIndex == -1 || Query.ComboIndex >= n) Query.ComboIndex = n - 1;
       cmb_Key1->Items.Assign(items);
-      cmb_Key1->SetItemIndex(n - 1 - ComboIndex);
+      cmb_Key1->SetItemIndex(n - 1 - Query.ComboIndex);
       return;
     }
     default:
       return;
   }
   cmb_Key1->Items.Assign(items);
-  cmb_Key1->SetItemIndex(ComboIndex);
+  cmb_Key1->SetItemIndex(Query.ComboIndex);
 }
 
 void TModuleForm::GetDateList() {
-  DateList->clear();
+  Query.DateList.clear();
   std::string letter = FreqCode == "D" || FreqCode == "X" ? "D" : FreqCode;
-  std::string cur = StartDate;
+  std::string cur = Query.StartDate;
   // Each step must move the date on; a frequency without a step ends the list.
-  while (!(cur > EndDate) && !cur.empty()) {
-    DateList->push_back({cur, 1});
+  while (!(cur > Query.EndDate) && !cur.empty()) {
+    Query.DateList.push_back({cur, 1});
     std::string next = GetDate(cur, letter, 1);
     if (next <= cur) break;
     cur = next;

@@ -17,9 +17,10 @@ std::string TModuleForm::CheckCellType(int col, int row) const {
     return p == std::string::npos || p + 2 >= script.size() ? std::string() : script.substr(p + 2, 1);
   };
   if (opt.find("FT") != std::string::npos) return typeIn(opt);
-  int dim = StrToIntDef(DimCode, 3);
-  bool byColumn = dim >= 4 ? (LayoutCode == 0 || LayoutCode == 10 || LayoutCode == 30)
-                           : (LayoutCode == 0 || LayoutCode == 20);
+  int dim = StrToIntDef(Query.DimCode, 3);
+  bool byColumn = dim >= 4
+                      ? (Query.LayoutCode == 0 || Query.LayoutCode == 10 || Query.LayoutCode == 30)
+                      : (Query.LayoutCode == 0 || Query.LayoutCode == 20);
   if (byColumn) {
     int mc = MasterCol(col);
     return mc < 0 ? std::string() : typeIn(MGrid->Cell(mc, 0));
@@ -70,9 +71,9 @@ void TModuleForm::FdGRIDAfDrawCell(TObject*, int Col, int Row, const TRect& Rect
   int dec = StrToIntDef(PassScript(opt, "DEC"), -1);
   int cma = StrToIntDef(PassScript(opt, "CMA"), 1);
   std::string text = g.Cell(Col, Row);
-  if (Row == 0 && Col >= g.FixedCols() && !SortKey.empty() && SortKey != "N0") {
-    if (StrToIntDef(SortKey.substr(1), -1) == MasterCol(Col) && MasterCol(Col) >= 0)
-      text = (SortKey[0] == 'A' ? "↑" : "↓") + text;
+  if (Row == 0 && Col >= g.FixedCols() && !Query.SortKey.empty() && Query.SortKey != "N0") {
+    if (StrToIntDef(Query.SortKey.substr(1), -1) == MasterCol(Col) && MasterCol(Col) >= 0)
+      text = (Query.SortKey[0] == 'A' ? "↑" : "↓") + text;
   }
   bool fixed = Row < g.FixedRows() || Col < g.FixedCols();
   if (fmt.HorAlign == 1 && !text.empty() && !fixed) text = AddCommas(text, cma, dec);

@@ -12,21 +12,22 @@
 namespace kestrin {
 
 void TModuleForm::M_GridChangClick(TObject*) {
-  int answer = LayoutCode;
+  int answer = Query.LayoutCode;
   CallPlugin<TS3DClass>([&](TS3DClass& p) {
-    answer = p.PickLayout(LangCode, LayoutCode, DimCode, GsDbfPath, FreqCode + EntryCode);
+    answer = p.PickLayout(Query.LangCode, Query.LayoutCode, Query.DimCode, GsDbfPath,
+                          FreqCode + EntryCode);
   });
-  if (answer == LayoutCode) return;
-  SortKey = "N0";
-  LayoutCode = answer;
-  ComboIndex = -1;
-  AutoLayout = false;
+  if (answer == Query.LayoutCode) return;
+  Query.SortKey = "N0";
+  Query.LayoutCode = answer;
+  Query.ComboIndex = -1;
+  Query.AutoLayout = false;
   if (BitGo->OnClick) BitGo->OnClick(BitGo);
 }
 
 void TModuleForm::M_GRIDSWAPClick(TObject*) {
-  LayoutCode += LayoutCode % 10 == 0 ? 1 : -1;
-  SortKey = "N0";
+  Query.LayoutCode += Query.LayoutCode % 10 == 0 ? 1 : -1;
+  Query.SortKey = "N0";
   // The master grid turned over: old column i becomes new row i.
   int cols = MGrid->ColCount(), rows = MGrid->RowCount();
   std::vector<std::vector<std::string>> columns;
@@ -101,7 +102,7 @@ void TModuleForm::DelColRowClick(int mode) {
   int fixedCols = g.FixedCols(), fixedRows = g.FixedRows();
   g.Visible = false;
   if (mode == 1) {
-    SortKey = "N0";
+    Query.SortKey = "N0";
     SetOption("SORT", "N0");
     std::vector<int> gone;
     for (int c = std::max(s.Left, 1); c <= std::min(s.Right, g.ColCount() - 1); ++c) {
@@ -131,19 +132,19 @@ void TModuleForm::DelColRowClick(int mode) {
 }
 
 void TModuleForm::MenuSortClick(const std::string& command) {
-  std::string before = SortKey;
+  std::string before = Query.SortKey;
   if (command == "NO") {
-    SortKey = "N0";
+    Query.SortKey = "N0";
   } else {
     const TGridRect s = FdGRID->Selection();
     if (s.Right != s.Left) {
       MessageDlg("No Select Item!", TMsgDlgType::mtWarning, mbNo);
     } else if (int mc = MasterCol(s.Left); mc >= 0) {
-      SortKey = (command == "ASC" ? "A" : "D") + std::to_string(mc);
+      Query.SortKey = (command == "ASC" ? "A" : "D") + std::to_string(mc);
     }
   }
-  SetOption("SORT", SortKey);
-  if (SortKey == before) return;
+  SetOption("SORT", Query.SortKey);
+  if (Query.SortKey == before) return;
   RefreshTable(false);
 }
 

@@ -18,11 +18,11 @@ void TModuleForm::BitGoClick(TObject*) {
     MessageDlg(Txt("日期輸入錯誤", "Date Field Error"), TMsgDlgType::mtError, mbOK);
     return;
   }
-  StartDate = start;
-  EndDate = end;
+  Query.StartDate = start;
+  Query.EndDate = end;
   GetDateList();
   // 2. Codes and items.
-  if (CodeList->empty() || ItemList->empty()) {
+  if (Query.CodeList.empty() || Query.ItemList.empty()) {
     MessageDlg(Txt("尚無資料!", "Data Empty!"), TMsgDlgType::mtError, mbOK);
     return;
   }
@@ -31,63 +31,51 @@ void TModuleForm::BitGoClick(TObject*) {
   if (SlotOf(module_.FetcherList, FetcherCode) < 0) return;
   // 5. Layout.
   bool empty = PickerOptions.find("EMPTY") != std::string::npos;
-  int C = static_cast<int>(CodeList->size()), I = static_cast<int>(ItemList->size()),
-      D = static_cast<int>(DateList->size());
-  if (AutoLayout && MenuItem("M_Auto")->Checked) {
-    if (DimCode == "2") {
+  int C = static_cast<int>(Query.CodeList.size()), I = static_cast<int>(Query.ItemList.size()),
+      D = static_cast<int>(Query.DateList.size());
+  if (Query.AutoLayout && MenuItem("M_Auto")->Checked) {
+    if (Query.DimCode == "2") {
       if (empty)
-        LayoutCode = D < I ? 1 : 0;
+        Query.LayoutCode = D < I ? 1 : 0;
       else
-        LayoutCode = D < C ? 11 : 10;
-      if (ComboIndex == -1) ComboIndex = 0;
-    } else if (DimCode == "3") {
-      int before = LayoutCode;
+        Query.LayoutCode = D < C ? 11 : 10;
+      if (Query.ComboIndex == -1) Query.ComboIndex = 0;
+    } else if (Query.DimCode == "3") {
+      int before = Query.LayoutCode;
       Check_ChangItem();
-      if (LayoutCode != before) ComboIndex = -1;
+      if (Query.LayoutCode != before) Query.ComboIndex = -1;
       GetComboBox1();
     }
   } else {
-    if (DimCode == "2") {
+    if (Query.DimCode == "2") {
       if (empty) {
-        if (LayoutCode > 1) LayoutCode = 0;
-      } else if (LayoutCode != 10 && LayoutCode != 11) {
-        LayoutCode = 10;
+        if (Query.LayoutCode > 1) Query.LayoutCode = 0;
+      } else if (Query.LayoutCode != 10 && Query.LayoutCode != 11) {
+        Query.LayoutCode = 10;
       }
-      if (ComboIndex == -1) ComboIndex = 0;
-    } else if (DimCode == "3") {
+      if (Query.ComboIndex == -1) Query.ComboIndex = 0;
+    } else if (Query.DimCode == "3") {
       GetComboBox1();
     }
   }
   // 6.-7.
-  AutoLayout = true;
+  Query.AutoLayout = true;
   KBX_ReadData();
 }
 
 void TModuleForm::Check_ChangItem() {
-  int C = static_cast<int>(CodeList->size()), I = static_cast<int>(ItemList->size()),
-      D = static_cast<int>(DateList->size());
+  int C = static_cast<int>(Query.CodeList.size()), I = static_cast<int>(Query.ItemList.size()),
+      D = static_cast<int>(Query.DateList.size());
   if (D <= C && D <= I)
-    LayoutCode = C >= I ? 20 : 21;
+    Query.LayoutCode = C >= I ? 20 : 21;
   else if (C <= I && C < D)
-    LayoutCode = I <= D ? 0 : 1;
+    Query.LayoutCode = I <= D ? 0 : 1;
   else
-    LayoutCode = C <= D ? 10 : 11;
+    Query.LayoutCode = C <= D ? 10 : 11;
 }
 
 void TModuleForm::PutArgList() {
-  FetchArgs.Clear();
-  FetchArgs.Add(LangCode);
-  FetchArgs.Add(GsDbfPath);
-  FetchArgs.Add(std::to_string(LayoutCode));
-  FetchArgs.Add(std::to_string(ComboIndex));
-  FetchArgs.Add(ViewOption);
-  FetchArgs.Add(DimCode);
-  FetchArgs.Add(MGrid);
-  FetchArgs.Add(DateList.get());
-  FetchArgs.Add(ItemList.get());
-  FetchArgs.Add(CodeList.get());
-  FetchArgs.Add(CodeList2.get());
-  FetchArgs.Add(Gauge1);
+  Query.PutArgs(FetchArgs, GsDbfPath, MGrid, Gauge1);
 }
 
 void TModuleForm::KBX_ReadData() {
@@ -174,7 +162,7 @@ void TModuleForm::PutBBSGRID() {
   ShownLines(m, PassScript(opt, "SR") == "1", PassScript(opt, "SC") == "1", shownRows, shownCols);
   const size_t cols = shownCols.size() + 1;
   v.SetColCount(static_cast<int>(cols));
-  const bool zh = LangCode == "C";
+  const bool zh = Query.LangCode == "C";
   const int title = zh ? 1 : 2;
   std::vector<std::string> colMap, rowMap;
   // The title row, then each data row in one copy with its row title first.
@@ -213,8 +201,8 @@ void TModuleForm::PutDateFormat() {
   std::string dt = PassScript(opt, "DT");
   TStringGrid& m = *MGrid;
   TNewGrid& v = *FdGRID;
-  if (FmtDateHeaders) {
-    switch (LayoutCode) {
+  if (Query.FmtDateHeaders) {
+    switch (Query.LayoutCode) {
       case 0:
       case 10:
         for (int r = 1; r < v.RowCount(); ++r) v.SetCell(0, r, GetDateFormat(m.Cell(1, MasterRow(r)), dt));

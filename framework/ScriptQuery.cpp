@@ -38,14 +38,15 @@ bool TModuleForm::ScriptQuery(const std::vector<std::string>& words, std::string
   }
   if (q == "state") {
     std::ostringstream os;
-    os << "language\t" << LangCode << "\nentry\t" << EntryIndexText << "\t" << EntryCode
-       << "\nfrequency\t" << FreqCode << "\ndimension\t" << DimCode << "\nlayout\t" << LayoutCode
-       << "\ncombo index\t" << ComboIndex << "\nview option\t" << ViewOption << "\nauto layout\t"
-       << AutoLayout << "\ndrag enabled\t" << DragEnabled << "\nsort key\t" << SortKey
-       << "\ndates\t" << StartDate << "\t" << EndDate << "\ncode groups\t" << CodeGroupsOn << "\t"
-       << CodeGroupKey << "\nitem groups\t" << ItemGroupsOn << "\t" << ItemGroupKey
-       << "\ncodes\t" << (CodeList ? CodeList->size() : 0) << "\nitems\t"
-       << (ItemList ? ItemList->size() : 0) << "\ndate list\t" << (DateList ? DateList->size() : 0)
+    os << "language\t" << Query.LangCode << "\nentry\t" << Query.EntryIndexText << "\t" << EntryCode
+       << "\nfrequency\t" << FreqCode << "\ndimension\t" << Query.DimCode << "\nlayout\t"
+       << Query.LayoutCode << "\ncombo index\t" << Query.ComboIndex << "\nview option\t"
+       << Query.ViewOption << "\nauto layout\t" << Query.AutoLayout << "\ndrag enabled\t"
+       << Query.DragEnabled << "\nsort key\t" << Query.SortKey << "\ndates\t" << Query.StartDate
+       << "\t" << Query.EndDate << "\ncode groups\t" << Query.CodeGroupsOn << "\t"
+       << Query.CodeGroupKey << "\nitem groups\t" << Query.ItemGroupsOn << "\t"
+       << Query.ItemGroupKey << "\ncodes\t" << Query.CodeList.size() << "\nitems\t"
+       << Query.ItemList.size() << "\ndate list\t" << Query.DateList.size()
        << "\nsettings\tDATEFMT=" << DATEFMT << " NA=" << NA << " DEC=" << DEC << " COM=" << COM
        << " GDEFW=" << GDEFW << " GAUTO=" << GAUTO << " SROW=" << SROW << " SCOL=" << SCOL
        << "\nlocal port\t" << LocalPort << "\ndata folder\t" << GsDbfPath << "\nclient folder\t"

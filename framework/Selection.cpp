@@ -32,7 +32,7 @@ void TModuleForm::FdGRIDMouseDown(TObject*, TMouseButton Button, TShiftState Shi
   int col, row;
   g.MouseToCell(X, Y, col, row);
   if (Button == TMouseButton::mbRight) {
-    if (row == 0 && DragEnabled) StartGridDrag();
+    if (row == 0 && Query.DragEnabled) StartGridDrag();
     return;
   }
   if (Button == TMouseButton::mbLeft && (Shift & ssDouble)) {
@@ -90,14 +90,14 @@ void TModuleForm::StartGridDrag() {
   std::string f = UpperCase(FreqCode.substr(0, 1));
   char period = f == "W" ? '1' : f == "M" ? '2' : (f == "Q" || f == "H") ? '3' : f == "Y" ? '4' : '0';
   std::string tag;
-  if (LayoutCode == 0 || LayoutCode == 10) {
-    if (StrToIntDef(DimCode, 0) < 3) {
+  if (Query.LayoutCode == 0 || Query.LayoutCode == 10) {
+    if (StrToIntDef(Query.DimCode, 0) < 3) {
       g.DragText.clear();
     } else {
       std::string page = cmb_Key1->Text;
       size_t dash = page.find('-');
       std::string rest = dash == std::string::npos ? page : page.substr(dash + 1);
-      g.DragText = (LayoutCode == 0 ? "+" : "-") + Trim(rest);
+      g.DragText = (Query.LayoutCode == 0 ? "+" : "-") + Trim(rest);
     }
     tag = std::string("1") + period + DATEFMT;
   } else {

@@ -36,7 +36,7 @@ void TModuleForm::ReadSetting() {
     const std::string& f = sysPathini;
     pathFile = ReadINI("MKCFG", "PATH", f, "") + "BBSPATH.INI";
     NENU = ReadINI("EMKCFG", "NENU", f, NENU);
-    LangCode = "C";
+    Query.LangCode = "C";
     DATEFMT = ReadINI("EMKCFG", "DATEFMT", f, "00");
     NA = ReadINI("EMKCFG", "NA", f, "0 ");
     DEC = ReadInt("EMKCFG", "DEC", f, -1);
@@ -107,7 +107,7 @@ void TModuleForm::WriteSetting() {
   const std::string& f = sysPathini;
   if (f.empty()) return;
   WriteINI("EMKCFG", "NENU", f, NENU);
-  WriteINI("EMKCFG", "VERSION", f, LangCode);
+  WriteINI("EMKCFG", "VERSION", f, Query.LangCode);
   WriteINI("EMKCFG", "DATEFMT", f, DATEFMT);
   WriteINI("EMKCFG", "NA", f, NA);
   WriteINIint("EMKCFG", "DEC", f, DEC);

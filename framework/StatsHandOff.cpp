@@ -21,8 +21,8 @@ void TModuleForm::MenuStacisClick(int kind) {
   };
 
   // 2. Tables whose columns are not one kind of figure take no statistics.
-  const int dim = StrToIntDef(DimCode, 3);
-  if (LayoutCode == 1 || (dim > 3 && (LayoutCode == 11 || LayoutCode == 31))) {
+  const int dim = StrToIntDef(Query.DimCode, 3);
+  if (Query.LayoutCode == 1 || (dim > 3 && (Query.LayoutCode == 11 || Query.LayoutCode == 31))) {
     refuse();
     return;
   }
@@ -54,13 +54,13 @@ void TModuleForm::MenuStacisClick(int kind) {
   }
   switch (kind) {
     case 0:
-      FdStac_ShowStat("S", LangCode, MenuItem("Mi_Sts")->Caption(), columns);
+      FdStac_ShowStat("S", Query.LangCode, MenuItem("Mi_Sts")->Caption(), columns);
       break;
     case 1:
-      FdStac_ShowStat("C", LangCode, MenuItem("Mi_Cof")->Caption(), columns);
+      FdStac_ShowStat("C", Query.LangCode, MenuItem("Mi_Cof")->Caption(), columns);
       break;
     case 2:
-      FdReg_ShowReg(LangCode, MenuItem("Mi_Reg")->Caption(), columns);
+      FdReg_ShowReg(Query.LangCode, MenuItem("Mi_Reg")->Caption(), columns);
       break;
     default:
       break;

@@ -14,31 +14,33 @@ void DataEmpty(const TModuleForm& f) {
 }  // namespace
 
 void TModuleForm::Bit_ND_GoClick(TObject*) {
-  if (CodeList->empty() || ItemList->empty()) return DataEmpty(*this);
+  if (Query.CodeList.empty() || Query.ItemList.empty()) return DataEmpty(*this);
   INIMenu(1);
-  if (LayoutCode < 10) GetComboBox1();
+  if (Query.LayoutCode < 10) GetComboBox1();
   KBX_ReadData();
 }
 
 void TModuleForm::Bit_SH_GoClick(TObject*) {
-  if (CodeList->empty() || ItemList->empty() || DateList->empty()) return DataEmpty(*this);
+  if (Query.CodeList.empty() || Query.ItemList.empty() || Query.DateList.empty())
+    return DataEmpty(*this);
   INIMenu(1);
-  if (LayoutCode < 10) GetComboBox1();
+  if (Query.LayoutCode < 10) GetComboBox1();
   KBX_ReadData();
 }
 
 void TModuleForm::ViewFinGo(bool chooseLayout) {
-  if (DateList->empty() || CodeList->empty() || ItemList->empty()) return DataEmpty(*this);
+  if (Query.DateList.empty() || Query.CodeList.empty() || Query.ItemList.empty())
+    return DataEmpty(*this);
   INIMenu(1);
   if (SlotOf(module_.FetcherList, FetcherCode) < 0) return;
   if (chooseLayout) {
-    if (AutoLayout && MenuItem("M_Auto")->Checked) {
-      const int before = LayoutCode;
+    if (Query.AutoLayout && MenuItem("M_Auto")->Checked) {
+      const int before = Query.LayoutCode;
       Check_ChangItem();
-      if (LayoutCode != before) ComboIndex = -1;
+      if (Query.LayoutCode != before) Query.ComboIndex = -1;
     }
     GetComboBox1();
-    AutoLayout = true;
+    Query.AutoLayout = true;
   }
   KBX_ReadData();
 }
@@ -49,15 +51,17 @@ void TModuleForm::WireViewPanel() {
   cmb_Key1->OnKeyPress = [this](TObject* s, char& k) { ComboBox1KeyPress(s, k); };
 }
 
-int TModuleForm::MemoryWay() const { return StrToIntDef(ViewMemo.substr(0, ViewMemo.find(';')), 0); }
+int TModuleForm::MemoryWay() const {
+  return StrToIntDef(Query.ViewMemo.substr(0, Query.ViewMemo.find(';')), 0);
+}
 
 void TModuleForm::PutCaptionTitle() {
-  if (LayoutCode == 0) MGrid->SetCell(1, 3, CaptionC);
-  if (LayoutCode == 1) MGrid->SetCell(3, 1, CaptionC);
+  if (Query.LayoutCode == 0) MGrid->SetCell(1, 3, CaptionC);
+  if (Query.LayoutCode == 1) MGrid->SetCell(3, 1, CaptionC);
 }
 
 void TModuleForm::ViewDateClick(TObject*) {
-  ExpDateList("C", FreqCode, DATEFMT, GsDbfPath, TableName, *DateList, GsDate_Rang);
+  ExpDateList("C", FreqCode, DATEFMT, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
 }
 
 }  // namespace kestrin

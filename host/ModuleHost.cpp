@@ -97,8 +97,12 @@ bool ModuleHost::Load(const std::string& name) {
     return false;
   }
   if (IsLoaded(name)) {
-    lastError_ = name + " is loaded already";
-    return false;
+    if (!modules_.at(name).Closed) {
+      lastError_ = name + " is loaded already";
+      return false;
+    }
+    Release(modules_.at(name));
+    loadOrder_.erase(std::find(loadOrder_.begin(), loadOrder_.end(), name));
   }
   Module& m = modules_[name] = Module{};
   m.Name = name;
@@ -131,6 +135,10 @@ bool ModuleHost::Load(const std::string& name) {
   m.State = TState::Loaded;
   loadOrder_.push_back(name);
   return true;
+}
+
+void ModuleHost::MarkClosed(const std::string& name) {
+  if (Module* m = Find(name)) m->Closed = true;
 }
 
 void ModuleHost::CloseAll() {

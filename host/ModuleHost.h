@@ -49,6 +49,7 @@ class ModuleHost {
     TScrollBox* Box = nullptr;    // the front end's scroll box (owned by the front end)
     TCustomForm* Form = nullptr;  // the module form (owned by the application)
     bool FullView = false;        // toggled by WM_KESTRIN_TOGGLE
+    bool Closed = false;          // the host ran the form's close event
   };
 
   // table: the modules this host can load (tests pass their own).
@@ -59,7 +60,9 @@ class ModuleHost {
   ModuleHost& operator=(const ModuleHost&) = delete;
 
   // Loads a module by name; true when it is Loaded. On false the module's
-  // record (if the name is known) is Failed, and LastError() says why.
+  // record (if the name is known) is Failed, and LastError() says why. A
+  // module whose form was closed (MarkClosed) opens again as a user would
+  // restart it: the old one is freed and unloaded, the package loaded anew.
   bool Load(const std::string& name);
   const std::string& LastError() const { return lastError_; }
 
@@ -67,6 +70,9 @@ class ModuleHost {
   const std::map<std::string, Module>& Modules() const { return modules_; }
   Module* Find(const std::string& name);
   bool IsLoaded(const std::string& name) const;
+
+  // Records that the host ran the close event of a module's form.
+  void MarkClosed(const std::string& name);
 
   // Runs the close event of every module form still open (settings are
   // written back); a form closed already ignores it.

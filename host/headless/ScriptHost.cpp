@@ -348,6 +348,7 @@ bool ScriptHost::CloseCommand(const Words&, const std::string&) {
   if (!m || !m->Form) return Fail("no module form to close");
   TCustomForm* f = m->Form;
   f->Close();
+  modules_.MarkClosed(current_);
   return true;
 }
 

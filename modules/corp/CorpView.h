@@ -41,6 +41,7 @@ class TfrmSgp : public TModuleForm {
 
  protected:
   void OpenEntryView() override;
+  void RestoreEntryView() override;
   void FetchSlot(int slot) override;
 
  private:
@@ -52,7 +53,7 @@ class TfrmSgp : public TModuleForm {
   void SwitchWay(bool dated);
   // The query way chosen (0 all items, 1 multi-select).
   int QueryWay() const { return rdoQryWay->ItemIndex(); }
-  void StoreWay() { ViewMemo = std::to_string(QueryWay()) + ";"; }
+  void StoreWay() { Query.ViewMemo = std::to_string(QueryWay()) + ";"; }
 };
 
 }  // namespace kestrin

@@ -15,9 +15,22 @@ namespace kestrin {
 void TfrmSgp::OpenEntryView() {
   int slot = SlotOf(Module().ViewList, Trim(ViewCode).empty() ? std::string() : ViewCode);
   if (slot < 0) return;
-  DragEnabled = true;
-  if (slot == 1 || slot == 2) IniExpDList(FreqCode, GsDbfPath, TableName, *DateList, GsDate_Rang);
+  Query.DragEnabled = true;
+  if (slot == 1 || slot == 2)
+    IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
   OpenView(slot);
+  CkGroup_Menu();
+  CkGrpIm_Menu();
+}
+
+void TfrmSgp::RestoreEntryView() {
+  // The lists and dates come from the setup.
+  int slot = SlotOf(Module().ViewList, Trim(ViewCode).empty() ? std::string() : ViewCode);
+  if (slot < 0) return;
+  Query.DragEnabled = true;
+  OpenView(slot);
+  CkGroup_Menu();
+  CkGrpIm_Menu();
 }
 
 void TfrmSgp::OpenView(int slot) {
@@ -30,9 +43,9 @@ void TfrmSgp::OpenView(int slot) {
 }
 
 void TfrmSgp::LoadAll() {
-  CodeList->clear();
-  ItemList->clear();
-  GetCorList(GsDbfPath, GroupCode, EntryCode, FreqCode, *ItemList, *CodeList);
+  Query.CodeList.clear();
+  Query.ItemList.clear();
+  GetCorList(GsDbfPath, GroupCode, EntryCode, FreqCode, Query.ItemList, Query.CodeList);
 }
 
 void TfrmSgp::OpenCommon(View view) {
@@ -40,12 +53,12 @@ void TfrmSgp::OpenCommon(View view) {
   if (view != View::StockD) busy = std::make_unique<TBusyCursor>();
   // 1. Flags and data shape.
   if (view == View::Fin) {
-    DragEnabled = true;
-    DimCode = "3";
+    Query.DragEnabled = true;
+    Query.DimCode = "3";
   } else {
-    DragEnabled = false;
-    FmtDateHeaders = false;
-    DimCode = "2";
+    Query.DragEnabled = false;
+    Query.FmtDateHeaders = false;
+    Query.DimCode = "2";
   }
   // 2. Layout: each control 4 pixels right of the one before it.
   cmb_Key1->SetBounds(6, 6, 130, 20);
@@ -73,20 +86,23 @@ void TfrmSgp::OpenCommon(View view) {
   rdoQryWay->Items.Add(Txt("全部項目", "All Item"));
   rdoQryWay->Items.Add(view == View::StockD ? Txt("多選項目", "Mul Item") : Txt("多選公司", "Mul Com."));
   if (view == View::StockD) {
-    ViewOption = EntryCode == "FIC3" || EntryCode == "FIC4" ? "GPDM+BDGGR" : "GPDM+BDSJ";
+    Query.ViewOption = EntryCode == "FIC3" || EntryCode == "FIC4" ? "GPDM+BDGGR" : "GPDM+BDSJ";
   } else if (view == View::Fin && EntryCode.size() >= 4) {
     char c = EntryCode[3];
-    if (c == '2') ViewOption = "GPDM+BDSJ";
-    else if (c == '3' || c == '4' || c == '7') ViewOption = "合並";
-    else if (c == '8' || c == '9' || c == 'C') ViewOption = "母公司";
+    if (c == '2')
+      Query.ViewOption = "GPDM+BDSJ";
+    else if (c == '3' || c == '4' || c == '7')
+      Query.ViewOption = "合並";
+    else if (c == '8' || c == '9' || c == 'C')
+      Query.ViewOption = "母公司";
   }
   // 3. The query way.
-  if (!Restored) {
+  if (!Query.Restored) {
     rdoQryWay->SetItemIndex(0);
-    ComboIndex = 0;
-    LayoutCode = view == View::StockD ? 0 : 1;
+    Query.ComboIndex = 0;
+    Query.LayoutCode = view == View::StockD ? 0 : 1;
     LoadAll();
-    ViewMemo = "0;";
+    Query.ViewMemo = "0;";
   } else {
     rdoQryWay->SetItemIndex(MemoryWay());
   }
@@ -110,9 +126,9 @@ void TfrmSgp::OpenCommon(View view) {
   }
   BitItem->OnClick = [this](TObject* s) { BitItemClick(s); };
   // 6. Focus.
-  if (view == View::Fin || !(Restored && QueryWay() == 1)) cmb_Key1->SetFocus();
+  if (view == View::Fin || !(Query.Restored && QueryWay() == 1)) cmb_Key1->SetFocus();
   // 7. A restored view fetches at once.
-  if (Restored) {
+  if (Query.Restored) {
     if (QueryWay() == 0) {
       BitItem->Visible = false;
       cmb_Key1->Visible = true;
@@ -122,7 +138,7 @@ void TfrmSgp::OpenCommon(View view) {
     }
     if (view == View::StockO) FdGRID->Visible = false;
     BitGo->Click();
-    if (view == View::Fin) Restored = false;
+    if (view == View::Fin) Query.Restored = false;
   }
 }
 
@@ -139,18 +155,18 @@ void TfrmSgp::SwitchWay(bool dated) {
   if (all) {
     // The profile view always shows items down; the dated view keeps the
     // direction of its date pages.
-    LayoutCode = dated && LayoutCode == 20 ? 0 : 1;
-    ComboIndex = 0;
+    Query.LayoutCode = dated && Query.LayoutCode == 20 ? 0 : 1;
+    Query.ComboIndex = 0;
     LoadAll();
     GetComboBox1();
   } else {
-    ComboIndex = -1;
-    CodeList->clear();
-    ItemList->clear();
-    LayoutCode = LayoutCode != 0 ? 21 : 20;
+    Query.ComboIndex = -1;
+    Query.CodeList.clear();
+    Query.ItemList.clear();
+    Query.LayoutCode = Query.LayoutCode != 0 ? 21 : 20;
     if (!dated) cmb_Key1->Items.Clear();
   }
-  if (!dated) cmb_Key1->SetItemIndex(ComboIndex);
+  if (!dated) cmb_Key1->SetItemIndex(Query.ComboIndex);
 }
 
 void TfrmSgp::RGPClick(TObject*) { SwitchWay(false); }
@@ -161,18 +177,18 @@ void TfrmSgp::RGPFinClick(TObject*) {
   if (QueryWay() == 0) {
     FdGRID->Visible = false;
     BitItem->Visible = false;
-    LayoutCode = 1;
-    ComboIndex = 0;
+    Query.LayoutCode = 1;
+    Query.ComboIndex = 0;
     LoadAll();
     GetComboBox1();
     MenuItem("M_GridChang")->Visible = false;
     BitChange->Visible = false;
   } else {
-    ComboIndex = -1;
+    Query.ComboIndex = -1;
     FdGRID->Visible = false;
     BitItem->Visible = true;
-    CodeList->clear();
-    ItemList->clear();
+    Query.CodeList.clear();
+    Query.ItemList.clear();
     MenuItem("M_GridChang")->Visible = true;
     BitChange->Visible = true;
     cmb_Key1->Items.Clear();
@@ -183,8 +199,11 @@ void TfrmSgp::Fin_BitGoClick(TObject*) { ViewFinGo(QueryWay() == 1); }
 
 void TfrmSgp::BitItemClick(TObject*) {
   if (SlotOf(Module().PickerList, PickerCode) != 0) return;
-  ComboIndex = -1;
-  GetSGPStock(SelectionContext(), "SGP", CodeGroupKey, LangCode, *CodeList, *ItemList);
+  Query.ComboIndex = -1;
+  GetSGPStock(SelectionContext(), "SGP", Query.CodeGroupKey, Query.LangCode, Query.CodeList,
+              Query.ItemList);
+  CkGroup_Menu();
+  CkGrpIm_Menu();
 }
 
 void TfrmSgp::FetchSlot(int slot) {

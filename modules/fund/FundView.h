@@ -44,6 +44,7 @@ class TfrmsFu : public TModuleForm {
 
  protected:
   void OpenEntryView() override;
+  void RestoreEntryView() override;
   void FetchSlot(int slot) override;
 
  private:

@@ -16,27 +16,62 @@ void TfrmsFu::OpenEntryView() {
     const int slot = SlotOf(Module().ViewList, ViewCode);
     if (slot == 0) OpenView(0);
     if (slot == 1) {
-      IniExpDList(FreqCode, GsDbfPath, TableName, *DateList, GsDate_Rang);
+      IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
       OpenView(1);
     }
     if (slot == 2) {
-      ItemGroupsOn = true;
-      ItemGroupKey = GroupCode + EntryCode;
-      if (GetSFUNFIN(SelectionContext(), "SFU", CodeGroupKey, LangCode, *CodeList, *ItemList) &&
-          !CodeList->empty() && !ItemList->empty()) {
-        IniExpDList(FreqCode, GsDbfPath, TableName, *DateList, GsDate_Rang);
+      Query.ItemGroupsOn = true;
+      Query.ItemGroupKey = GroupCode + EntryCode;
+      if (GetSFUNFIN(SelectionContext(), "SFU", Query.CodeGroupKey, Query.LangCode, Query.CodeList,
+                     Query.ItemList) &&
+          !Query.CodeList.empty() && !Query.ItemList.empty()) {
+        IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
         OpenView(2);
+        CkGrpIm_Menu();
       }
     }
+    if (slot >= 0) CkGroup_Menu();
     return;
   }
   const int slot = SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
   if (slot < 0) return;
-  DragEnabled = true;
+  Query.DragEnabled = true;
   bool confirmed = true;
   if (slot == 3)
-    confirmed = GetSfund(SelectionContext(), "SFU", CodeGroupKey, LangCode, *CodeList, *ItemList);
-  if (confirmed && !CodeList->empty() && !ItemList->empty()) MainOption();
+    confirmed = GetSfund(SelectionContext(), "SFU", Query.CodeGroupKey, Query.LangCode,
+                         Query.CodeList, Query.ItemList);
+  if (confirmed && !Query.CodeList.empty() && !Query.ItemList.empty()) {
+    CkGroup_Menu();
+    MainOption();
+  }
+}
+
+void TfrmsFu::RestoreEntryView() {
+  // The lists and dates come from the setup; the views fetch at once.
+  if (!Trim(ViewCode).empty()) {
+    const int slot = SlotOf(Module().ViewList, ViewCode);
+    if (slot < 0) return;
+    if (slot == 0 || slot == 1) OpenView(slot);
+    if (slot == 2) {
+      Query.ItemGroupsOn = true;
+      Query.ItemGroupKey = GroupCode + EntryCode;
+      if (!Query.CodeList.empty() && !Query.ItemList.empty()) {
+        OpenView(2);
+        CkGrpIm_Menu();
+      }
+    }
+    CkGroup_Menu();
+    return;
+  }
+  const int slot =
+      SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
+  if (slot < 0) return;
+  Query.DragEnabled = true;
+  if (!Query.CodeList.empty() && !Query.ItemList.empty()) {
+    CkGroup_Menu();
+    MainOption();
+    BitGo->Click();
+  }
 }
 
 void TfrmsFu::OpenView(int slot) {
@@ -49,24 +84,24 @@ void TfrmsFu::OpenView(int slot) {
 }
 
 void TfrmsFu::LoadByEntry(Loading when) {
-  CodeList->clear();
-  ItemList->clear();
+  Query.CodeList.clear();
+  Query.ItemList.clear();
   const std::string key = FreqCode + EntryCode + GroupCode;
   if (when == Loading::DatedOpen || EntryCode == "FU11" || EntryCode == "FU15") {
-    GetFunList(GsDbfPath, key, *CodeList, *ItemList);
+    GetFunList(GsDbfPath, key, Query.CodeList, Query.ItemList);
   } else if (EntryCode == "FU13") {
-    GetFDCORP(GsDbfPath, key, *CodeList, *ItemList);
+    GetFDCORP(GsDbfPath, key, Query.CodeList, Query.ItemList);
   } else if (EntryCode == "FU16") {
-    GetFU_TRUE(GsDbfPath, key, *CodeList, *ItemList);
+    GetFU_TRUE(GsDbfPath, key, Query.CodeList, Query.ItemList);
   } else if (when == Loading::AllItems) {
-    GetFunList(GsDbfPath, key, *CodeList, *ItemList);
+    GetFunList(GsDbfPath, key, Query.CodeList, Query.ItemList);
   }  // a view opening for any other entry leaves the lists empty
 }
 
 void TfrmsFu::LayOutView(bool dated) {
-  DragEnabled = false;
-  FmtDateHeaders = false;
-  DimCode = "2";
+  Query.DragEnabled = false;
+  Query.FmtDateHeaders = false;
+  Query.DimCode = "2";
   // Each control 4 pixels right of the one before it.
   const int comboWidth = dated ? 130 : EntryCode == "FU13" ? 180 : 150;
   cmb_Key1->SetBounds(6, 6, comboWidth, 20);
@@ -93,12 +128,12 @@ void TfrmsFu::LayOutView(bool dated) {
   rdoQryWay->Items.Clear();
   rdoQryWay->Items.Add(Txt("全部項目", "All Item"));
   rdoQryWay->Items.Add(Txt("多選項目", "Mul Item"));
-  if (!Restored) {
+  if (!Query.Restored) {
     LoadByEntry(dated ? Loading::DatedOpen : Loading::ViewOpen);
-    ComboIndex = 0;
+    Query.ComboIndex = 0;
     rdoQryWay->SetItemIndex(0);
-    LayoutCode = dated || EntryCode == "FU15" ? 0 : 1;
-    ViewMemo = "0;";
+    Query.LayoutCode = dated || EntryCode == "FU15" ? 0 : 1;
+    Query.ViewMemo = "0;";
   } else {
     rdoQryWay->SetItemIndex(MemoryWay());
   }
@@ -120,7 +155,7 @@ void TfrmsFu::FundbasInit() {
     LayOutView(false);
     cmb_Key1->SetFocus();
   }
-  if (Restored) BitGo->Click();
+  if (Query.Restored) BitGo->Click();
 }
 
 void TfrmsFu::FUN_SHOLDEInit() {
@@ -131,30 +166,30 @@ void TfrmsFu::FUN_SHOLDEInit() {
       GridDblClickHook = [this](TObject* s, int c, int r) { PROCLAIM_DblClick(s, c, r); };
     cmb_Key1->SetFocus();
   }
-  if (Restored) BitGo->Click();
+  if (Query.Restored) BitGo->Click();
 }
 
 void TfrmsFu::FUNRGPClick(TObject*) {
-  ViewMemo = std::to_string(QueryWay()) + ";";
+  Query.ViewMemo = std::to_string(QueryWay()) + ";";
   if (QueryWay() == 0) {
-    LayoutCode = LayoutCode == 20 ? 0 : 1;
+    Query.LayoutCode = Query.LayoutCode == 20 ? 0 : 1;
     BitItem->Visible = false;
     cmb_Key1->Visible = true;
     LoadByEntry(Loading::AllItems);
-    ComboIndex = 0;
+    Query.ComboIndex = 0;
     GetComboBox1();
   } else {
-    LayoutCode = LayoutCode != 0 ? 21 : 20;
+    Query.LayoutCode = Query.LayoutCode != 0 ? 21 : 20;
     BitItem->Visible = true;
     cmb_Key1->Visible = false;
-    ComboIndex = -1;
-    CodeList->clear();
-    ItemList->clear();
+    Query.ComboIndex = -1;
+    Query.CodeList.clear();
+    Query.ItemList.clear();
   }
 }
 
 void TfrmsFu::FUN_FINinit() {
-  ComboIndex = 0;
+  Query.ComboIndex = 0;
   MenuItem("M_Stat")->Visible = true;
   MenuItem("M_GridChang")->Enabled = true;
   cmb_Key1->SetBounds(6, 6, 150, 20);
@@ -176,7 +211,7 @@ void TfrmsFu::FUN_FINinit() {
   BitItem->OnClick = [this](TObject* s) { BitItemClick(s); };
   BitDate->OnClick = [this](TObject* s) { ViewDateClick(s); };
   Application()->ProcessMessages();
-  if (Restored) BitGo->Click();
+  if (Query.Restored) BitGo->Click();
 }
 
 void TfrmsFu::Fin_BitGoClick(TObject*) { ViewFinGo(true); }
@@ -197,11 +232,17 @@ void TfrmsFu::PROCLAIM_DblClick(TObject*, int Col, int Row) {
 void TfrmsFu::BitItemClick(TObject*) {
   int slot = SlotOf(Module().PickerList, PickerCode);
   if (slot < 0) return;
-  ComboIndex = -1;
+  Query.ComboIndex = -1;
   std::string ctx = SelectionContext();
-  if (slot == 3) GetSfund(ctx, "SFU", CodeGroupKey, LangCode, *CodeList, *ItemList);
-  if (slot == 4) GetSfu_ITEM(ctx, "SFU", CodeGroupKey, LangCode, *CodeList, *ItemList);
-  if (slot == 5) GetSFUNFIN(ctx, "SFU", CodeGroupKey, LangCode, *CodeList, *ItemList);
+  if (slot == 3)
+    GetSfund(ctx, "SFU", Query.CodeGroupKey, Query.LangCode, Query.CodeList, Query.ItemList);
+  if (slot == 4)
+    GetSfu_ITEM(ctx, "SFU", Query.CodeGroupKey, Query.LangCode, Query.CodeList, Query.ItemList);
+  if (slot == 5) {
+    GetSFUNFIN(ctx, "SFU", Query.CodeGroupKey, Query.LangCode, Query.CodeList, Query.ItemList);
+    CkGrpIm_Menu();
+  }
+  CkGroup_Menu();
 }
 
 void TfrmsFu::FetchSlot(int slot) {
@@ -213,9 +254,9 @@ void TfrmsFu::FetchSlot(int slot) {
     case 2: PUTFSHLRBDE(FetchArgs, TableName, FreqCode); break;
     case 3:
       PUTNODMUL(FetchArgs, TableName);
-      if (LayoutCode == 0)
+      if (Query.LayoutCode == 0)
         for (int r = 3; r < MGrid->RowCount(); ++r) MGrid->SetCell(1, r, CaptionC);
-      if (LayoutCode == 1)
+      if (Query.LayoutCode == 1)
         for (int c = 3; c < MGrid->ColCount(); ++c) MGrid->SetCell(c, 1, CaptionC);
       break;
     case 4: PUTEXKBXBDE(FetchArgs, TableName, FreqCode); break;

@@ -29,7 +29,9 @@ class TfrmCei : public TModuleForm {
 
  protected:
   void OpenEntryView() override;
+  void RestoreEntryView() override;
   void RunItemPicker(int slot) override { RunPicker(slot); }
+  void AfterItemPicker() override { CkGroup_Menu(); }
   void FetchSlot(int slot) override;
 
  private:

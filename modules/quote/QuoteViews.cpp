@@ -12,11 +12,20 @@ namespace kestrin {
 bool TfrmCei::RunPicker(int slot) {
   std::string ctx = SelectionContext();
   switch (slot) {
-    case 0: return GetStock(ctx, "CEI", CodeGroupKey, LangCode, *CodeList, *ItemList);
-    case 1: return GetSINGLE(ctx, "CEI", CodeGroupKey, LangCode, *CodeList, *ItemList);
-    case 2: return GetCROSS(ctx, LangCode, *CodeList, *ItemList);
-    case 3: return GetCCMDITM(ctx, "CEI", CodeGroupKey, LangCode, *CodeList, *ItemList);
-    case 4: return GetCfund(ctx, "CEI", CodeGroupKey, LangCode, *CodeList, *ItemList);
+    case 0:
+      return GetStock(ctx, "CEI", Query.CodeGroupKey, Query.LangCode, Query.CodeList,
+                      Query.ItemList);
+    case 1:
+      return GetSINGLE(ctx, "CEI", Query.CodeGroupKey, Query.LangCode, Query.CodeList,
+                       Query.ItemList);
+    case 2:
+      return GetCROSS(ctx, Query.LangCode, Query.CodeList, Query.ItemList);
+    case 3:
+      return GetCCMDITM(ctx, "CEI", Query.CodeGroupKey, Query.LangCode, Query.CodeList,
+                        Query.ItemList);
+    case 4:
+      return GetCfund(ctx, "CEI", Query.CodeGroupKey, Query.LangCode, Query.CodeList,
+                      Query.ItemList);
     default: return false;
   }
 }
@@ -24,8 +33,22 @@ bool TfrmCei::RunPicker(int slot) {
 void TfrmCei::OpenEntryView() {
   int slot = SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
   if (slot < 0) return;
-  DragEnabled = true;
-  if (RunPicker(slot) && !CodeList->empty() && !ItemList->empty()) MainOption();
+  Query.DragEnabled = true;
+  if (RunPicker(slot) && !Query.CodeList.empty() && !Query.ItemList.empty()) {
+    CkGroup_Menu();
+    MainOption();
+  }
+}
+
+void TfrmCei::RestoreEntryView() {
+  // No picker runs: the lists come from the setup, and the panel fetches at
+  // once. The view grid starts no drag until another entry is chosen.
+  Query.DragEnabled = false;
+  Query.FmtDateHeaders = true;
+  if (!Query.CodeList.empty() && !Query.ItemList.empty()) {
+    MainOption();
+    BitGo->Click();
+  }
 }
 
 void TfrmCei::FetchSlot(int slot) {

@@ -43,7 +43,7 @@ class ExportTest : public EnvFixture {
   template <class Form = TfrmSgp>
   Form* Shown(const std::vector<std::vector<std::string>>& rows = Sample()) {
     auto* f = new Form(Application());
-    f->FmtDateHeaders = false;
+    f->Query.FmtDateHeaders = false;
     f->CreateMGrid();
     std::string opt = f->MGrid->Cell(0, 0);
     f->MGrid->SetRowCount(static_cast<int>(rows.size()));
@@ -213,8 +213,8 @@ TEST_F(ExportTest, PrintTypeLettersRunByColumnOrByRowWithDimensionAndLayout) {
   auto* f = Shown();
   f->FdGRID->SetSelection({1, 1, 2, 3});
   for (const auto& c : cases) {
-    f->DimCode = c.dim;
-    f->LayoutCode = c.layout;
+    f->Query.DimCode = c.dim;
+    f->Query.LayoutCode = c.layout;
     // The test's scripts carry a type in both directions, so the rule alone
     // decides which one is read.
     EXPECT_EQ(f->PrintTexts().CellTypes, c.types)

@@ -104,7 +104,7 @@ TEST_F(FormTest, MissingSharedSettingsGiveThreeMessagesInOrderAndRequestTerminat
   EXPECT_EQ(msgs[2].Text, "Server Connection Error! ");
   for (const auto& m : msgs) EXPECT_EQ(m.Buttons, mbOK);
   EXPECT_TRUE(Application()->Terminated());
-  EXPECT_EQ(form->LangCode, "");
+  EXPECT_EQ(form->Query.LangCode, "");
   EXPECT_EQ(form->LocalPort, "600");
   EXPECT_EQ(form->pnlCaption->Caption(), "上市企業資料庫(大陸)");  // the sequence ran on
 }
@@ -116,7 +116,7 @@ TEST_F(FormTest, MissingProgramSettingsLeavesTheLocalPortEmpty) {
   ASSERT_EQ(Presenter().Messages().size(), 1u);
   EXPECT_EQ(Presenter().Messages()[0].Text, (win_ / "Kestrin.ini").string() + "  Not Found!");
   EXPECT_EQ(form->LocalPort, "");
-  EXPECT_EQ(form->LangCode, "C");
+  EXPECT_EQ(form->Query.LangCode, "C");
 }
 
 TEST_F(FormTest, PathWithoutTrailingSeparatorMissesThePathFile) {
@@ -158,7 +158,7 @@ TEST_F(FormTest, ControlsOfAClosedFormNoLongerReachTheReleasedLists) {
   auto* form = Create<TfrmSgp>();
   PostMessage(form->BitGo->Handle(), WM_USER + 9, 0, 0);  // still queued at the close
   form->Close();
-  ASSERT_EQ(form->CodeList, nullptr);
+  ASSERT_TRUE(form->Query.CodeList.empty());
   // Each of these used a released list, map or grid before.
   for (const char* item : {"M_GRIDSWAP", "MiAsc", "M_SELALL", "M_Search", "M_Del_R", "Mi_Sts"})
     form->MenuItem(item)->Click();
@@ -167,7 +167,7 @@ TEST_F(FormTest, ControlsOfAClosedFormNoLongerReachTheReleasedLists) {
   form->Edit1->KeyPress(key);
   Application()->ProcessMessages();
   EXPECT_TRUE(Presenter().Messages().empty());
-  EXPECT_EQ(form->CodeList, nullptr);
+  EXPECT_TRUE(form->Query.CodeList.empty());
 }
 
 TEST_F(FormTest, CloseWritesTheSettingsBackInOrderAndDisposesTheLists) {
@@ -176,10 +176,10 @@ TEST_F(FormTest, CloseWritesTheSettingsBackInOrderAndDisposesTheLists) {
   form->DEC = 4;
   form->NENU = "0103;XXXX;";
   form->GridFont->SetStyle(fsItalic);
-  form->CodeList->push_back({"600000", "", "浦發銀行", "SPDB", 0});
+  form->Query.CodeList.push_back({"600000", "", "浦發銀行", "SPDB", 0});
   form->Close();
-  EXPECT_EQ(form->CodeList, nullptr);
-  EXPECT_EQ(form->ItemList, nullptr);
+  EXPECT_TRUE(form->Query.CodeList.empty());
+  EXPECT_TRUE(form->Query.ItemList.empty());
   EXPECT_EQ(form->MenuEntryList, nullptr);
   EXPECT_EQ(form->FdGRID, nullptr);
   EXPECT_EQ(form->HostLink, nullptr);
@@ -277,30 +277,66 @@ TEST_F(FormTest, ChoosingAnEntryResetsTheStateAndSetsTheCaption) {
   auto* form = Create<TfrmSgp>();
   int closes = 0;
   form->Dummy->OnClick = [&](TObject*) { ++closes; };
-  form->CodeList->push_back({"600000"});
-  form->LayoutCode = 21;
-  form->SortKey = "A5";
+  form->Query.CodeList.push_back({"600000"});
+  form->Query.LayoutCode = 21;
+  form->Query.SortKey = "A5";
   form->MenuItem("P2")->Click();
-  EXPECT_EQ(form->EntryIndexText, "2");
+  EXPECT_EQ(form->Query.EntryIndexText, "2");
   EXPECT_EQ(form->EntryCode, "FIN3");
-  EXPECT_EQ(form->DimCode, "3");
+  EXPECT_EQ(form->Query.DimCode, "3");
   EXPECT_EQ(form->ViewCode, "FINXXXX ");
   EXPECT_EQ(form->pnlCaption->Caption(), "上市企業資料庫(大陸)-合並報表");
-  EXPECT_TRUE(form->CodeList->empty());
-  EXPECT_EQ(form->LayoutCode, 0);
-  EXPECT_EQ(form->SortKey, "N0");
-  EXPECT_EQ(form->ComboIndex, -1);
-  EXPECT_TRUE(form->CodeGroupsOn);
-  EXPECT_EQ(form->CodeGroupKey, "CG000001");  // the first line counts
-  EXPECT_TRUE(form->ItemGroupsOn);
-  EXPECT_EQ(form->ItemGroupKey, "SG03FIN3");
+  EXPECT_TRUE(form->Query.CodeList.empty());
+  EXPECT_EQ(form->Query.LayoutCode, 0);
+  EXPECT_EQ(form->Query.SortKey, "N0");
+  EXPECT_EQ(form->Query.ComboIndex, -1);
+  EXPECT_TRUE(form->Query.CodeGroupsOn);
+  EXPECT_EQ(form->Query.CodeGroupKey, "CG000001");  // the first line counts
+  EXPECT_TRUE(form->Query.ItemGroupsOn);
+  EXPECT_EQ(form->Query.ItemGroupKey, "SG03FIN3");
   EXPECT_EQ(form->SelContext, data_.string() + "/\tSG03\tFIN3\tQ\t\t");
-  EXPECT_FALSE(form->StartDate.empty());
-  EXPECT_LE(form->StartDate, form->EndDate);
+  EXPECT_FALSE(form->Query.StartDate.empty());
+  EXPECT_LE(form->Query.StartDate, form->Query.EndDate);
   EXPECT_FALSE(form->Panel1->Visible());  // no view pretends to open
   form->MenuItem("S2")->Click();  // the "S" item opens the same entry
   EXPECT_EQ(form->EntryCode, "FIN3");
   EXPECT_EQ(closes, 2);
+}
+
+TEST_F(FormTest, QueryStateCopiesComparesAndRestoresWithItsLists) {
+  WriteStandard();
+  WriteMenu("SGP", kMenu);
+  auto* form = Create<TfrmSgp>();
+  form->Query.LangCode = "E";
+  form->Query.LayoutCode = 11;
+  form->Query.ComboIndex = 2;
+  form->Query.ViewOption = "合並";
+  form->Query.CodeList = {{"600000", "", "浦發銀行", "SPDB", 0}, {"600036"}};
+  form->Query.ItemList = {{"營收", "Revenue"}};
+  form->Query.DateList = {{"20241231", 0}};
+  const TQueryState saved = form->Query;
+  EXPECT_EQ(saved, form->Query);
+
+  // Changing a record of the form's lists leaves the copy as it was.
+  form->Query.CodeList[1].NameE = "CMB";
+  form->Query.DateList[0].Flag = 1;
+  EXPECT_NE(saved, form->Query);
+  EXPECT_EQ(saved.CodeList[1].NameE, "");
+  form->MenuItem("P2")->Click();  // choosing an entry resets the query
+  EXPECT_NE(saved, form->Query);
+
+  form->Query = saved;
+  EXPECT_EQ(form->Query, saved);
+  // The fetch argument list is built from the restored state and points at
+  // the form's own lists.
+  form->PutArgList();
+  EXPECT_EQ(form->FetchArgs.Text(TFetchArgList::kLang), "E");
+  EXPECT_EQ(form->FetchArgs.Text(TFetchArgList::kLayout), "11");
+  EXPECT_EQ(form->FetchArgs.Text(TFetchArgList::kComboIndex), "2");
+  EXPECT_EQ(form->FetchArgs.Text(TFetchArgList::kViewOption), "合並");
+  EXPECT_EQ(form->FetchArgs.Codes(), &form->Query.CodeList);
+  EXPECT_EQ(form->FetchArgs.Dates(), &form->Query.DateList);
+  EXPECT_EQ(form->FetchArgs.Codes()->size(), 2u);
 }
 
 TEST_F(FormTest, FundCaptionHasNoDashInChineseButQuoteAndEnglishDo) {
@@ -310,12 +346,12 @@ TEST_F(FormTest, FundCaptionHasNoDashInChineseButQuoteAndEnglishDo) {
   auto* fund = Create<TfrmsFu>();
   fund->MenuItem("S0")->Click();
   EXPECT_EQ(fund->pnlCaption->Caption(), "基金資料庫(大陸)公告");
-  EXPECT_EQ(fund->Edit1->Text(), fund->StartDate);  // the fund module shows the default dates
-  EXPECT_FALSE(fund->ItemGroupsOn);
+  EXPECT_EQ(fund->Edit1->Text(), fund->Query.StartDate);  // the fund module shows the default dates
+  EXPECT_FALSE(fund->Query.ItemGroupsOn);
   auto* quote = Create<TfrmCei>();
   quote->MenuItem("S0")->Click();
   EXPECT_EQ(quote->pnlCaption->Caption(), "價格行情(大陸)-指數");
-  fund->LangCode = "E";
+  fund->Query.LangCode = "E";
   fund->MenuItem("S0")->Click();
   EXPECT_EQ(fund->pnlCaption->Caption(), "基金資料庫(大陸)-Announcements");
 }

@@ -70,22 +70,22 @@ TEST_F(CorpViewTest, EachEntrySetsItsViewOptionAndDatedViewsTheirDefaultDates) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
     Entry(c.entry);
-    EXPECT_EQ(form_->ViewOption, c.option);
+    EXPECT_EQ(form_->Query.ViewOption, c.option);
     EXPECT_TRUE(form_->Panel1->Visible());
-    EXPECT_EQ(!form_->DateList->empty(), c.dates);
+    EXPECT_EQ(!form_->Query.DateList.empty(), c.dates);
   }
 }
 
 TEST_F(CorpViewTest, ProfilesForSeveralCompaniesNeedThePickerBeforeGo) {
   Entry("SGP1");
-  EXPECT_EQ(form_->LayoutCode, 1);
-  EXPECT_FALSE(form_->CodeList->empty());
-  EXPECT_EQ(form_->ViewMemo, "0;");
+  EXPECT_EQ(form_->Query.LayoutCode, 1);
+  EXPECT_FALSE(form_->Query.CodeList.empty());
+  EXPECT_EQ(form_->Query.ViewMemo, "0;");
   form_->rdoQryWay->SetItemIndex(1);
-  EXPECT_EQ(form_->LayoutCode, 21);
-  EXPECT_TRUE(form_->CodeList->empty());
-  EXPECT_TRUE(form_->ItemList->empty());
-  EXPECT_EQ(form_->ViewMemo, "1;");
+  EXPECT_EQ(form_->Query.LayoutCode, 21);
+  EXPECT_TRUE(form_->Query.CodeList.empty());
+  EXPECT_TRUE(form_->Query.ItemList.empty());
+  EXPECT_EQ(form_->Query.ViewMemo, "1;");
   EXPECT_TRUE(form_->BitItem->Visible());
   EXPECT_FALSE(form_->cmb_Key1->Visible());
   form_->BitGo->Click();
@@ -102,16 +102,16 @@ TEST_F(CorpViewTest, ProfilesForSeveralCompaniesNeedThePickerBeforeGo) {
 
 TEST_F(CorpViewTest, DatedViewSwitchesBetweenDatePagesAndCompanyPages) {
   Entry("SGPA");
-  EXPECT_EQ(form_->LayoutCode, 0);
+  EXPECT_EQ(form_->Query.LayoutCode, 0);
   form_->rdoQryWay->SetItemIndex(1);
-  EXPECT_EQ(form_->LayoutCode, 20);
+  EXPECT_EQ(form_->Query.LayoutCode, 20);
   form_->rdoQryWay->SetItemIndex(0);
-  EXPECT_EQ(form_->LayoutCode, 0);
+  EXPECT_EQ(form_->Query.LayoutCode, 0);
   form_->rdoQryWay->SetItemIndex(1);
-  form_->LayoutCode = 21;
+  form_->Query.LayoutCode = 21;
   form_->rdoQryWay->SetItemIndex(0);
-  EXPECT_EQ(form_->LayoutCode, 1);
-  EXPECT_EQ(form_->ViewMemo, "0;");
+  EXPECT_EQ(form_->Query.LayoutCode, 1);
+  EXPECT_EQ(form_->Query.ViewMemo, "0;");
 }
 
 TEST_F(CorpViewTest, RestoredProfileViewWithSeveralCompaniesFetchesAtOnce) {
@@ -119,11 +119,11 @@ TEST_F(CorpViewTest, RestoredProfileViewWithSeveralCompaniesFetchesAtOnce) {
   AnswerPicker("*2", "*2");
   form_->rdoQryWay->SetItemIndex(1);
   form_->BitItem->Click();
-  ASSERT_EQ(form_->CodeList->size(), 2u);
+  ASSERT_EQ(form_->Query.CodeList.size(), 2u);
   form_->FdGRID->Visible = false;
   // What a saved setup brings back: the lists, the layout and the memory.
-  form_->Restored = true;
-  form_->ViewMemo = "1;";
+  form_->Query.Restored = true;
+  form_->Query.ViewMemo = "1;";
   form_->OpenView(0);
   EXPECT_EQ(form_->rdoQryWay->ItemIndex(), 1);
   EXPECT_TRUE(form_->BitItem->Visible());
@@ -145,21 +145,21 @@ TEST_F(ModuleViewTest, FundViewsLoadByEntryAndLayOutTheirControls) {
     SCOPED_TRACE(c.entry);
     Entry(c.entry, f);
     EXPECT_EQ(f->cmb_Key1->Width(), c.comboWidth);
-    EXPECT_EQ(f->LayoutCode, c.layout);
+    EXPECT_EQ(f->Query.LayoutCode, c.layout);
     EXPECT_EQ(f->BitDate->Visible(), c.dateButton);
-    EXPECT_FALSE(f->CodeList->empty());
-    EXPECT_EQ(f->ViewMemo, "0;");
+    EXPECT_FALSE(f->Query.CodeList.empty());
+    EXPECT_EQ(f->Query.ViewMemo, "0;");
   }
   // Several funds on date pages; back to all items of one fund.
   f->rdoQryWay->SetItemIndex(1);
-  EXPECT_EQ(f->LayoutCode, 20);
-  EXPECT_TRUE(f->CodeList->empty());
+  EXPECT_EQ(f->Query.LayoutCode, 20);
+  EXPECT_TRUE(f->Query.CodeList.empty());
   f->BitGo->Click();
   ASSERT_EQ(Presenter().Messages().size(), 1u);
   EXPECT_EQ(Presenter().Messages()[0].Text, "尚無資料!");
   f->rdoQryWay->SetItemIndex(0);
-  EXPECT_EQ(f->LayoutCode, 0);
-  EXPECT_FALSE(f->CodeList->empty());
+  EXPECT_EQ(f->Query.LayoutCode, 0);
+  EXPECT_FALSE(f->Query.CodeList.empty());
   EXPECT_EQ(f->pnlCaption->Caption(), "基金資料庫(大陸)日淨值");
 }
 

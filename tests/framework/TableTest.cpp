@@ -45,7 +45,7 @@ class TableTest : public EnvFixture {
   template <class Form = TfrmSgp>
   Form* Shown(const std::vector<std::vector<std::string>>& rows = Sample(), bool dateTitles = false) {
     auto* f = new Form(Application());
-    f->FmtDateHeaders = dateTitles;
+    f->Query.FmtDateHeaders = dateTitles;
     f->FdGRID->Width = 600;
     FillMaster(*f, rows);
     f->RefreshTable(true);
@@ -87,21 +87,21 @@ TEST(LayoutChoice, SmallestDimensionGoesToThePage) {
 
 TEST_F(TableTest, AutomaticLayoutChoiceOnTheForm) {
   auto* f = new TfrmSgp(Application());
-  f->CodeList->resize(5);
-  f->ItemList->resize(3);
-  f->DateList->resize(12);
+  f->Query.CodeList.resize(5);
+  f->Query.ItemList.resize(3);
+  f->Query.DateList.resize(12);
   f->Check_ChangItem();
-  EXPECT_EQ(f->LayoutCode, 10);
-  f->CodeList->resize(1);
-  f->ItemList->resize(4);
-  f->DateList->resize(4);
+  EXPECT_EQ(f->Query.LayoutCode, 10);
+  f->Query.CodeList.resize(1);
+  f->Query.ItemList.resize(4);
+  f->Query.DateList.resize(4);
   f->Check_ChangItem();
-  EXPECT_EQ(f->LayoutCode, 0);
+  EXPECT_EQ(f->Query.LayoutCode, 0);
 }
 
 TEST_F(TableTest, OptionScriptHasTheDefaultsInOrder) {
   auto* f = new TfrmSgp(Application());
-  f->SortKey = "N0";
+  f->Query.SortKey = "N0";
   f->CreateMGrid();
   EXPECT_EQ(f->OptionScript(), "NA0 ;DT00;SR1;SC1;SORTN0;DEC-1;CMA1;");
   EXPECT_EQ(f->MGrid->ColCount(), 4);
@@ -124,7 +124,7 @@ TEST_F(TableTest, TitlesFollowTheLanguage) {
   auto* f = Shown();
   EXPECT_EQ(f->FdGRID->Cell(0, 0), "代號");
   EXPECT_EQ(f->FdGRID->Cell(1, 0), "收盤價");
-  f->LangCode = "E";
+  f->Query.LangCode = "E";
   f->RefreshTable(true);
   EXPECT_EQ(f->FdGRID->Cell(0, 0), "Code");
   EXPECT_EQ(f->FdGRID->Cell(2, 0), "Name");
@@ -191,8 +191,8 @@ TEST_F(TableTest, DroppedBlankColumnsKeepDateTitlesAndDateCellsWithTheirColumns)
       {"", "白雲", "Baiyun", "9", "", "", "20261209"},
   };
   auto* f = new TfrmSgp(Application());
-  f->FmtDateHeaders = true;
-  f->LayoutCode = 1;
+  f->Query.FmtDateHeaders = true;
+  f->Query.LayoutCode = 1;
   FillMaster(*f, rows);
   f->RefreshTable(true);
   TNewGrid& v = *f->FdGRID;
@@ -217,7 +217,7 @@ TEST_F(TableTest, CellTypesComeFromTheRightScript) {
   EXPECT_EQ(f->CheckCellType(1, 0), "C");
   EXPECT_EQ(f->CheckCellType(1, 1), "N");  // layout 0: the column's script
   EXPECT_EQ(f->CheckCellType(2, 1), "C");
-  f->LayoutCode = 1;  // the row's script, which has no "FT"
+  f->Query.LayoutCode = 1;  // the row's script, which has no "FT"
   EXPECT_EQ(f->CheckCellType(1, 1), "");
   f->SetOption("FT", "N");
   EXPECT_EQ(f->CheckCellType(2, 2), "N");
@@ -276,7 +276,7 @@ TEST_F(TableTest, SortMarksTheTitleAndSortsNumbersNumerically) {
   auto* f = Shown();
   f->FdGRID->SetSelection({1, 1, 1, 3});
   f->MenuSortClick("ASC");
-  EXPECT_EQ(f->SortKey, "A3");
+  EXPECT_EQ(f->Query.SortKey, "A3");
   EXPECT_EQ(f->FdGRID->Cell(1, 1), "9");
   EXPECT_EQ(f->FdGRID->Cell(1, 3), "100.25");
   EXPECT_EQ(f->RowMap->Items(), (std::vector<std::string>{"4", "3", "5"}));
@@ -293,13 +293,13 @@ TEST_F(TableTest, SortMarksTheTitleAndSortsNumbersNumerically) {
 
 TEST_F(TableTest, SortingSeveralColumnsIsRefusedWithANoButton) {
   auto* f = Shown();
-  f->SortKey = "N0";
+  f->Query.SortKey = "N0";
   f->FdGRID->SetSelection({1, 1, 2, 1});
   f->MenuSortClick("ASC");
   ASSERT_EQ(Presenter().Messages().size(), 1u);
   EXPECT_EQ(Presenter().Messages()[0].Text, "No Select Item!");
   EXPECT_EQ(Presenter().Messages()[0].Buttons, mbNo);
-  EXPECT_EQ(f->SortKey, "N0");
+  EXPECT_EQ(f->Query.SortKey, "N0");
 }
 
 TEST(SortCompareRule, NumbersWhenBothParseElseText) {
@@ -432,15 +432,15 @@ TEST_F(TableTest, DeleteTwoColumnsSortAThirdThenUndo) {
   EXPECT_EQ(f->ColMap->Items(), (std::vector<std::string>{"3", "6"}));
   f->FdGRID->SetSelection({2, 1, 2, 1});
   f->MenuSortClick("DES");
-  EXPECT_EQ(f->SortKey, "D6");
+  EXPECT_EQ(f->Query.SortKey, "D6");
   f->DelColRowClick(-1);
   EXPECT_EQ(f->ColMap->Count(), 4);
-  EXPECT_EQ(f->SortKey, "D6");
+  EXPECT_EQ(f->Query.SortKey, "D6");
   EXPECT_EQ(f->FdGRID->Cell(1, 1), "100.25");
   // Deleting a column while sorted clears the sort.
   f->FdGRID->SetSelection({2, 1, 3, 1});
   f->DelColRowClick(1);
-  EXPECT_EQ(f->SortKey, "N0");
+  EXPECT_EQ(f->Query.SortKey, "N0");
   EXPECT_EQ(PassScript(f->OptionScript(), "SORT"), "N0");
 }
 
@@ -464,8 +464,8 @@ TEST_F(TableTest, SwapTransposesTheMasterWithItsScriptsAndClearsTheSort) {
   f->FdGRID->SetSelection({1, 1, 1, 1});
   f->MenuSortClick("ASC");
   f->M_GRIDSWAPClick(nullptr);
-  EXPECT_EQ(f->LayoutCode, 1);
-  EXPECT_EQ(f->SortKey, "N0");
+  EXPECT_EQ(f->Query.LayoutCode, 1);
+  EXPECT_EQ(f->Query.SortKey, "N0");
   EXPECT_EQ(f->MGrid->Cell(0, 5), "FTN;COR;DEL1;");
   EXPECT_EQ(f->FdGRID->RowCount(), 3);  // the deleted column is a deleted row now
   EXPECT_EQ(f->FdGRID->Cell(0, 1), "收盤價");
@@ -473,7 +473,7 @@ TEST_F(TableTest, SwapTransposesTheMasterWithItsScriptsAndClearsTheSort) {
   f->DelColRowClick(-1);
   EXPECT_EQ(f->FdGRID->RowCount(), 4);
   f->M_GRIDSWAPClick(nullptr);
-  EXPECT_EQ(f->LayoutCode, 0);
+  EXPECT_EQ(f->Query.LayoutCode, 0);
 }
 
 TEST_F(TableTest, LongTitlesWrapAndGrowTheirRow) {
@@ -526,10 +526,10 @@ TEST_F(TableTest, DateListStepsAndAlwaysEnds) {
                {"Z", "20240101", "20240110", 10}};
   for (const auto& c : cases) {
     f->FreqCode = c.freq;
-    f->StartDate = c.start;
-    f->EndDate = c.end;
+    f->Query.StartDate = c.start;
+    f->Query.EndDate = c.end;
     f->GetDateList();
-    EXPECT_EQ(f->DateList->size(), c.n) << c.freq;
+    EXPECT_EQ(f->Query.DateList.size(), c.n) << c.freq;
   }
 }
 
@@ -546,15 +546,15 @@ TEST_F(TableTest, DateBoxesTakeDigitsAndBackspaceOnly) {
 TEST_F(TableTest, KeyComboEnterCompletesOrRestores) {
   auto* f = new TfrmSgp(Application());
   f->MainOption();
-  f->LayoutCode = 0;
-  f->CodeList->push_back({"1", "", "Alpha", "Alpha"});
-  f->CodeList->push_back({"2", "", "Beta", "Beta"});
-  f->CodeList->push_back({"3", "", "Gamma", "Gamma"});
-  f->ComboIndex = 1;
+  f->Query.LayoutCode = 0;
+  f->Query.CodeList.push_back({"1", "", "Alpha", "Alpha"});
+  f->Query.CodeList.push_back({"2", "", "Beta", "Beta"});
+  f->Query.CodeList.push_back({"3", "", "Gamma", "Gamma"});
+  f->Query.ComboIndex = 1;
   f->GetComboBox1();
   f->cmb_Key1->Text = "ga";
   f->cmb_Key1->KeyPress(VK_RETURN);
-  EXPECT_EQ(f->ComboIndex, 2);
+  EXPECT_EQ(f->Query.ComboIndex, 2);
   EXPECT_EQ(f->cmb_Key1->Text(), "Gamma");
   f->cmb_Key1->Text = "zz";
   f->cmb_Key1->KeyPress(VK_RETURN);
@@ -565,15 +565,15 @@ TEST_F(TableTest, KeyComboEnterCompletesOrRestores) {
 TEST_F(TableTest, DatePagesListLatestFirst) {
   auto* f = new TfrmSgp(Application());
   f->MainOption();
-  f->DimCode = "3";
-  f->LayoutCode = 20;
+  f->Query.DimCode = "3";
+  f->Query.LayoutCode = 20;
   for (const char* d : {"20240101", "20240102", "20240103", "20240104", "20240105"})
-    f->DateList->push_back({d, 1});
+    f->Query.DateList.push_back({d, 1});
   f->CreateMGrid();
   f->GetComboBox1();
   EXPECT_EQ(f->cmb_Key1->Items[0], GetDateFormat("20240105", "00"));
   f->cmb_Key1->Choose(0);
-  EXPECT_EQ(f->ComboIndex, 4);
+  EXPECT_EQ(f->Query.ComboIndex, 4);
 }
 
 }  // namespace

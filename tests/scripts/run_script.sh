@@ -3,10 +3,14 @@
 # Windows folder and compares its output with the expected file.
 #   run_script.sh HOST SCRIPT EXPECTED SAMPLE_DIR
 # Lines "#! rm NAME" in the script remove NAME from the copied Windows folder
-# first. After the script, "#! cells FILE" adds what the workbook FILE holds
-# (read with openpyxl) and "#! pdftext FILE" the text of the PDF FILE
-# (pdftotext) to the output; ${WORK} in FILE is the work folder.
-# KESTRIN_UPDATE_EXPECTED=1 rewrites the expected file instead.
+# first; "#! client" gives the script a client folder of its own ($WORK/client,
+# named in the copied BBSPATH.INI, which the copied MKCFG.INI then names), so
+# the setups and groups it stores stay out of the sample; "#! store TEXT" does
+# the same and writes TEXT as the store file there. After the script,
+# "#! cells FILE" adds what the workbook FILE holds (read with openpyxl) and
+# "#! pdftext FILE" the text of the PDF FILE (pdftotext) to the output;
+# ${WORK} in FILE is the work folder. KESTRIN_UPDATE_EXPECTED=1 rewrites the
+# expected file instead.
 set -euo pipefail
 host=$1 script=$2 expected=$3 sample=$4
 work=$(mktemp -d)
@@ -14,6 +18,12 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$sample/windows" "$work/windows"
 while read -r _ cmd name; do
   [ "$cmd" = rm ] && rm -f "$work/windows/$name"
+  if [ "$cmd" = client ] || [ "$cmd" = store ]; then
+    mkdir -p "$work/client"
+    sed -i "s#^PATH=.*#PATH=$work/windows/#" "$work/windows/MKCFG.INI"
+    sed -i "s#^CLIENT=.*#CLIENT=$work/client/#" "$work/windows/BBSPATH.INI"
+  fi
+  if [ "$cmd" = store ]; then printf '%s\n' "$name" > "$work/client/KSTNFD.SAV"; fi
 done < <(grep '^#! ' "$script" || true)
 export KESTRIN_WINDIR=$work/windows SAMPLE=$sample WORK=$work KESTRIN_TODAY=20261215
 # Leaks the suppression file allows (fontconfig's, when a script prints) are

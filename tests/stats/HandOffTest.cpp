@@ -36,8 +36,8 @@ class HandOffTest : public EnvFixture {
   // A listed-company form showing the master table.
   TfrmSgp* Shown(const std::vector<Lines>& rows = Master()) {
     auto* f = new TfrmSgp(Application());
-    f->LangCode = "E";
-    f->FmtDateHeaders = false;
+    f->Query.LangCode = "E";
+    f->Query.FmtDateHeaders = false;
     f->CreateMGrid();
     const std::string options = f->MGrid->Cell(0, 0);
     f->MGrid->SetRowCount(static_cast<int>(rows.size()));
@@ -119,9 +119,9 @@ TEST_F(HandOffTest, RefusalsShowTheWarningWithItsExplanation) {
     auto* f = Shown();
     Presenter().ClearMessages();
     Presenter().ClearModalLog();
-    f->LangCode = c.lang;
-    f->LayoutCode = c.layout;
-    f->DimCode = c.dim;
+    f->Query.LangCode = c.lang;
+    f->Query.LayoutCode = c.layout;
+    f->Query.DimCode = c.dim;
     f->FdGRID->SetSelection({c.left, 1, c.right, 2});
     Seen seen;
     Watch(seen);

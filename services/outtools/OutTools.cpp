@@ -1,0 +1,280 @@
+// The OutTools operations: the store behind them, their dialogs, and the
+// messages for a store that cannot be used.
+#include "services/outtools/OutTools.h"
+
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "services/coreutil/CoreUtil.h"
+#include "services/datastore/DataStore.h"
+#include "services/outtools/SetupDialogs.h"
+#include "services/outtools/SetupStore.h"
+#include "services/pickkit/PickKit.h"
+
+namespace kestrin {
+
+using outtools::EStoreError;
+using outtools::TSetupStore;
+
+namespace {
+
+// The store of the client folder, or null when there is none (create false)
+// or it cannot be used, which the user is told.
+std::unique_ptr<TSetupStore> OpenStore(const std::string& clientFolder, bool create) {
+  try {
+    return TSetupStore::Open(clientFolder, create);
+  } catch (const EStoreError& e) {
+    ShowMessage(e.what());
+    return nullptr;
+  }
+}
+
+std::string Now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm);
+  return buf;
+}
+
+void SaveSetup(const std::string& lang, TSetupStore& store, const std::string& module,
+               std::string& name, const std::string& record, const TCorList& codes,
+               const TCorList& codes2, const TEdbList& items) {
+  outtools::TSaveSetupDialog dialog(lang, store.Setups(module), name);
+  name.clear();
+  if (dialog.ShowModal() != mrOk) return;
+  store.SaveSetup(module, dialog.ChosenName(), record, Now(), codes, codes2, items);
+  name = dialog.ChosenName();
+}
+
+void OpenSetup(const std::string& lang, TSetupStore& store, const std::string& module,
+               std::string& name, std::string& record, TCorList& codes, TCorList& codes2,
+               TEdbList& items) {
+  record.clear();
+  outtools::TOpenSetupDialog dialog(lang, store.Setups(module), name, [&](const std::string& gone) {
+    try {
+      store.DeleteSetup(module, gone);
+    } catch (const EStoreError& e) {
+      ShowMessage(e.what());
+    }
+    return store.Setups(module);
+  });
+  name.clear();
+  if (dialog.ShowModal() != mrOk) return;
+  if (store.LoadSetup(module, dialog.ChosenName(), record, codes, codes2, items))
+    name = dialog.ChosenName();
+}
+
+bool ReadId(const std::string& text, long long& id) {
+  int v = 0;
+  if (!TryStrToInt(Trim(text), v) || v <= 0) return false;
+  id = v;
+  return true;
+}
+
+// The menu entries of the module, or none when the menu cannot be read.
+TMenuEntryList ModuleEntries(const std::string& module, const std::string& dataFolder) {
+  TMenuGroupList groups;
+  TMenuEntryList entries;
+  if (DirectoryExists(dataFolder)) GetKBXMenuItem(module, dataFolder, groups, entries);
+  return entries;
+}
+
+}  // namespace
+
+void SaveToEXP1_Excl(int mode, const std::string& lang, const std::string& clientFolder,
+                     const std::string& module, std::string& name, std::string& record,
+                     TCorList& codes, TCorList& codes2, TEdbList& items) {
+  // Saving makes the store; opening needs one.
+  std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, mode == 0);
+  if (!store) {
+    if (mode == 0) name.clear();
+    if (mode == 1) {
+      record.clear();
+      if (FileExists(TSetupStore::FileOf(clientFolder)))
+        name.clear();  // the store's failure was shown
+      else {
+        ShowMessage(lang == "C" ? "尚無儲存的設定" : "No setups saved yet");
+        name.clear();
+      }
+    }
+    return;
+  }
+  try {
+    if (mode == 0)
+      SaveSetup(lang, *store, module, name, record, codes, codes2, items);
+    else
+      OpenSetup(lang, *store, module, name, record, codes, codes2, items);
+  } catch (const EStoreError& e) {
+    ShowMessage(e.what());
+    name.clear();
+    if (mode == 1) record.clear();
+  }
+}
+
+void GetSaveFileDoc(const std::string& module, const std::string& clientFolder,
+                    const std::string& name, std::string& record, TCorList& codes, TCorList& codes2,
+                    TEdbList& items) {
+  record.clear();
+  std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, false);
+  if (!store) return;
+  try {
+    store->LoadSetup(module, name, record, codes, codes2, items);
+  } catch (const EStoreError& e) {
+    ShowMessage(e.what());
+    record.clear();
+  }
+}
+
+void GetSaveFileName(const std::string& module, const std::string& clientFolder,
+                     TStringList& lines) {
+  lines.Clear();
+  std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, false);
+  if (!store) return;
+  try {
+    for (const auto& s : store->Setups(module)) {
+      char seq[24];
+      std::snprintf(seq, sizeof seq, "%012lld", s.Seq);
+      lines.Add(s.SavedAt + seq + "\t" + s.Name);
+    }
+  } catch (const EStoreError& e) {
+    ShowMessage(e.what());
+    lines.Clear();
+  }
+}
+
+void GetGroupName(const std::string& kind, const std::string& module,
+                  const std::string& clientFolder, const std::string& key, TStringList& lines,
+                  bool) {
+  lines.Clear();
+  std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, false);
+  if (!store) return;
+  try {
+    for (const auto& g : store->Groups(kind, module, key))
+      lines.Add(std::to_string(g.Id) + "\t" + g.Name);
+  } catch (const EStoreError& e) {
+    ShowMessage(e.what());
+    lines.Clear();
+  }
+}
+
+void GetGroupKList(const std::string& module, const std::string& clientFolder,
+                   const std::string& key, const std::string& id, TCorList& codes) {
+  codes.clear();
+  long long gid = 0;
+  if (!ReadId(id, gid)) return;
+  std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, false);
+  if (!store) return;
+  try {
+    store->LoadCodeGroup(module, key, gid, codes);
+  } catch (const EStoreError& e) {
+    ShowMessage(e.what());
+    codes.clear();
+  }
+}
+
+void GetGroupEList(const std::string& module, const std::string& clientFolder,
+                   const std::string& key, const std::string& id, TEdbList& items) {
+  items.clear();
+  long long gid = 0;
+  if (!ReadId(id, gid)) return;
+  std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, false);
+  if (!store) return;
+  try {
+    store->LoadItemGroup(module, key, gid, items);
+  } catch (const EStoreError& e) {
+    ShowMessage(e.what());
+    items.clear();
+  }
+}
+
+void defCEICodShow(const std::string& dataFolder, const std::string& clientFolder,
+                   const std::string& module, const TStringList& groupLines) {
+  // The keys in the order the group lines first name them, each offering the
+  // codes of its first entry's table.
+  const TMenuEntryList entries = ModuleEntries(module, dataFolder);
+  std::vector<outtools::TGroupKeyChoice> keys;
+  std::unique_ptr<TDataStore> data;
+  try {
+    data = TDataStore::OpenFolder(dataFolder);
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+    return;
+  }
+  for (int i = 0; i < groupLines.Count(); ++i) {
+    const std::string& line = groupLines[i];
+    if (line.size() < 4) continue;
+    const std::string entryCode = line.substr(0, 4);
+    const std::string key = Trim(line.size() > 5 ? line.substr(5, 8) : std::string());
+    if (key.empty()) continue;
+    if (std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return k.Key == key; }))
+      continue;
+    for (const TsysMenu& e : entries) {
+      if (e.EntryCode() != entryCode || !data->HasTable(e.TableName())) continue;
+      outtools::TGroupKeyChoice choice;
+      choice.Key = key;
+      choice.Caption = key + "  " + e.CaptionC();
+      for (const auto& c : pick::OfferedCodes(*data, e.TableName()))
+        choice.Codes.push_back(pick::CodeRecord(c, e.TableName()));
+      keys.push_back(std::move(choice));
+      break;
+    }
+  }
+  std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, true);
+  if (!store) return;
+  outtools::TGroupDialog dialog("C", outtools::kCodeGroup, module, *store, std::move(keys));
+  dialog.ShowModal();
+}
+
+void defCEIItem(const std::string& dataFolder, const std::string& clientFolder,
+                const std::string& module) {
+  const TMenuEntryList entries = ModuleEntries(module, dataFolder);
+  std::vector<outtools::TGroupKeyChoice> keys;
+  std::unique_ptr<TDataStore> data;
+  try {
+    data = TDataStore::OpenFolder(dataFolder);
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+    return;
+  }
+  for (const TsysMenu& e : entries) {
+    if (!data->HasTable(e.TableName())) continue;
+    outtools::TGroupKeyChoice choice;
+    choice.Key = e.GroupCode() + e.EntryCode();
+    choice.Caption = e.EntryCode() + "  " + e.CaptionC();
+    for (const auto& it : pick::OfferedItems(*data, e.TableName()))
+      choice.Items.push_back(pick::ItemRecord(it, e.TableName()));
+    keys.push_back(std::move(choice));
+  }
+  std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, true);
+  if (!store) return;
+  outtools::TGroupDialog dialog("C", outtools::kItemGroup, module, *store, std::move(keys));
+  dialog.ShowModal();
+}
+
+std::string MissingCode(const std::string& dataFolder, const TCorList& codes) {
+  std::unique_ptr<TDataStore> data;
+  try {
+    data = TDataStore::OpenFolder(dataFolder);
+  } catch (const std::exception&) {
+    return {};  // the fetch reports a data folder it cannot read
+  }
+  std::map<std::string, std::vector<TDataCode>> byTable;
+  for (const TCorRec& c : codes) {
+    if (!data->HasTable(c.Kind)) continue;
+    auto it = byTable.find(c.Kind);
+    if (it == byTable.end()) it = byTable.emplace(c.Kind, data->Codes(c.Kind)).first;
+    const auto& known = it->second;
+    if (std::none_of(known.begin(), known.end(),
+                     [&](const TDataCode& d) { return d.Code == c.Code; }))
+      return c.Code;
+  }
+  return {};
+}
+
+}  // namespace kestrin
