@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "platform/SysUtils.h"
 
@@ -23,6 +24,13 @@ struct Registry {
   // How often each open package was loaded: its classes stay registered
   // until the last of those loads is undone.
   std::map<HMODULE, int> loads;
+  std::map<HMODULE, std::string> paths;  // the file each open package came from
+  // Classes of packages whose last unload left them in memory (the loader
+  // keeps some libraries resident): opened again, such a package runs no
+  // initialisation and so registers nothing, and gets these back.
+  // By handle: a library that stays in memory keeps its handle, whatever
+  // path (a link, say) opens it again.
+  std::map<HMODULE, std::vector<TRegisteredClass>> resident;
 };
 
 Registry& Reg() {
@@ -97,6 +105,17 @@ HMODULE LoadPackage(const std::string& fileName) {
   }
   for (auto& c : r.classes)
     if (std::find(mine.begin(), mine.end(), c.Name) != mine.end()) c.Package = h;
+  if (auto it = r.resident.find(h); it != r.resident.end()) {
+    if (mine.empty() && !r.loads.count(h)) {
+      for (TRegisteredClass& c : it->second) {
+        std::erase_if(r.classes, [&](const TRegisteredClass& k) { return k.Name == c.Name; });
+        c.Package = h;
+        r.classes.push_back(std::move(c));
+      }
+    }
+    r.resident.erase(it);
+  }
+  r.paths[h] = path;
   // A package opened a second time registered nothing new: its classes are
   // already tied to this same handle, and stay until its last unload.
   ++r.loads[h];
@@ -112,8 +131,38 @@ void UnloadPackage(HMODULE package) {
     return;
   }
   if (it != r.loads.end()) r.loads.erase(it);
+  // The package's factories are moved aside into raw storage: once the
+  // package is gone their code is too, and a factory must then be dropped
+  // without running its destructor (which lives in that code).
+  std::vector<std::pair<std::string, TComponentFactory*>> own;
+  for (auto& c : r.classes)
+    if (c.Package == package)
+      own.emplace_back(c.Name, new (::operator new(sizeof(TComponentFactory)))
+                                   TComponentFactory(std::move(c.Create)));
   UnRegisterModuleClasses(package);
+  std::string path;
+  if (auto p = r.paths.find(package); p != r.paths.end()) {
+    path = std::move(p->second);
+    r.paths.erase(p);
+  }
   dlclose(package);
+  // Still in memory after its last unload: keep its classes for a reopening.
+  bool resident = false;
+  if (!path.empty()) {
+    if (void* still = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+      dlclose(still);
+      resident = true;
+    }
+  }
+  std::vector<TRegisteredClass> kept;
+  for (auto& [name, factory] : own) {
+    if (resident) {
+      kept.push_back({name, std::move(*factory), nullptr});
+      factory->~TComponentFactory();  // empty now
+    }
+    ::operator delete(factory);
+  }
+  if (resident) r.resident[package] = std::move(kept);
 }
 
 }  // namespace kestrin
