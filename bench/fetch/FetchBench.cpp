@@ -237,8 +237,8 @@ void BuildBig() {
 void LoadBig(int variant) {
   TfrmSgp* f = Form();
   f->CreateMGrid();
-  f->LayoutCode = 1;
-  f->FmtDateHeaders = true;
+  f->Query.LayoutCode = 1;
+  f->Query.FmtDateHeaders = true;
   const auto& rows = gBig[variant];
   f->MGrid->SetRowCount(static_cast<int>(rows.size()));
   f->MGrid->SetColCount(static_cast<int>(rows[0].size()));
@@ -282,7 +282,7 @@ void BM_FetchAndRefresh(benchmark::State& state) {
   TfrmSgp* f = Form();
   for (auto _ : state) {
     f->CreateMGrid();
-    f->LayoutCode = layout;
+    f->Query.LayoutCode = layout;
     Fetch(layout, f->MGrid);
     f->RefreshTable(true);
   }

@@ -339,6 +339,37 @@ TEST_F(FormTest, QueryStateCopiesComparesAndRestoresWithItsLists) {
   EXPECT_EQ(form->FetchArgs.Codes()->size(), 2u);
 }
 
+TEST_F(FormTest, ASetupRecordThatCannotBeRestoredLeavesTheFormAsItWas) {
+  WriteStandard();
+  std::string menu = kMenu;
+  menu.replace(menu.find("FINRFIN "), 8, "FINXXXX ");  // no view opens
+  WriteMenu("SGP", menu);
+  auto* form = Create<TfrmSgp>();
+  form->Query.CodeList = {{"600000"}};
+  const TQueryState before = form->Query;
+  const std::string caption = form->pnlCaption->Caption();
+  struct Case {
+    std::string record, message;
+  };
+  const Case cases[] = {
+      {"20261215093000\t3\tE\t0\t\t00\t\t\t0\t0 \t-1\t1\tN0\t0;\t\t", "設定的選單項目不存在 (3)"},
+      {"20261215093000\t-1\t", "設定的選單項目不存在 (-1)"},
+      {"20261215093000\t2\tE\tfirst\t", "'first' is not a valid integer value"},
+      {"20261215093000\t2\tE\t0\t\t00\t\t\t1x\t", "'1x' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    Presenter().ClearMessages();
+    EXPECT_FALSE(form->startIniOption(c.record)) << c.record;
+    ASSERT_EQ(Presenter().Messages().size(), 1u) << c.record;
+    EXPECT_EQ(Presenter().Messages()[0].Text, c.message);
+    EXPECT_EQ(form->Query, before);
+    EXPECT_EQ(form->pnlCaption->Caption(), caption);
+  }
+  // The form stays usable: an entry is chosen as before.
+  form->MenuItem("P2")->Click();
+  EXPECT_EQ(form->EntryCode, "FIN3");
+}
+
 TEST_F(FormTest, FundCaptionHasNoDashInChineseButQuoteAndEnglishDo) {
   WriteStandard();
   WriteMenu("SFU", "G|SF1 |基金|Funds|1\nE|SF1 ||D|FU17|公告|Announcements|2|STOCK   |STOCK_D |||NODBDE|SFU_ANN\n");
