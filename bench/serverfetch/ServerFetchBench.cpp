@@ -99,7 +99,9 @@ void Prepare() {
   // The server: started for this run, loaded from the same file.
   gScript = std::string(KESTRIN_SOURCE_DIR) + "/tests/pgserver/pg-test-server.sh";
   gState = fs::weakly_canonical(bin + "../bench-data/pgserver").string();
-  if (bench::RunShell("bash '" + gScript + "' start '" + gState + "'") != 0 ||
+  // Memory for the table's pages, as a replica serving desktops would have.
+  if (bench::RunShell("KESTRIN_PG_SERVER_OPTIONS='-c shared_buffers=1GB' bash '" + gScript +
+                      "' start '" + gState + "'") != 0 ||
       ReadText(gState + "/conninfo").empty()) {
     std::fprintf(stderr, "no database server: %s\n", ReadText(gState + "/unavailable").c_str());
     std::exit(1);
