@@ -2,9 +2,9 @@
 // the daily quotes into a master grid through CorpFetch (layout 30), from the
 // SQLite file and from a database server over its local socket, in one run;
 // the ratio server / file is printed next to the goal of at most 2. Each fetch
-// is timed whole, as a user's fetch runs: the store opened (for the server a
-// new session: connect, read-only setting, catalogue), the slice read in one
-// statement, titles, scripts and cells written.
+// is timed whole, as a user's fetch runs: the store opened (for the server the
+// session the previous store left, and the catalogue read again), the slice
+// read in one statement, titles, scripts and cells written.
 //
 //   bench_serverfetch [benchmark options]
 // The program uses the scale-2 sample beside it (build/bench-data, generated
