@@ -205,6 +205,7 @@ void CopyDatabaseToServer(const std::string& sqliteFile, const std::string& conn
   TSqliteFile file(sqliteFile);
   const std::vector<TTable> tables = TablesOf(file);
   TServer server(connInfo);
+  server.Exec("SET client_min_messages = warning");  // no notice for each table not there yet
   server.Exec("BEGIN");
   for (const auto& t : tables) {
     server.Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(t.Name));
@@ -228,10 +229,11 @@ void CopyDatabaseToServer(const std::string& sqliteFile, const std::string& conn
     server.EndCopy();
   }
   server.Exec("COMMIT");
-  // Statistics for the planner, for the loaded tables only.
+  // Statistics for the planner and the rows marked as visible to all, for
+  // the loaded tables only: the first readers then find nothing to mend.
   std::string analyze;
   for (const auto& t : tables)
-    analyze += (analyze.empty() ? "ANALYZE " : ", ") + QuoteIdentifier(t.Name);
+    analyze += (analyze.empty() ? "VACUUM (ANALYZE) " : ", ") + QuoteIdentifier(t.Name);
   if (!analyze.empty()) server.Exec(analyze);
 }
 

@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace kestrin {
 
@@ -63,6 +65,50 @@ void CheckConnectionText(const std::string& connInfo, const std::string& source)
   if (password)
     throw EDataStoreError("Connection file \"" + source +
                           "\" holds a password; keep passwords in ~/.pgpass or PGPASSWORD");
+}
+
+// Sessions a closed store left open, by connection text, for the next store
+// of the same server. Pickers and fetchers open a store for every call; a new
+// server session for each would cost a process start on the server and, for
+// a large fetch, far more in first touches of its shared memory. A session
+// is kept only when it is idle and healthy, and checked again when taken.
+class TSessionCache {
+ public:
+  ~TSessionCache() {
+    for (auto& [text, conn] : idle_) PQfinish(conn);
+  }
+  PGconn* Take(const std::string& connInfo) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = idle_.find(connInfo);
+    if (it == idle_.end()) return nullptr;
+    PGconn* conn = it->second;
+    idle_.erase(it);
+    // A session the server ended meanwhile has its notice waiting, or a closed socket.
+    if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
+      PQfinish(conn);
+      return nullptr;
+    }
+    return conn;
+  }
+  void Keep(const std::string& connInfo, PGconn* conn) {
+    if (!conn) return;
+    if (PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE) {
+      PQfinish(conn);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto [it, added] = idle_.emplace(connInfo, conn);
+    if (!added) PQfinish(conn);  // one kept session per server is enough
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, PGconn*> idle_;  // owned
+};
+
+TSessionCache& Sessions() {
+  static TSessionCache cache;
+  return cache;
 }
 
 // Owns one result.
@@ -127,7 +173,7 @@ class TPgDataStore final : public TDataStore {
  public:
   TPgDataStore(std::string connInfo, std::string source)
       : TDataStore(std::move(source)), connInfo_(std::move(connInfo)) {}
-  ~TPgDataStore() override { PQfinish(conn_); }
+  ~TPgDataStore() override { Sessions().Keep(connInfo_, conn_); }
   void LoadCatalogue();
 
  protected:
@@ -205,12 +251,16 @@ class TPgDataStore final : public TDataStore {
 
   std::string
       connInfo_;  // never shown: it may name users and hosts the user did not choose to show
-  mutable PGconn* conn_ = nullptr;  // owned; null until the first query and after a lost connection
+  // Owned; null until the first query and after a lost connection. Handed to
+  // the session cache when the store closes.
+  mutable PGconn* conn_ = nullptr;
 };
 
 void TPgDataStore::Connect() const {
   if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
   PQfinish(conn_);
+  conn_ = Sessions().Take(connInfo_);
+  if (conn_) return;
   // The text from the file first, then what the store insists on.
   const char* const keys[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
   const char* const values[] = {connInfo_.c_str(), "UTF8", "kestrin", nullptr};

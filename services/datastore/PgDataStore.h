@@ -12,7 +12,9 @@
 // UTF-8, and each slice of a table is one statement with the lists of codes,
 // items and dates bound as array parameters. A failure gives the store's
 // message with the server's own reason in EDataStoreError::Reason(); a lost
-// connection is dropped, and the next query connects again.
+// connection is dropped, and the next query connects again. A store that
+// closes leaves its idle session for the next store of the same server, so
+// that the many short-lived stores of pickers and fetchers share one session.
 #pragma once
 
 #include <memory>

@@ -5,7 +5,8 @@
 # it and removes the folder. Where the server cannot start (no server
 # programs, no unprivileged user to run it), start writes the reason to
 # STATE/unavailable and succeeds, so that the tests that need the server
-# report themselves skipped with that reason.
+# report themselves skipped with that reason. KESTRIN_PG_SERVER_OPTIONS adds
+# server settings ("-c shared_buffers=1GB" for the benchmark).
 set -u
 action=${1:-}
 state=${2:-}
@@ -91,7 +92,7 @@ start)
   # port is only the socket's name and cannot clash with another server.
   port=5432
   if ! as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-k $dir -c listen_addresses= -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+      -o "-k $dir -c listen_addresses= -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${KESTRIN_PG_SERVER_OPTIONS:-}" \
       start >/dev/null 2>&1; then
     reason=$(tail -n 3 "$dir/server.log" 2>/dev/null | tr '\n' ' ')
     stop_server
