@@ -124,24 +124,37 @@ void TModuleForm::Edit1KeyPress(TObject* Sender, char& Key) {
   Key = 0;
 }
 
+namespace {
+
+// Date pages are listed latest first (see GetComboBox1), so the page
+// selector's item index and the combo index (a position in the date list) run
+// in opposite directions whatever the data shape. The mapping is its own
+// inverse.
+int PageOfItem(const TModuleForm& f, int item) {
+  if (f.LayoutCode == 20 || f.LayoutCode == 21)
+    return static_cast<int>(f.DateList->size()) - 1 - item;
+  return item;
+}
+
+}  // namespace
+
 void TModuleForm::ComboBox1KeyPress(TObject*, char& Key) {
   if (Key != VK_RETURN || cmb_Key1->Text().empty()) return;
   Key = 0;
   int found = cmb_Key1->FindStringPrefix(cmb_Key1->Text, 0);
   if (found >= 0) {
-    ComboIndex = found;
+    ComboIndex = PageOfItem(*this, found);
     cmb_Key1->SetItemIndex(found);
   } else {
     cmb_Key1->SelectAll();
-    cmb_Key1->SetItemIndex(ComboIndex);
-    if (ComboIndex >= 0 && ComboIndex < cmb_Key1->Items.Count()) cmb_Key1->Text = cmb_Key1->Items[ComboIndex];
+    int item = PageOfItem(*this, ComboIndex);
+    cmb_Key1->SetItemIndex(item);
+    if (item >= 0 && item < cmb_Key1->Items.Count()) cmb_Key1->Text = cmb_Key1->Items[item];
   }
 }
 
 void TModuleForm::ComboBox1Click(TObject*) {
-  ComboIndex = cmb_Key1->ItemIndex;
-  if (DimCode == "3" && (LayoutCode == 20 || LayoutCode == 21))
-    ComboIndex = static_cast<int>(DateList->size()) - 1 - cmb_Key1->ItemIndex;
+  ComboIndex = PageOfItem(*this, cmb_Key1->ItemIndex);
 }
 
 void TModuleForm::GetComboBox1() {

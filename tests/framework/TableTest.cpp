@@ -578,3 +578,12 @@ TEST_F(TableTest, DatePagesListLatestFirst) {
 
 }  // namespace
 }  // namespace kestrin::testing
+  // Typing a date and pressing Enter picks the same page as clicking it.
+  f->cmb_Key1->Text = GetDateFormat("20240104", "00");
+  f->cmb_Key1->KeyPress(VK_RETURN);
+  EXPECT_EQ(f->cmb_Key1->ItemIndex(), 1);
+  EXPECT_EQ(f->ComboIndex, 3);
+  f->cmb_Key1->Text = "1999";  // no such date: the page stays
+  f->cmb_Key1->KeyPress(VK_RETURN);
+  EXPECT_EQ(f->ComboIndex, 3);
+  EXPECT_EQ(f->cmb_Key1->ItemIndex(), 1);
