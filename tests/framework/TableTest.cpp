@@ -361,6 +361,11 @@ TEST_F(TableTest, SearchWalksRowsIgnoresSpacesAndReportsTheEnd) {
   f->SearchGrid(true);
   ASSERT_EQ(Presenter().Messages().size(), 1u);
   EXPECT_EQ(Presenter().Messages()[0].Text, "Not Found ! ");
+  f->FdGRID->FocusCell(1, 1);
+  f->SearchGrid(true);  // searching on walks the last match's row again from its start
+  EXPECT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(f->FdGRID->Col(), 2);
+  EXPECT_EQ(f->FdGRID->Row(), 3);
   Presenter().QueueInput(true, "名稱");  // only a title
   f->SearchGrid(false);
   EXPECT_EQ(f->FdGRID->Col(), 2);
