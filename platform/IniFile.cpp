@@ -63,6 +63,20 @@ TIniFile::Section& TIniFile::SectionFor(const std::string& section) {
   return sections_.back();
 }
 
+std::vector<std::string> TIniFile::ReadSections() const {
+  std::vector<std::string> names;
+  for (const auto& s : sections_) names.push_back(s.name);
+  return names;
+}
+
+std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
+  std::vector<std::string> keys;
+  if (const Section* s = FindSection(section))
+    for (const auto& e : s->entries)
+      if (!e.key.empty()) keys.push_back(e.key);
+  return keys;
+}
+
 bool TIniFile::SectionExists(const std::string& section) const {
   return FindSection(section) != nullptr;
 }
