@@ -50,6 +50,10 @@ void TModuleForm::CreateSGrid() {
   g->OnAfDrawCell = [this](TObject* s, int c, int r, const TRect& rc, TGridDrawState st,
                            const TFormatOptions& fo) { FdGRIDAfDrawCell(s, c, r, rc, st, fo); };
   g->OnColumnWidthsChanged = [this](TObject* s) { FdGRIDColumnWidthsChanged(s); };
+  g->OnFitShownText = [this](TObject* s, TCanvas& m, std::vector<int>& w) {
+    FdGRIDFitShownText(s, m, w);
+  };
+  g->OnGetCellHint = [this](TObject* s, int c, int r) { return FdGRIDCellHint(s, c, r); };
   g->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
     FdGRIDMouseDown(s, b, sh, x, y);
   };

@@ -334,6 +334,13 @@ class TModuleForm : public TForm {
                         const TFormatOptions& fmt);
   void FdGRIDColumnWidthsChanged(TObject* Sender);
   void GridAutoWith();
+  // The text a cell paints: the sort mark before the sorted title, separators
+  // and decimals on numbers, the NA text in empty data cells.
+  std::string ShownText(int col, int row, bool number) const;
+  // Widens columns fitted to their stored texts to the texts as painted.
+  void FdGRIDFitShownText(TObject* Sender, TCanvas& measure, std::vector<int>& widths);
+  // The number of a cell whose column is too narrow for it ("###" shown), else empty.
+  std::string FdGRIDCellHint(TObject* Sender, int Col, int Row);
 
   // ---- the module views' Go and date buttons (shared by their modules) ----
   // Views without dates: needs codes and items.

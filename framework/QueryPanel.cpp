@@ -124,25 +124,37 @@ void TModuleForm::Edit1KeyPress(TObject* Sender, char& Key) {
   Key = 0;
 }
 
+namespace {
+
+// Date pages are listed latest first (see GetComboBox1), so the page
+// selector's item index and the combo index (a position in the date list) run
+// in opposite directions whatever the data shape. The mapping is its own
+// inverse.
+int PageOfItem(const TModuleForm& f, int item) {
+  if (f.Query.LayoutCode == 20 || f.Query.LayoutCode == 21)
+    return static_cast<int>(f.Query.DateList.size()) - 1 - item;
+  return item;
+}
+
+}  // namespace
+
 void TModuleForm::ComboBox1KeyPress(TObject*, char& Key) {
   if (Key != VK_RETURN || cmb_Key1->Text().empty()) return;
   Key = 0;
   int found = cmb_Key1->FindStringPrefix(cmb_Key1->Text, 0);
   if (found >= 0) {
-    Query.ComboIndex = found;
+    Query.ComboIndex = PageOfItem(*this, found);
     cmb_Key1->SetItemIndex(found);
   } else {
     cmb_Key1->SelectAll();
-    cmb_Key1->SetItemIndex(Query.ComboIndex);
-    if (Query.ComboIndex >= 0 && Query.ComboIndex < cmb_Key1->Items.Count())
-      cmb_Key1->Text = cmb_Key1->Items[Query.ComboIndex];
+    int item = PageOfItem(*this, Query.ComboIndex);
+    cmb_Key1->SetItemIndex(item);
+    if (item >= 0 && item < cmb_Key1->Items.Count()) cmb_Key1->Text = cmb_Key1->Items[item];
   }
 }
 
 void TModuleForm::ComboBox1Click(TObject*) {
-  Query.ComboIndex = cmb_Key1->ItemIndex;
-  if (Query.DimCode == "3" && (Query.LayoutCode == 20 || Query.LayoutCode == 21))
-    Query.ComboIndex = static_cast<int>(Query.DateList.size()) - 1 - cmb_Key1->ItemIndex;
+  Query.ComboIndex = PageOfItem(*this, cmb_Key1->ItemIndex);
 }
 
 void TModuleForm::GetComboBox1() {

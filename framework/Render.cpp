@@ -1,6 +1,7 @@
 // Cell rendering of the view grid: colours, alignment, and the owner-drawn
 // text with thousands separators, decimals, NA text, sort marks, word wrap
 // and row growth; the cell type rule; capping column widths.
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/ModuleForm.h"
@@ -8,6 +9,23 @@
 #include "services/coreutil/CoreUtil.h"
 
 namespace kestrin {
+
+namespace {
+
+// Whether a data cell's type comes from its column's script (else its row's).
+bool TypeByColumn(const std::string& dimCode, int layout) {
+  int dim = StrToIntDef(dimCode, 3);
+  return dim >= 4 ? (layout == 0 || layout == 10 || layout == 30) : (layout == 0 || layout == 20);
+}
+
+// A right-aligned text is drawn 2 pixels inside each edge of its cell.
+bool FitsIn(int textWidth, int cellWidth) {
+  return textWidth <= cellWidth - 4;
+}
+
+const char* const kTooNarrow = "###";
+
+}  // namespace
 
 std::string TModuleForm::CheckCellType(int col, int row) const {
   if (row == 0 || col == 0) return "C";
@@ -17,11 +35,7 @@ std::string TModuleForm::CheckCellType(int col, int row) const {
     return p == std::string::npos || p + 2 >= script.size() ? std::string() : script.substr(p + 2, 1);
   };
   if (opt.find("FT") != std::string::npos) return typeIn(opt);
-  int dim = StrToIntDef(Query.DimCode, 3);
-  bool byColumn = dim >= 4
-                      ? (Query.LayoutCode == 0 || Query.LayoutCode == 10 || Query.LayoutCode == 30)
-                      : (Query.LayoutCode == 0 || Query.LayoutCode == 20);
-  if (byColumn) {
+  if (TypeByColumn(Query.DimCode, Query.LayoutCode)) {
     int mc = MasterCol(col);
     return mc < 0 ? std::string() : typeIn(MGrid->Cell(mc, 0));
   }
@@ -63,23 +77,34 @@ void TModuleForm::FdGRIDGetCellFormat(TObject*, int Col, int Row, TGridDrawState
     fmt.HorAlign = CheckCellType(Col, Row) == "N" ? 1 : 0;
 }
 
-void TModuleForm::FdGRIDAfDrawCell(TObject*, int Col, int Row, const TRect& Rect,
-                                   TGridDrawState State, const TFormatOptions& fmt) {
-  TNewGrid& g = *FdGRID;
-  TCanvas& cv = *g.Canvas();
-  std::string opt = OptionScript();
-  int dec = StrToIntDef(PassScript(opt, "DEC"), -1);
-  int cma = StrToIntDef(PassScript(opt, "CMA"), 1);
+std::string TModuleForm::ShownText(int Col, int Row, bool number) const {
+  const TNewGrid& g = *FdGRID;
   std::string text = g.Cell(Col, Row);
   if (Row == 0 && Col >= g.FixedCols() && !Query.SortKey.empty() && Query.SortKey != "N0") {
     if (StrToIntDef(Query.SortKey.substr(1), -1) == MasterCol(Col) && MasterCol(Col) >= 0)
       text = (Query.SortKey[0] == 'A' ? "↑" : "↓") + text;
   }
-  bool fixed = Row < g.FixedRows() || Col < g.FixedCols();
-  if (fmt.HorAlign == 1 && !text.empty() && !fixed) text = AddCommas(text, cma, dec);
+  if (number && !text.empty()) {
+    std::string opt = OptionScript();
+    text = AddCommas(text, StrToIntDef(PassScript(opt, "CMA"), 1),
+                     StrToIntDef(PassScript(opt, "DEC"), -1));
+  }
   if (Row != 0 && Col != 0 && text.empty() && NA != "0 " && !IsPlaceholder(Col, Row))
     text = GetNaSing(NA);
+  return text;
+}
+
+void TModuleForm::FdGRIDAfDrawCell(TObject*, int Col, int Row, const TRect& Rect,
+                                   TGridDrawState State, const TFormatOptions& fmt) {
+  TNewGrid& g = *FdGRID;
+  TCanvas& cv = *g.Canvas();
+  bool fixed = Row < g.FixedRows() || Col < g.FixedCols();
+  bool number = fmt.HorAlign == 1 && !fixed;
+  std::string text = ShownText(Col, Row, number);
   int tw = cv.TextWidth(text), th = cv.TextHeight(text);
+  // A number is never shown with digits cut off: a column too narrow for it
+  // shows "###", and the cell's hint carries the number.
+  if (number && !FitsIn(tw, Rect.Width())) tw = cv.TextWidth(text = kTooNarrow);
   int x = fmt.HorAlign == 1 ? Rect.Width() - tw - 2 : fmt.HorAlign == 2 ? (Rect.Width() - tw) / 2 : 2;
   int y = fmt.VerAlign == 1 ? Rect.Height() - th - 3 : fmt.VerAlign == 2 ? (Rect.Height() - th) / 2 : 2;
   if (x < 2) x = 2;
@@ -89,6 +114,58 @@ void TModuleForm::FdGRIDAfDrawCell(TObject*, int Col, int Row, const TRect& Rect
   int h = cv.DrawText(text, r, dtWordBreak | dtNoPrefix);
   int fh = std::abs(GridFont->Height());
   if (fh > 0 && h > g.RowHeights(Row)) g.SetRowHeight(Row, (h / fh) * (fh + 4));
+}
+
+void TModuleForm::FdGRIDFitShownText(TObject*, TCanvas& measure, std::vector<int>& widths) {
+  // Only the texts painting changes are measured again: the sorted title,
+  // numbers (separators and decimals) and empty data cells (the NA text).
+  // Which cells are numbers is settled once per column or row, as the cell
+  // type rule reads one script for a whole column or row.
+  const TNewGrid& g = *FdGRID;
+  const int cols = std::min(g.ColCount(), static_cast<int>(widths.size())), rows = g.RowCount();
+  if (cols < 2 || rows < 2) return;
+  const bool uniform = OptionScript().find("FT") != std::string::npos;
+  const bool byColumn = TypeByColumn(Query.DimCode, Query.LayoutCode);
+  std::vector<char> colNumber(static_cast<size_t>(cols), 0),
+      rowNumber(static_cast<size_t>(rows), 0);
+  if (uniform || byColumn) {
+    for (int c = 1; c < cols; ++c) colNumber[static_cast<size_t>(c)] = CheckCellType(c, 1) == "N";
+  } else {
+    for (int r = 1; r < rows; ++r) rowNumber[static_cast<size_t>(r)] = CheckCellType(1, r) == "N";
+  }
+  const std::string opt = OptionScript();
+  const int cma = StrToIntDef(PassScript(opt, "CMA"), 1),
+            dec = StrToIntDef(PassScript(opt, "DEC"), -1);
+  const bool naShown = NA != "0 ";
+  const std::string naText = naShown ? GetNaSing(NA) : std::string();
+  auto widen = [&](int c, const std::string& shown) {
+    widths[static_cast<size_t>(c)] =
+        std::max(widths[static_cast<size_t>(c)], measure.TextWidth(shown));
+  };
+  for (int c = 1; c < cols; ++c) widen(c, ShownText(c, 0, false));
+  for (int r = 1; r < rows; ++r) {
+    const std::vector<std::string>& cells = g.Rows()[static_cast<size_t>(r)];
+    for (int c = 1; c < cols && c < static_cast<int>(cells.size()); ++c) {
+      const std::string& cell = cells[static_cast<size_t>(c)];
+      if (cell.empty()) {
+        if (naShown && !IsPlaceholder(c, r)) widen(c, naText);
+      } else if (uniform || byColumn ? colNumber[static_cast<size_t>(c)]
+                                     : rowNumber[static_cast<size_t>(r)]) {
+        widen(c, AddCommas(cell, cma, dec));
+      }
+    }
+  }
+}
+
+std::string TModuleForm::FdGRIDCellHint(TObject*, int Col, int Row) {
+  if (!FdGRID || Col < FdGRID->FixedCols() || Row < FdGRID->FixedRows() ||
+      Col >= FdGRID->ColCount() || Row >= FdGRID->RowCount() || CheckCellType(Col, Row) != "N")
+    return {};
+  std::string text = ShownText(Col, Row, true);
+  TCanvas measure;
+  measure.Font.Assign(FdGRID->Font);
+  measure.Recording = false;
+  return FitsIn(measure.TextWidth(text), FdGRID->ColWidths(Col)) ? std::string() : text;
 }
 
 void TModuleForm::FdGRIDColumnWidthsChanged(TObject*) {

@@ -176,6 +176,9 @@ void TModuleForm::SearchGrid(bool next) {
     SearchText = value;
     SearchRow = SearchCol = 0;
   }
+  // A failed search leaves the start at the beginning of the last match's row,
+  // so searching on walks that row again instead of failing for good.
+  const int matchRow = SearchRow;
   if (SearchCol >= g.ColCount()) {
     SearchCol = 0;
     ++SearchRow;
@@ -200,6 +203,8 @@ void TModuleForm::SearchGrid(bool next) {
       }
     }
   }
+  SearchRow = matchRow;
+  SearchCol = 0;
   ShowMessage("Not Found ! ");
 }
 

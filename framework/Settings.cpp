@@ -1,7 +1,10 @@
 // Reading the settings when the form is created and writing them back when it
 // closes: folders, local port, display settings, date ranges and grid font.
+#include <algorithm>
+
 #include "framework/ModuleForm.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
 
@@ -9,12 +12,31 @@ namespace kestrin {
 
 namespace {
 
-int ReadInt(const std::string& section, const std::string& key, const std::string& file, int def) {
-  return StrToIntDef(ReadINI(section, key, file, std::to_string(def)), def);
+// The shared settings file is parsed once when the form starts and once when
+// it closes, and written back in one atomic replacement, so a large file costs
+// one pass and a kill leaves either the old file or the new one.
+
+int ReadInt(const TIniFile& ini, const std::string& section, const std::string& key, int def) {
+  return StrToIntDef(ini.ReadString(section, key, std::to_string(def)), def);
 }
 
-bool ReadFlag(const std::string& section, const std::string& key, const std::string& file) {
-  return ReadINI(section, key, file, "0") == "1";
+// A number outside [lo, hi] gives the default: extreme values would overflow
+// the pixel and period arithmetic they feed.
+int ReadIntIn(const TIniFile& ini, const std::string& section, const std::string& key, int def,
+              int lo, int hi) {
+  int v = ReadInt(ini, section, key, def);
+  return v < lo || v > hi ? def : v;
+}
+
+// Range lengths below one period already count as one; very long ones are
+// capped so that doubling a length (half-years) stays a whole number.
+int ReadRange(const TIniFile& ini, const char* key, int def) {
+  constexpr int kLongestRange = 100000;
+  return std::clamp(ReadInt(ini, "EMKCFG", key, def), 1, kLongestRange);
+}
+
+bool ReadFlag(const TIniFile& ini, const std::string& section, const std::string& key) {
+  return ini.ReadString(section, key, "0") == "1";
 }
 
 void NotFound(const std::string& path) {
@@ -33,48 +55,49 @@ void TModuleForm::ReadSetting() {
 
   // 2. The shared settings file.
   if (FileExists(sysPathini)) {
-    const std::string& f = sysPathini;
-    pathFile = ReadINI("MKCFG", "PATH", f, "") + "BBSPATH.INI";
-    NENU = ReadINI("EMKCFG", "NENU", f, NENU);
+    const TIniFile f(sysPathini);
+    pathFile = f.ReadString("MKCFG", "PATH", "") + "BBSPATH.INI";
+    NENU = f.ReadString("EMKCFG", "NENU", NENU);
     Query.LangCode = "C";
-    DATEFMT = ReadINI("EMKCFG", "DATEFMT", f, "00");
-    NA = ReadINI("EMKCFG", "NA", f, "0 ");
-    DEC = ReadInt("EMKCFG", "DEC", f, -1);
+    DATEFMT = f.ReadString("EMKCFG", "DATEFMT", "00");
+    NA = f.ReadString("EMKCFG", "NA", "0 ");
+    DEC = ReadInt(f, "EMKCFG", "DEC", -1);
     if (DEC != -1 && DEC != 0 && DEC != 2 && DEC != 4) DEC = -1;
     MenuItem("M_SUF")->Checked = DEC == -1;
     MenuItem("M_DEC0")->Checked = DEC == 0;
     MenuItem("M_DEC2")->Checked = DEC == 2;
     MenuItem("M_DEC4")->Checked = DEC == 4;
-    COM = ReadInt("EMKCFG", "COM", f, 1) == 0 ? 0 : 1;
+    COM = ReadInt(f, "EMKCFG", "COM", 1) == 0 ? 0 : 1;
     MenuItem("M_Comma")->Checked = COM == 1;
-    GDEFW = ReadInt("EMKCFG", "GDEFW", f, 120);
-    GAUTO = ReadFlag("EMKCFG", "GAUTO", f);
-    SROW = ReadInt("EMKCFG", "SROW", f, 1) == 0 ? 0 : 1;
+    GDEFW = ReadInt(f, "EMKCFG", "GDEFW", 120);
+    GAUTO = ReadFlag(f, "EMKCFG", "GAUTO");
+    SROW = ReadInt(f, "EMKCFG", "SROW", 1) == 0 ? 0 : 1;
     MenuItem("M_Del_R")->Checked = SROW == 1;
     MenuItem("M_KEP_R")->Checked = SROW == 0;
-    SCOL = ReadInt("EMKCFG", "SCOL", f, 1) == 0 ? 0 : 1;
+    SCOL = ReadInt(f, "EMKCFG", "SCOL", 1) == 0 ? 0 : 1;
     MenuItem("M_DEL_C")->Checked = SCOL == 1;
     MenuItem("M_KEP_C")->Checked = SCOL == 0;
-    MenuItem("M_Auto")->Checked = ReadFlag("EMKCFG", "ACHECK", f);
-    GsDate_Rang.D = ReadInt("EMKCFG", "RANG_D", f, 30);
-    GsDate_Rang.W = ReadInt("EMKCFG", "RANG_W", f, 24);
-    GsDate_Rang.M = ReadInt("EMKCFG", "RANG_M", f, 12);
-    GsDate_Rang.Q = ReadInt("EMKCFG", "RANG_Q", f, 8);
-    GsDate_Rang.Y = ReadInt("EMKCFG", "RANG_Y", f, 4);
+    MenuItem("M_Auto")->Checked = ReadFlag(f, "EMKCFG", "ACHECK");
+    GsDate_Rang.D = ReadRange(f, "RANG_D", 30);
+    GsDate_Rang.W = ReadRange(f, "RANG_W", 24);
+    GsDate_Rang.M = ReadRange(f, "RANG_M", 12);
+    GsDate_Rang.Q = ReadRange(f, "RANG_Q", 8);
+    GsDate_Rang.Y = ReadRange(f, "RANG_Y", 4);
     TFont& font = *GridFont;
-    font.SetCharset(ReadInt("FONT", "CHARSET", f, 136));
-    font.SetColor(ReadInt("FONT", "COLOR", f, clWindowText));
-    font.SetName(ReadINI("FONT", "NAME", f, "細明體"));
-    font.SetSize(ReadInt("FONT", "SIZE", f, 9));
-    font.SetHeight(ReadInt("FONT", "HEIGHT", f, -12));
+    constexpr int kLargestFont = 1000;  // points or pixels
+    font.SetCharset(ReadInt(f, "FONT", "CHARSET", 136));
+    font.SetColor(ReadInt(f, "FONT", "COLOR", clWindowText));
+    font.SetName(f.ReadString("FONT", "NAME", "細明體"));
+    font.SetSize(ReadIntIn(f, "FONT", "SIZE", 9, 1, kLargestFont));
+    font.SetHeight(ReadIntIn(f, "FONT", "HEIGHT", -12, -kLargestFont, kLargestFont));
     TFontStyles style = 0;
-    if (ReadFlag("FONT", "fsBold", f)) style |= fsBold;
+    if (ReadFlag(f, "FONT", "fsBold")) style |= fsBold;
     font.SetStyle(style);
-    if (ReadFlag("FONT", "fsItalic", f)) style |= fsItalic;
+    if (ReadFlag(f, "FONT", "fsItalic")) style |= fsItalic;
     font.SetStyle(style);
-    if (ReadFlag("FONT", "fsUnderline", f)) style |= fsUnderline;
+    if (ReadFlag(f, "FONT", "fsUnderline")) style |= fsUnderline;
     font.SetStyle(style);
-    if (ReadFlag("FONT", "fsStrikeOut", f)) style |= fsStrikeOut;
+    if (ReadFlag(f, "FONT", "fsStrikeOut")) style |= fsStrikeOut;
     font.SetStyle(style);
   } else {
     NotFound(sysPathini);
@@ -89,8 +112,14 @@ void TModuleForm::ReadSetting() {
   }
 
   // 4. Folders from the path file.
-  GsDbfPath = pathFile.empty() ? std::string() : ReadINI("PATH", "DBF", pathFile, "");
-  GsSetupini = pathFile.empty() ? std::string() : ReadINI("PATH", "CLIENT", pathFile, "");
+  if (!pathFile.empty()) {
+    const TIniFile paths(pathFile);
+    GsDbfPath = paths.ReadString("PATH", "DBF", "");
+    GsSetupini = paths.ReadString("PATH", "CLIENT", "");
+  } else {
+    GsDbfPath.clear();
+    GsSetupini.clear();
+  }
 
   // 5.-6. The data folder must be named and exist.
   if (GsDbfPath.empty()) {
@@ -104,34 +133,38 @@ void TModuleForm::ReadSetting() {
 }
 
 void TModuleForm::WriteSetting() {
-  const std::string& f = sysPathini;
-  if (f.empty()) return;
-  WriteINI("EMKCFG", "NENU", f, NENU);
-  WriteINI("EMKCFG", "VERSION", f, Query.LangCode);
-  WriteINI("EMKCFG", "DATEFMT", f, DATEFMT);
-  WriteINI("EMKCFG", "NA", f, NA);
-  WriteINIint("EMKCFG", "DEC", f, DEC);
-  WriteINIint("EMKCFG", "COM", f, COM);
-  WriteINIint("EMKCFG", "GDEFW", f, GDEFW);
-  WriteINIBoolean("EMKCFG", "GAUTO", f, GAUTO);
-  WriteINIint("EMKCFG", "SROW", f, SROW);
-  WriteINIint("EMKCFG", "SCOL", f, SCOL);
-  WriteINIBoolean("EMKCFG", "ACHECK", f, MenuItem("M_Auto")->Checked);
-  WriteINIint("EMKCFG", "RANG_D", f, GsDate_Rang.D);
-  WriteINIint("EMKCFG", "RANG_W", f, GsDate_Rang.W);
-  WriteINIint("EMKCFG", "RANG_M", f, GsDate_Rang.M);
-  WriteINIint("EMKCFG", "RANG_Q", f, GsDate_Rang.Q);
-  WriteINIint("EMKCFG", "RANG_Y", f, GsDate_Rang.Y);
+  // A settings file the start did not find is not created here: it would lack
+  // the data folder's path, and the next start would blame the path instead
+  // of the missing file.
+  if (sysPathini.empty() || !FileExists(sysPathini)) return;
+  TIniFile f(sysPathini);
+  f.WriteString("EMKCFG", "NENU", NENU);
+  f.WriteString("EMKCFG", "VERSION", Query.LangCode);
+  f.WriteString("EMKCFG", "DATEFMT", DATEFMT);
+  f.WriteString("EMKCFG", "NA", NA);
+  f.WriteInteger("EMKCFG", "DEC", DEC);
+  f.WriteInteger("EMKCFG", "COM", COM);
+  f.WriteInteger("EMKCFG", "GDEFW", GDEFW);
+  f.WriteBool("EMKCFG", "GAUTO", GAUTO);
+  f.WriteInteger("EMKCFG", "SROW", SROW);
+  f.WriteInteger("EMKCFG", "SCOL", SCOL);
+  f.WriteBool("EMKCFG", "ACHECK", MenuItem("M_Auto")->Checked);
+  f.WriteInteger("EMKCFG", "RANG_D", GsDate_Rang.D);
+  f.WriteInteger("EMKCFG", "RANG_W", GsDate_Rang.W);
+  f.WriteInteger("EMKCFG", "RANG_M", GsDate_Rang.M);
+  f.WriteInteger("EMKCFG", "RANG_Q", GsDate_Rang.Q);
+  f.WriteInteger("EMKCFG", "RANG_Y", GsDate_Rang.Y);
   const TFont& font = *GridFont;
-  WriteINIint("FONT", "Charset", f, font.Charset() & 0xFF);
-  WriteINIint("FONT", "COLOR", f, font.Color());
-  WriteINI("FONT", "NAME", f, font.Name());
-  WriteINIint("FONT", "SIZE", f, font.Size());
-  WriteINIint("FONT", "HEIGHT", f, font.Height());
-  WriteINIBoolean("FONT", "fsBold", f, font.HasStyle(fsBold));
-  WriteINIBoolean("FONT", "fsItalic", f, font.HasStyle(fsItalic));
-  WriteINIBoolean("FONT", "fsUnderline", f, font.HasStyle(fsUnderline));
-  WriteINIBoolean("FONT", "fsStrikeOut", f, font.HasStyle(fsStrikeOut));
+  f.WriteInteger("FONT", "Charset", font.Charset() & 0xFF);
+  f.WriteInteger("FONT", "COLOR", font.Color());
+  f.WriteString("FONT", "NAME", font.Name());
+  f.WriteInteger("FONT", "SIZE", font.Size());
+  f.WriteInteger("FONT", "HEIGHT", font.Height());
+  f.WriteBool("FONT", "fsBold", font.HasStyle(fsBold));
+  f.WriteBool("FONT", "fsItalic", font.HasStyle(fsItalic));
+  f.WriteBool("FONT", "fsUnderline", font.HasStyle(fsUnderline));
+  f.WriteBool("FONT", "fsStrikeOut", font.HasStyle(fsStrikeOut));
+  f.UpdateFile();
 }
 
 }  // namespace kestrin

@@ -11,6 +11,15 @@ namespace {
 void DataEmpty(const TModuleForm& f) {
   MessageDlg(f.Txt("尚無資料!", "Data Empty!"), TMsgDlgType::mtError, mbOK);
 }
+
+// A table with one page per date (the views' multi-select way) shows one
+// fetched date at a time: the page selector lists them all so that every
+// page can be reached.
+void ShowDatePages(TModuleForm& f) {
+  if (f.Query.LayoutCode != 20 && f.Query.LayoutCode != 21) return;
+  f.GetComboBox1();
+  if (f.Query.DateList.size() > 1) f.cmb_Key1->Visible = true;
+}
 }  // namespace
 
 void TModuleForm::Bit_ND_GoClick(TObject*) {
@@ -25,6 +34,7 @@ void TModuleForm::Bit_SH_GoClick(TObject*) {
     return DataEmpty(*this);
   INIMenu(1);
   if (Query.LayoutCode < 10) GetComboBox1();
+  ShowDatePages(*this);
   KBX_ReadData();
 }
 

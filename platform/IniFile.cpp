@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "platform/SysUtils.h"
 
@@ -18,18 +18,24 @@ namespace kestrin {
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   std::ifstream in(fileName_, std::ios::binary);
   if (!in) return;
-  std::string line;
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  if (text.compare(0, 3, "\xEF\xBB\xBF") ==
+      0) {  // a UTF-8 byte order mark is not part of the first line
+    bom_ = true;
+    text.erase(0, 3);
+  }
   Section* current = nullptr;
-  bool first = true;
-  while (std::getline(in, line)) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    Line raw{text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos),
+             nl != std::string::npos};
+    pos = nl == std::string::npos ? text.size() : nl + 1;
+    std::string line = raw.raw;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (first) {  // a UTF-8 byte order mark is not part of the first line
-      first = false;
-      if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    }
     std::string t = Trim(line);
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
-      sections_.push_back({Trim(t.substr(1, t.size() - 2)), {}});
+      sections_.push_back({Trim(t.substr(1, t.size() - 2)), std::move(raw), {}});
       current = &sections_.back();
       continue;
     }
@@ -37,10 +43,9 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
     auto eq = line.find('=');
     if (!t.empty() && t[0] != ';' && t[0] != '#' && eq != std::string::npos) {
       e.key = Trim(line.substr(0, eq));
-      e.value = line.substr(eq + 1);
-    } else {
-      e.value = line;
+      if (!e.key.empty()) e.value = line.substr(eq + 1);
     }
+    e.line = std::move(raw);
     (current ? current->entries : preamble_).push_back(std::move(e));
   }
 }
@@ -54,8 +59,22 @@ const TIniFile::Section* TIniFile::FindSection(const std::string& section) const
 TIniFile::Section& TIniFile::SectionFor(const std::string& section) {
   for (auto& s : sections_)
     if (SameText(s.name, section)) return s;
-  sections_.push_back({section, {}});
+  sections_.push_back({section, {"[" + section + "]\r", true}, {}});
   return sections_.back();
+}
+
+std::vector<std::string> TIniFile::ReadSections() const {
+  std::vector<std::string> names;
+  for (const auto& s : sections_) names.push_back(s.name);
+  return names;
+}
+
+std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
+  std::vector<std::string> keys;
+  if (const Section* s = FindSection(section))
+    for (const auto& e : s->entries)
+      if (!e.key.empty()) keys.push_back(e.key);
+  return keys;
 }
 
 bool TIniFile::SectionExists(const std::string& section) const {
@@ -96,13 +115,17 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     if (!e.key.empty() && SameText(e.key, key)) {
       e.key = key;  // the writer's spelling wins ("Charset" over "CHARSET")
       e.value = value;
+      // The line keeps its own line ending.
+      bool cr = !e.line.raw.empty() && e.line.raw.back() == '\r';
+      e.line.raw = key + "=" + value + (cr ? "\r" : "");
       return;
     }
   // Keep trailing blank lines after the new key.
   auto pos = s.entries.end();
-  while (pos != s.entries.begin() && std::prev(pos)->key.empty() && Trim(std::prev(pos)->value).empty())
+  while (pos != s.entries.begin() && std::prev(pos)->key.empty() &&
+         Trim(std::prev(pos)->line.raw).empty())
     --pos;
-  s.entries.insert(pos, Entry{key, value});
+  s.entries.insert(pos, Entry{key, value, {key + "=" + value + "\r", true}});
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -114,19 +137,21 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 }
 
 void TIniFile::UpdateFile() const {
-  std::ostringstream out;
-  auto put = [&out](const Entry& e) {
-    if (e.key.empty())
-      out << e.value << "\r\n";
-    else
-      out << e.key << '=' << e.value << "\r\n";
+  std::string out = bom_ ? "\xEF\xBB\xBF" : "";
+  // A last line without a line break gets one only when more lines follow it.
+  bool open = false;
+  auto put = [&](const Line& l) {
+    if (open) out += '\n';
+    out += l.raw;
+    open = !l.eol;
+    if (l.eol) out += '\n';
   };
-  for (const auto& e : preamble_) put(e);
+  for (const auto& e : preamble_) put(e.line);
   for (const auto& s : sections_) {
-    out << '[' << s.name << "]\r\n";
-    for (const auto& e : s.entries) put(e);
+    put(s.header);
+    for (const auto& e : s.entries) put(e.line);
   }
-  WriteFileAtomically(fileName_, out.str());
+  WriteFileAtomically(fileName_, out);
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& text) {

@@ -1,6 +1,8 @@
 // Ini files: plain "[Section]" / "Key=Value" text in UTF-8. Sections and keys
 // match without regard to ASCII case; writing keeps the order of the file and
 // replaces the file atomically (temporary file in the same folder, then rename).
+// Every line that was not written to goes back byte for byte, so a line the
+// reader does not understand (such as "=PATH=x") never turns into a key.
 #pragma once
 
 #include <string>
@@ -14,6 +16,10 @@ class TIniFile {
   explicit TIniFile(std::string fileName);
 
   const std::string& FileName() const { return fileName_; }
+  // The section names in file order, and the keys of the first section of a
+  // name, in file order (a key listed twice is listed twice).
+  std::vector<std::string> ReadSections() const;
+  std::vector<std::string> ReadSection(const std::string& section) const;
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
   std::string ReadString(const std::string& section, const std::string& key,
@@ -32,18 +38,28 @@ class TIniFile {
   void UpdateFile() const;
 
  private:
+  // One line of the file. raw is the line as it is written back, without its
+  // "\n" (a "\r" before it stays part of raw); eol is false only for a last
+  // line that had no line break.
+  struct Line {
+    std::string raw;
+    bool eol = true;
+  };
   struct Entry {
-    std::string key;    // empty for a comment or blank line kept as is
-    std::string value;  // the raw line when key is empty
+    std::string key;  // empty for a line that is not a key (comment, blank, unknown)
+    std::string value;
+    Line line;
   };
   struct Section {
     std::string name;
+    Line header;
     std::vector<Entry> entries;
   };
   const Section* FindSection(const std::string& section) const;
   Section& SectionFor(const std::string& section);
 
   std::string fileName_;
+  bool bom_ = false;
   std::vector<Entry> preamble_;
   std::vector<Section> sections_;
 };

@@ -2,6 +2,7 @@
 #include "stats/FDReg.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "platform/Application.h"
@@ -32,9 +33,19 @@ int VariableNumber(const std::string& entry) {
   return StrToIntDef(entry.substr(0, entry.find('-')), -1);
 }
 
+// A figure in its report column of width display columns: the pattern's form,
+// or, when that would fill the column or run past it, the exponent form with
+// four decimals ("1.2346E+41"), so that no line grows wider than the report.
+std::string Figure(const char* pattern, long double value, int width) {
+  std::string text = stats::FormatFloat(pattern, value);
+  if (static_cast<int>(text.size()) < width) return text;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4LE", value);
+  return buf;
+}
+
 // The report of one regression: coefficient table, then the fit figures.
 std::vector<std::string> Report(const TRegResult& res, bool chinese) {
-  using stats::FormatFloat;
   const std::string line = FillStr(52, '-');
   std::vector<std::string> out;
   out.push_back(line);
@@ -45,9 +56,9 @@ std::vector<std::string> Report(const TRegResult& res, bool chinese) {
   for (int i = 0; i < res.K; ++i) {
     const auto at = static_cast<size_t>(i);
     out.push_back(RightAlign(" b" + IntToStr(i), 5) +
-                  RightAlign(FormatFloat(kEstimate, res.B[at]), 16) +
-                  RightAlign(FormatFloat(kEstimate, res.SE[at]), 15) +
-                  RightAlign(FormatFloat(kEstimate, res.T[at]), 16));
+                  RightAlign(Figure(kEstimate, res.B[at], 16), 16) +
+                  RightAlign(Figure(kEstimate, res.SE[at], 15), 15) +
+                  RightAlign(Figure(kEstimate, res.T[at], 16), 16));
   }
   out.push_back(line);
   constexpr const char* kWhole = "###########0";
@@ -66,8 +77,25 @@ std::vector<std::string> Report(const TRegResult& res, bool chinese) {
   };
   for (const auto& f : figures)
     out.push_back(std::string(chinese ? f.chinese : f.english) +
-                  RightAlign(FormatFloat(f.pattern, f.value), 20));
+                  RightAlign(Figure(f.pattern, f.value, 20), 20));
   return out;
+}
+
+// Names the independent variables that depend on the others; true when the
+// design had any, in which case the regression has no estimates to report.
+bool ReportDependence(const TRegResult& res, const TStringList& independents, bool chinese) {
+  if (res.Status != TRegStatus::RankDeficient) return false;
+  std::string names;
+  for (int j : res.Dependent)
+    if (j >= 1 && j <= independents.Count())
+      names += (names.empty() ? "" : ", ") + independents[j - 1];
+  if (names.empty()) return false;
+  MessageDlg(
+      chinese
+          ? "下列自變數可由其他變數線性表示，無法估計: " + names
+          : "These independent variables depend on the others, nothing can be estimated: " + names,
+      TMsgDlgType::mtError, mbOK);
+  return true;
 }
 
 }  // namespace
@@ -253,6 +281,7 @@ void TfrmReg::Calculate() {
   TBusyCursor busy;
   const TRegResult res =
       RegComp1.MVRegression(RegComp1.Matrix(), RegComp1.Dependent(), rows, observations);
+  if (ReportDependence(res, ListBox2->Items, langCode_ == "C")) return;
   for (const std::string& line : Report(res, langCode_ == "C")) Memo1->Lines.Add(line);
 }
 

@@ -652,6 +652,11 @@ bool ScriptHost::PrintShown(const Words& w) {
   }
   TCanvas canvas;
   for (int r = 0; r < g->RowCount(); ++r) {
+    // A cell whose wrapped text grows its row was painted at the old height, as
+    // were the cells before it; a window then paints the row again. The row is
+    // painted once first so that every cell below is painted at its final height.
+    for (int c = 0; c < g->ColCount(); ++c)
+      g->PaintCellAt(canvas, c, r, g->CellRectUnscrolled(c, r));
     for (int c = 0; c < g->ColCount(); ++c) {
       canvas.ClearOps();
       g->PaintCellAt(canvas, c, r, g->CellRectUnscrolled(c, r));
@@ -673,6 +678,8 @@ bool ScriptHost::PrintShown(const Words& w) {
       out_ << (c ? "\t" : "") << (fmt.HorAlign == 1 ? ">" : fmt.HorAlign == 2 ? "^" : "") << text;
       if ((!fg.empty() && fg != dfg) || (!bg.empty() && bg != dbg))
         out_ << "{" << (fg.empty() ? dfg : fg) << "/" << (bg.empty() ? dbg : bg) << "}";
+      std::string hint = g->CellHint(c, r);
+      if (!hint.empty()) out_ << "[tip: " << hint << "]";
     }
     out_ << '\n';
   }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -401,6 +402,28 @@ void KGridView::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QAbstractScrollArea::keyPressEvent(e);
+}
+
+QString KGridView::ToolTipAt(QPoint at) const {
+  auto* g = dynamic_cast<TNewGrid*>(Grid());
+  if (!g) return {};
+  int c = -1, r = -1;
+  g->MouseToCell(at.x(), at.y(), c, r);
+  if (c < 0 || r < 0) return {};
+  return Q(g->CellHint(c, r));
+}
+
+bool KGridView::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    QString tip = ToolTipAt(help->pos());
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, viewport());
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(e);
 }
 
 void KGridView::contextMenuEvent(QContextMenuEvent* e) {

@@ -5,7 +5,8 @@
 // grid's MouseDown/MouseMove/MouseUp in the grid's own pixel coordinates;
 // column borders in the title row can be dragged (then ColumnWidthsChanged);
 // a right click opens the grid's popup menu; a drag the grid begins becomes a
-// Qt drag carrying the drag text and the tag.
+// Qt drag carrying the drag text and the tag; a cell with a hint shows it as
+// its tooltip.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -38,6 +39,8 @@ class KGridView : public QAbstractScrollArea, public BoundWidget {
   std::function<void(QMimeData*)> RunDrag;
   // The popup menu on screen, if any.
   QMenu* Popup() const { return popup_; }
+  // The tooltip of the cell under a point of the viewport (empty for none).
+  QString ToolTipAt(QPoint at) const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -50,6 +53,7 @@ class KGridView : public QAbstractScrollArea, public BoundWidget {
   void wheelEvent(QWheelEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
 
  private:
   void UpdateScrollBars();

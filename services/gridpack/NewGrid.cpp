@@ -23,6 +23,7 @@ void TNewGrid::FitColumns(bool includeTitles, int padding) {
   std::vector<int> widths(static_cast<size_t>(ColCount()), 0);
   measure.Metrics().WidestInColumns(measure.Font, Rows(), static_cast<size_t>(includeTitles ? 0 : FixedRows()),
                                     widths);
+  if (OnFitShownText) OnFitShownText(this, measure, widths);
   for (int c = 0; c < ColCount(); ++c) SetColWidth(c, std::max(widths[static_cast<size_t>(c)] + padding, 8));
 }
 

@@ -42,6 +42,12 @@ using TGetCellFormatEvent = std::function<void(TObject* Sender, int Col, int Row
                                                TGridDrawState State, TFormatOptions& FormatOptions)>;
 using TAfDrawCellEvent = std::function<void(TObject* Sender, int Col, int Row, const TRect& Rect,
                                             TGridDrawState State, const TFormatOptions& FormatOptions)>;
+// Widens the widths FitColumns measured on the stored texts (before padding)
+// to the texts the owner paints in their place.
+using TFitShownTextEvent =
+    std::function<void(TObject* Sender, TCanvas& Measure, std::vector<int>& Widths)>;
+// The hint (tooltip) of a cell; empty for none.
+using TGetCellHintEvent = std::function<std::string(TObject* Sender, int Col, int Row)>;
 
 class KESTRIN_EXPORT TNewGrid : public TStringGrid {
  public:
@@ -57,13 +63,20 @@ class KESTRIN_EXPORT TNewGrid : public TStringGrid {
   TGetCellFormatEvent OnGetCellFormat;
   TAfDrawCellEvent OnAfDrawCell;
   TNotifyEvent OnColumnWidthsChanged;
+  TFitShownTextEvent OnFitShownText;
+  TGetCellHintEvent OnGetCellHint;
+
+  std::string CellHint(int col, int row) {
+    return OnGetCellHint ? OnGetCellHint(this, col, row) : std::string();
+  }
 
   // The canvas the grid paints on while an event runs (owners draw on it).
   TCanvas* Canvas() const { return canvas_; }
 
   // Moves the current cell there and scrolls it into view.
   void GotoCell(int col, int row);
-  // Fits each column to the widest text in it plus padding (capped by the owner).
+  // Fits each column to the widest text in it, as painted, plus padding
+  // (capped by the owner).
   void FitColumns(bool includeTitles, int padding);
   void RowTitlesChanged(int row) { Changed("RowTitles"); }
   // Sorts the data rows (below the fixed rows) by one column with a stable

@@ -232,4 +232,21 @@ TLeastSquaresFit SolveLeastSquares(std::span<const double> a, int n, int k,
   return fit;
 }
 
+std::vector<int> DependentColumns(std::span<const double> a, int n, int k) {
+  // Columns are taken in order; each joins the kept ones unless the rank stays.
+  std::vector<int> kept, dependent;
+  std::vector<double> trial;
+  for (int j = 0; j < k; ++j) {
+    trial.assign(a.begin(), a.begin() + static_cast<size_t>(n) * kept.size());
+    trial.insert(trial.end(), a.begin() + static_cast<size_t>(n) * j,
+                 a.begin() + static_cast<size_t>(n) * (j + 1));
+    const int columns = static_cast<int>(kept.size()) + 1;
+    if (NumericalRank(Factorise(trial, n, columns)) == columns)
+      kept.push_back(j);
+    else
+      dependent.push_back(j);
+  }
+  return dependent;
+}
+
 }  // namespace kestrin::numlib

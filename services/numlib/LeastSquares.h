@@ -21,4 +21,10 @@ struct TLeastSquaresFit {
 TLeastSquaresFit SolveLeastSquares(std::span<const double> a, int n, int k,
                                    std::span<const double> y);
 
+// The columns of the n x k design a (stored as above) that lie in the span of the
+// columns before them, by the same rank rule, in ascending order: the later of two
+// equal columns, a column proportional to an earlier one, a constant column after a
+// constant one, a zero column.
+std::vector<int> DependentColumns(std::span<const double> a, int n, int k);
+
 }  // namespace kestrin::numlib

@@ -307,9 +307,19 @@ TRegResult TRegComp::MVRegression(const TDataMatrix& matrix, std::span<const dou
     yv[i] = y[used[i]];
   }
 
-  const numlib::TLeastSquaresFit fit = numlib::SolveLeastSquares(design, n, K, yv);
+  numlib::TLeastSquaresFit fit = numlib::SolveLeastSquares(design, n, K, yv);
   res.Rank = fit.Rank;
-  if (fit.Rank < K) return allUndefined(TRegStatus::RankDeficient);
+  if (fit.Rank < K) {
+    res.Dependent = numlib::DependentColumns(design, n, K);
+    return allUndefined(TRegStatus::RankDeficient);
+  }
+  if (n > 0 && std::all_of(yv.begin(), yv.end(), [&](double v) { return v == yv[0]; })) {
+    // A constant dependent variable is the intercept alone, exactly: rounding in the
+    // factorisation must not leave a tiny residual that reads as an ordinary fit.
+    std::fill(fit.X.begin(), fit.X.end(), 0.0L);
+    fit.X[0] = yv[0];
+    std::fill(fit.Residual.begin(), fit.Residual.end(), 0.0L);
+  }
   std::copy(fit.X.begin(), fit.X.end(), res.B.begin());
 
   const long double ybar = Mean(n, [&](int i) { return static_cast<long double>(yv[i]); });

@@ -111,6 +111,9 @@ struct TRegResult {
   long double TCritical = 0;       // Student t quantile for the AlphaLevel interval, N - K df
   std::vector<long double> Lower;  // B - TCritical * SE
   std::vector<long double> Upper;  // B + TCritical * SE
+  // RankDeficient: the coefficients (0 the intercept, i the i-th listed row) whose
+  // design column lies in the span of the columns before it, ascending.
+  std::vector<int> Dependent;
 };
 
 class TRegComp {

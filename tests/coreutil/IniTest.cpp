@@ -64,6 +64,30 @@ TEST_F(IniTest, WritingOneKeyKeepsTheRestOfTheFile) {
   EXPECT_NE(ReadFileText(file_).find("; shared settings"), std::string::npos);
 }
 
+TEST_F(IniTest, LinesTheReaderDoesNotUnderstandAreWrittenBackByteForByte) {
+  // An empty key, a line without "=", a comment, a bare-LF line, odd blanks and
+  // a byte order mark: none may turn into a key or section of its own.
+  const std::string text =
+      "\xEF\xBB\xBF; shared\r\n"
+      "=PATH=/x/\r\n"
+      "[MKCFG]\r\n"
+      "=PATH=/x/\r\n"
+      "  = [FONT]\r\n"
+      "PATH=/srv/kestrin/\r\n"
+      "junk without equals\n"
+      "# PATH=/y/\r\n"
+      "\t\r\n"
+      "[EMKCFG]\r\n"
+      "DEC=2\r\n";
+  dir_.Write("MKCFG.INI", text);
+  WriteINIint("EMKCFG", "DEC", file_, 4);
+  std::string expected = text;
+  expected.replace(expected.find("DEC=2"), 5, "DEC=4");
+  EXPECT_EQ(ReadFileText(file_), expected);
+  EXPECT_EQ(ReadINI("MKCFG", "PATH", file_, ""), "/srv/kestrin/");
+  EXPECT_EQ(ReadINI("FONT", "NAME", file_, "none"), "none");
+}
+
 TEST_F(IniTest, AFileThatCannotBeWrittenRaisesAnError) {
   EXPECT_THROW(WriteINI("EMKCFG", "NA", dir_.File("no-such-folder/MKCFG.INI"), "1 "), EInOutError);
 }

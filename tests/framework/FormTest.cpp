@@ -1,6 +1,10 @@
 // The module form: creation and close sequences, settings, menus and the
 // choice of an entry, on small real ini files and menu definitions.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include "Fixture.h"
 #include "contracts/Entry.h"
@@ -196,6 +200,84 @@ TEST_F(FormTest, CloseWritesTheSettingsBackInOrderAndDisposesTheLists) {
     at = p;
   }
   form->Close();  // a second close changes nothing
+}
+
+// Counts what happens to one file of a folder between construction and Count():
+// how often it was opened and how often another file was renamed over it.
+class FileWatch {
+ public:
+  FileWatch(const std::filesystem::path& folder, std::string name) : name_(std::move(name)) {
+    fd_ = inotify_init1(IN_NONBLOCK);
+    // Closes are watched too: the kernel merges an event with an unread one
+    // just like it, so back-to-back opens would otherwise count once.
+    inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE_NOWRITE | IN_MOVED_TO);
+  }
+  ~FileWatch() { ::close(fd_); }
+  std::pair<int, int> Count() {  // {opened, replaced}
+    int opened = 0, replaced = 0;
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+      for (char* p = buf; p < buf + n;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        if (e->len > 0 && name_ == e->name) {
+          if (e->mask & IN_OPEN) ++opened;
+          if (e->mask & IN_MOVED_TO) ++replaced;
+        }
+        p += sizeof(inotify_event) + e->len;
+      }
+    return {opened, replaced};
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+TEST_F(FormTest, SettingsFileIsReadOnceAtStartAndReplacedOnceAtClose) {
+  WriteStandard("[EMKCFG]\r\nDEC=2\r\n; kept\r\n");
+  FileWatch watch(win_, "MKCFG.INI");
+  auto* form = Create<TfrmSgp>();
+  EXPECT_EQ(watch.Count(), std::make_pair(1, 0));
+  form->DEC = 4;
+  form->Close();
+  EXPECT_EQ(watch.Count(),
+            std::make_pair(1, 1));  // read again to keep others' changes, written once
+  std::string ini = ReadText(win_ / "MKCFG.INI");
+  for (const char* line : {"DEC=4", "; kept", "fsStrikeOut=0", "PATH="})
+    EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+}
+
+TEST_F(FormTest, ExtremeNumbersInSettingsStayInSensibleLimits) {
+  const std::string max = std::to_string(INT_MAX), min = std::to_string(INT_MIN);
+  WriteStandard("[EMKCFG]\r\nRANG_Y=" + max + "\r\nRANG_D=" + min +
+                "\r\nRANG_M=0\r\n"
+                "[FONT]\r\nSIZE=" +
+                max + "\r\nHEIGHT=" + min + "\r\n");
+  auto* form = Create<TfrmSgp>();
+  EXPECT_EQ(form->GridFont->Size(), 9);  // out of range: the key's default
+  EXPECT_EQ(form->GridFont->Height(), -12);
+  EXPECT_EQ(GsDate_Rang.D, 1);  // below one period: one period
+  EXPECT_EQ(GsDate_Rang.M, 1);
+  EXPECT_GT(GsDate_Rang.Y, 1000);  // long, but doubling it stays a whole number
+  EXPECT_LE(GsDate_Rang.Y, INT_MAX / 2);
+  WriteStandard("[FONT]\r\nSIZE=-" + max + "\r\nHEIGHT=" + max + "\r\n");
+  form = Create<TfrmSgp>();
+  EXPECT_EQ(form->GridFont->Height(), -12);
+  WriteStandard("[FONT]\r\nSIZE=20\r\nHEIGHT=-30\r\n");  // ordinary values still apply
+  EXPECT_EQ(Create<TfrmSgp>()->GridFont->Height(), -30);
+}
+
+TEST_F(FormTest, AMissingSettingsFileIsNotCreatedAtCloseSoTheNextStartNamesItAgain) {
+  WriteText(win_ / "Kestrin.ini", "[INI]\r\nFileName=" + (win_ / "KSTN.INI").string() + "\r\n");
+  for (int start = 0; start < 2; ++start) {
+    Presenter().ClearMessages();
+    auto* form = Create<TfrmSgp>();
+    ASSERT_FALSE(Presenter().Messages().empty());
+    EXPECT_EQ(Presenter().Messages()[0].Text, (win_ / "MKCFG.INI").string() + "  Not Found!")
+        << start;
+    form->Close();
+    EXPECT_FALSE(std::filesystem::exists(win_ / "MKCFG.INI"));
+  }
 }
 
 TEST_F(FormTest, CharsetIsWrittenAsCharsetAndReadBackAsCHARSET) {

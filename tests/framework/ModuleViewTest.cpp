@@ -114,6 +114,31 @@ TEST_F(CorpViewTest, DatedViewSwitchesBetweenDatePagesAndCompanyPages) {
   EXPECT_EQ(form_->Query.ViewMemo, "0;");
 }
 
+TEST_F(CorpViewTest, DatedViewWithPickedItemsReachesEveryFetchedDate) {
+  Entry("SGPA");
+  form_->rdoQryWay->SetItemIndex(1);  // "Mul Item": one date a page
+  AnswerPicker("*1", "*2");
+  form_->BitItem->Click();
+  const int dates = static_cast<int>(form_->Query.DateList.size());
+  ASSERT_GT(dates, 2);
+  form_->BitGo->Click();
+  ASSERT_TRUE(form_->FdGRID->Visible());
+  ASSERT_EQ(form_->Query.LayoutCode, 20);
+  ASSERT_TRUE(form_->cmb_Key1->Visible());
+  ASSERT_EQ(form_->cmb_Key1->Items.Count(), dates);
+  EXPECT_EQ(form_->cmb_Key1->ItemIndex(), 0);  // the latest date, shown first
+  EXPECT_EQ(form_->FetchArgs.Text(TFetchArgList::kComboIndex), std::to_string(dates - 1));
+  const auto latest = form_->FdGRID->Rows();
+  // The earliest date is the last line; choosing it and pressing Go fetches it.
+  form_->cmb_Key1->Choose(dates - 1);
+  EXPECT_EQ(form_->Query.ComboIndex, 0);
+  form_->BitGo->Click();
+  EXPECT_EQ(form_->FetchArgs.Text(TFetchArgList::kComboIndex), "0");
+  EXPECT_NE(form_->FdGRID->Rows(), latest);
+  EXPECT_EQ(form_->cmb_Key1->ItemIndex(), dates - 1);
+  EXPECT_TRUE(Presenter().Messages().empty());
+}
+
 TEST_F(CorpViewTest, RestoredProfileViewWithSeveralCompaniesFetchesAtOnce) {
   Entry("SGP1");
   AnswerPicker("*2", "*2");

@@ -361,6 +361,11 @@ TEST_F(TableTest, SearchWalksRowsIgnoresSpacesAndReportsTheEnd) {
   f->SearchGrid(true);
   ASSERT_EQ(Presenter().Messages().size(), 1u);
   EXPECT_EQ(Presenter().Messages()[0].Text, "Not Found ! ");
+  f->FdGRID->FocusCell(1, 1);
+  f->SearchGrid(true);  // searching on walks the last match's row again from its start
+  EXPECT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(f->FdGRID->Col(), 2);
+  EXPECT_EQ(f->FdGRID->Row(), 3);
   Presenter().QueueInput(true, "名稱");  // only a title
   f->SearchGrid(false);
   EXPECT_EQ(f->FdGRID->Col(), 2);
@@ -498,6 +503,44 @@ TEST_F(TableTest, WideColumnsAreCappedAndWidenedForDecimals) {
   EXPECT_GT(f->FdGRID->ColWidths(0), 9 * 4);
 }
 
+TEST_F(TableTest, ColumnsFitTheirTextsAsPaintedAndNumbersNeverLoseDigits) {
+  auto rows = Sample();
+  rows[4][5] = "123456789012";  // painted with separators: 15 characters
+  auto* f = Shown(rows);
+  // Every line a cell paints fits the box it is drawn in.
+  auto expectNothingCut = [&](const char* when) {
+    TNewGrid& g = *f->FdGRID;  // each refresh makes a new one
+    for (int r = 0; r < g.RowCount(); ++r)
+      for (int c = 0; c < g.ColCount(); ++c) {
+        TCanvas cv;
+        g.PaintCellAt(cv, c, r, g.CellRectUnscrolled(c, r));
+        for (const auto& op : cv.Ops())
+          if (op.kind == TCanvas::Op::Text)
+            EXPECT_LE(cv.TextWidth(op.text), op.rect.Width()) << when << ": " << op.text;
+      }
+  };
+  expectNothingCut("separators");
+  EXPECT_EQ(Shown(*f, 3, 2), "123,456,789,012");
+  f->FdGRID->SetSelection({3, 1, 3, 1});
+  f->MenuSortClick("ASC");
+  expectNothingCut("sort mark");
+  f->M_SUFClick(f->MenuItem("M_DEC4"));
+  expectNothingCut("decimals");
+  f->NA = "1 ";
+  f->RefreshTable(false);
+  expectNothingCut("NA text");
+  // A column too narrow for its number shows "###"; the hint has the number.
+  int row = 1;  // where the sort put it
+  while (row < f->FdGRID->RowCount() && f->FdGRID->Cell(3, row) != "123456789012") ++row;
+  ASSERT_LT(row, f->FdGRID->RowCount());
+  f->FdGRID->SetColWidth(3, 40);
+  EXPECT_EQ(Shown(*f, 3, row), "###");
+  EXPECT_EQ(f->FdGRID->CellHint(3, row), "123,456,789,012.0000");
+  EXPECT_EQ(f->FdGRID->CellHint(1, 1), "");  // fits
+  EXPECT_EQ(f->FdGRID->CellHint(2, 1), "");  // text wraps instead
+  EXPECT_EQ(f->FdGRID->CellHint(3, 0), "");  // titles wrap
+}
+
 TEST_F(TableTest, DecimalCopyInToolMenuTicksTheFormatMenuToo) {
   WriteStandard("[EMKCFG]\r\nNENU=0307;0402;\r\n");
   auto* f = new TfrmSgp(Application());
@@ -574,6 +617,15 @@ TEST_F(TableTest, DatePagesListLatestFirst) {
   EXPECT_EQ(f->cmb_Key1->Items[0], GetDateFormat("20240105", "00"));
   f->cmb_Key1->Choose(0);
   EXPECT_EQ(f->Query.ComboIndex, 4);
+  // Typing a date and pressing Enter picks the same page as clicking it.
+  f->cmb_Key1->Text = GetDateFormat("20240104", "00");
+  f->cmb_Key1->KeyPress(VK_RETURN);
+  EXPECT_EQ(f->cmb_Key1->ItemIndex(), 1);
+  EXPECT_EQ(f->Query.ComboIndex, 3);
+  f->cmb_Key1->Text = "1999";  // no such date: the page stays
+  f->cmb_Key1->KeyPress(VK_RETURN);
+  EXPECT_EQ(f->Query.ComboIndex, 3);
+  EXPECT_EQ(f->cmb_Key1->ItemIndex(), 1);
 }
 
 }  // namespace

@@ -322,6 +322,55 @@ TEST(MVRegression, PerfectFitHasUnitRSquareAndInfiniteF) {
   EXPECT_TRUE(std::isinf(r.F) && r.F > 0);
 }
 
+TEST(MVRegression, ConstantDependentVariableIsAPerfectFitOfTheInterceptAlone) {
+  TRegComp comp;
+  std::vector<Column> cols(2, Column(12));
+  for (int i = 0; i < 12; ++i) {
+    cols[0][i] = Wavy(1, i) * 0.37;
+    cols[1][i] = Wavy(2, i) + 0.1;
+  }
+  const TRegResult r = FitLikeTheWindow(comp, {1, 2}, cols, Column(12, 7.3));
+  EXPECT_EQ(r.Status, TRegStatus::PerfectFit);
+  EXPECT_EQ(r.B[0], static_cast<long double>(7.3));
+  EXPECT_EQ(r.B[1], 0);
+  EXPECT_EQ(r.B[2], 0);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(r.SE[j], 0) << j;
+  EXPECT_TRUE(std::isinf(r.T[0]) && r.T[0] > 0);
+}
+
+TEST(MVRegression, RankDeficientDesignsNameTheColumnsThatDependOnTheOthers) {
+  // Columns of the design: 0 the intercept, then the listed rows in order.
+  struct Case {
+    const char* name;
+    std::vector<std::function<double(int)>> x;
+    std::vector<int> dependent;
+  };
+  auto a = [](int i) { return Wavy(1, i); };
+  auto b = [](int i) { return Wavy(2, i); };
+  const Case cases[] = {
+      {"identical columns", {a, a, b}, {2}},
+      {"a column and its double", {a, b, [&](int i) { return 2 * a(i); }}, {3}},
+      {"a constant column", {a, [](int) { return 4.5; }, b}, {2}},
+      {"a zero column first", {[](int) { return 0.0; }, a}, {1}},
+      {"a sum of two others", {a, b, [&](int i) { return a(i) + b(i); }}, {3}},
+      {"independent columns", {a, b}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Column> cols(c.x.size(), Column(12));
+    std::vector<int> rows;
+    for (size_t j = 0; j < c.x.size(); ++j) {
+      rows.push_back(static_cast<int>(j) + 1);
+      for (int i = 0; i < 12; ++i) cols[j][i] = c.x[j](i);
+    }
+    Column y(12);
+    for (int i = 0; i < 12; ++i) y[i] = i % 5;
+    TRegComp comp;
+    const TRegResult r = FitLikeTheWindow(comp, rows, cols, y);
+    EXPECT_EQ(r.Dependent, c.dependent) << c.name;
+    EXPECT_EQ(r.Status == TRegStatus::RankDeficient, !c.dependent.empty()) << c.name;
+  }
+}
+
 TEST(MVRegression, ScanningDropsObservationsWithNonFiniteValues) {
   std::vector<Column> cols = LongleyColumns();
   Column y = LongleyY();

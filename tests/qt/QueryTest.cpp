@@ -110,5 +110,46 @@ TEST_F(QueryTest, StatementViewOpensFromItsEntryAndFetchesWithTheMouse) {
   EXPECT_TRUE(Application()->Scripted() == nullptr || Application()->Scripted()->Messages().empty());
 }
 
+TEST_F(QueryTest, DailyQuotesShowEveryDigitWithTheWindowsFontOrHashesWithATooltip) {
+  ASSERT_TRUE(Run("load CorpView\nentry SGPA\nclick BitGo\n")) << out_.str();
+  TNewGrid* grid = ViewGrid("CorpView");
+  ASSERT_TRUE(grid && grid->Visible());
+  // Painted with the window's own metrics, every line fits the box it is drawn in.
+  int widest = -1;  // the column with the longest number
+  size_t longest = 0;
+  for (int r = 0; r < grid->RowCount(); ++r)
+    for (int c = 0; c < grid->ColCount(); ++c) {
+      TCanvas cv;
+      grid->PaintCellAt(cv, c, r, grid->CellRectUnscrolled(c, r));
+      for (const auto& op : cv.Ops()) {
+        if (op.kind != TCanvas::Op::Text) continue;
+        EXPECT_LE(cv.TextWidth(op.text), op.rect.Width()) << op.text << " at " << c << "," << r;
+        if (r > 0 && c > 0 && op.text.size() > longest) longest = op.text.size(), widest = c;
+      }
+    }
+  ASSERT_GT(widest, 0);
+  ASSERT_GT(longest, 8u) << "a number with separators";
+  // Narrowed by hand, the column shows hashes and the tooltip the number.
+  grid->SetColWidth(widest, 30);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  KGridView* view = nullptr;
+  for (auto* v : desktop_->Window().PageOf("CorpView")->findChildren<KGridView*>("FdGRID"))
+    if (v->isVisible()) view = v;
+  ASSERT_NE(view, nullptr);
+  int row = 1;
+  while (row < grid->RowCount() && grid->CellHint(widest, row).empty()) ++row;
+  ASSERT_LT(row, grid->RowCount());
+  grid->SetTopRow(row);
+  grid->SetLeftCol(widest);
+  TRect rc = grid->CellRect(widest, row);
+  const QString tip = view->ToolTipAt(QPoint((rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2));
+  EXPECT_EQ(tip.toStdString(), grid->CellHint(widest, row));
+  EXPECT_GT(tip.size(), 8);
+  TCanvas cv;
+  grid->PaintCellAt(cv, widest, row, grid->CellRectUnscrolled(widest, row));
+  ASSERT_FALSE(cv.Ops().empty());
+  EXPECT_EQ(cv.Ops().back().text, "###");
+}
+
 }  // namespace
 }  // namespace kestrin::qt::testing

@@ -308,6 +308,46 @@ TEST_F(RegWindowTest, ValueThatIsNoNumberStopsTheCalculationButNotTheWindow) {
   EXPECT_EQ(Presenter().Messages()[0].Type, TMsgDlgType::mtError);
 }
 
+TEST_F(RegWindowTest, DegenerateDesignsGiveAReasonOrAReportOfTheReportsWidth) {
+  // Y constant; X3 twice X1; X4 constant.
+  auto columns = HandOver({{"應變數", "Y", {"3", "3", "3", "3", "3", "3"}},
+                           {"甲", "X1", {"-2", "-1", "0", "1", "2", "5"}},
+                           {"乙", "X2", {"2", "-1", "-2", "-1", "2", "1"}},
+                           {"丙", "X3", {"-4", "-2", "0", "2", "4", "10"}},
+                           {"丁", "X4", {"7", "7", "7", "7", "7", "7"}}});
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    // A constant dependent variable is fitted exactly by the intercept.
+    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc"}));
+    const Lines memo = Memo(f);
+    ASSERT_EQ(memo.size(), 13u);
+    EXPECT_EQ(memo[4], "   b0          3.0000          .0000             INF");
+    EXPECT_EQ(memo[5], "   b1           .0000          .0000             NAN");
+    for (const auto& line : memo) EXPECT_LE(DisplayColumns(line), 52) << line;
+    // Dependent columns are named and nothing is estimated.
+    EXPECT_TRUE(f.ScriptAnswer({"add", "4,5", "calc"}));
+    EXPECT_EQ(Memo(f).size(), 13u);
+  }));
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_EQ(
+      MessageTexts()[0],
+      "These independent variables depend on the others, nothing can be estimated: 04-X3, 05-X4");
+  EXPECT_EQ(Presenter().Messages()[0].Type, TMsgDlgType::mtError);
+}
+
+TEST_F(RegWindowTest, FiguresTooWideForTheirColumnTakeTheExponentForm) {
+  auto vars = Fit();
+  for (auto& v : vars[0].values) v += "e30";  // the same fit, scaled by 10^30
+  auto columns = HandOver(vars);
+  Lines memo;
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc"}));
+    memo = Memo(f);
+  }));
+  ASSERT_EQ(memo.size(), 13u);
+  EXPECT_EQ(memo[4], "   b0      1.0000E+31     2.6458E+29         37.7964");
+  for (const auto& line : memo) EXPECT_LE(DisplayColumns(line), 52) << line;
+}
+
 TEST_F(RegWindowTest, OpeningNeedsMoreCompleteRowsThanVariables) {
   struct Case {
     std::string lang;
