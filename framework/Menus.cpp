@@ -186,16 +186,16 @@ void TModuleForm::Check_Group(const std::string& entryCode) {
 void TModuleForm::SubMenuHandler(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (!item) return;
-  // 1.-2. Menus off; the entry index from the item's name.
+  // Menus off; the entry index from the item's name.
   INIMenu(0);
   Query.EntryIndexText = item->Name().substr(1);
   int index = StrToInt(Query.EntryIndexText);
   TakeEntry(index);
-  // 6. The lists start empty.
+  // The lists start empty.
   ClearLists();
-  // 7. Close the open view.
+  // Close the open view.
   if (Dummy->OnClick) Dummy->OnClick(this);
-  // 8. Query state.
+  // Query state.
   Query.AutoLayout = true;
   Query.LayoutCode = 0;
   Query.ComboIndex = -1;
@@ -203,15 +203,15 @@ void TModuleForm::SubMenuHandler(TObject* Sender) {
   Query.FmtDateHeaders = true;
   Query.Restored = false;
   Query.SortKey = "N0";
-  // 9. Default dates.
+  // Default dates.
   Glob_IniDate(FreqCode, GsDate_Rang, Query.StartDate, Query.EndDate);
-  // 10.-11. Dates shown, code and item groups.
+  // Dates shown, code and item groups.
   if (module_.IsFund || module_.IsQuote) {
     Edit1->Text = Query.StartDate;
     Edit2->Text = Query.EndDate;
   }
   SetEntryGroups();
-  // 12. The module opens its view.
+  // The module opens its view.
   OpenEntryView();
 }
 

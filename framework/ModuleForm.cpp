@@ -306,7 +306,7 @@ TPopupMenu* TModuleForm::MenuOfNumber(int number) const {
 // ---- creation sequence ------------------------------------------------------
 
 void TModuleForm::FormCreate() {
-  // 1. The grid font.
+  // The grid font.
   GridFont = std::make_unique<TFont>();
   GridFont->SetCharset(136);
   GridFont->SetColor(clWindowText);
@@ -314,9 +314,9 @@ void TModuleForm::FormCreate() {
   GridFont->SetHeight(-12);
   GridFont->SetSize(9);
   GridFont->SetStyle(0);
-  // 2. Settings.
+  // Settings.
   ReadSetting();
-  // 3. State.
+  // The query state starts blank.
   Query.DimCode = "3";
   Query.LayoutCode = 0;
   Query.ComboIndex = -1;
@@ -330,7 +330,7 @@ void TModuleForm::FormCreate() {
   Query.SortKey.clear();
   SearchRow = SearchCol = 0;
   GridDblClickHook = [](TObject*, int, int) { Application()->ProcessMessages(); };
-  // 4. Lists.
+  // Lists.
   ClearLists();
   Query.DateList.clear();
   GroupMenuList = std::make_unique<TMenuGroupList>();
@@ -340,36 +340,37 @@ void TModuleForm::FormCreate() {
   RowMap = std::make_unique<TStringList>();
   ColMap = std::make_unique<TStringList>();
   GroupLines = std::make_unique<TStringList>();
-  // 5. The menu definition (a data folder that is missing was reported already).
+  // The menu definition (a data folder that is missing was reported already).
   if (DirectoryExists(GsDbfPath))
     GetKBXMenuItem(module_.Code, GsDbfPath, *GroupMenuList, *MenuEntryList);
-  // 6. Function menu and group buttons.
+  // Function menu and group buttons.
   PutMenu();
-  // 7. Group lines; a missing group file gives none.
+  // Group lines; a missing group file gives none.
   std::string groupFile = GsDbfPath + module_.GroupFile;
   if (FileExists(groupFile)) GroupLines->LoadFromFile(groupFile);
-  // 8. Query panel reset.
+  // Query panel reset.
   DefaultPanel();
-  // 9. Do-nothing hooks.
+  // Do-nothing hooks.
   Dummy->OnClick = DoNothing;
   Dummy->OnDblClick = DoNothing;
-  // 10. Quick-tool menu.
+  // Quick-tool menu.
   PutToolMenu();
-  // 11. Menu enabling without a result.
+  // Menu enabling without a result.
   INIMenu(0);
-  // 12. Grids.
+  // Grids.
   CreateSGrid();
   CreateMGrid();
-  // 13.-14.
+  // The caption panel: the module title, and a double click asks the host to
+  // toggle the full view; the gauge shows only while a fetch runs.
   pnlCaption->Caption = module_.Title;
   pnlCaption->OnDblClick = [this](TObject*) {
     if (HostScrollBox) PostMessage(HostScrollBox->Handle(), WM_KESTRIN_TOGGLE, 0, 0);
   };
   Gauge1->Visible = false;
-  // 15. Host link.
+  // Host link.
   HostLink = std::make_unique<TIPCX>(nullptr, std::to_string(Handle()) + "-01");
   if (!module_.RegTag.empty()) HostLink->registerForm(module_.Code, module_.RegTag, LocalPort);
-  // 16. Recent setups.
+  // Recent setups.
   ChkSaveSetup();
 }
 

@@ -12,7 +12,7 @@
 namespace kestrin {
 
 void TModuleForm::BitGoClick(TObject*) {
-  // 1. Dates.
+  // Dates.
   std::string start = Edit1->Text, end = Edit2->Text;
   if (!CheckDate(start, FreqCode) || !CheckDate(end, FreqCode) || start > end) {
     MessageDlg(Txt("日期輸入錯誤", "Date Field Error"), TMsgDlgType::mtError, mbOK);
@@ -21,15 +21,15 @@ void TModuleForm::BitGoClick(TObject*) {
   Query.StartDate = start;
   Query.EndDate = end;
   GetDateList();
-  // 2. Codes and items.
+  // Codes and items.
   if (Query.CodeList.empty() || Query.ItemList.empty()) {
     MessageDlg(Txt("尚無資料!", "Data Empty!"), TMsgDlgType::mtError, mbOK);
     return;
   }
-  // 3.-4.
+  // Menus off while the query runs; only an entry with a fetcher goes on.
   INIMenu(1);
   if (SlotOf(module_.FetcherList, FetcherCode) < 0) return;
-  // 5. Layout.
+  // Layout.
   bool empty = PickerOptions.find("EMPTY") != std::string::npos;
   int C = static_cast<int>(Query.CodeList.size()), I = static_cast<int>(Query.ItemList.size()),
       D = static_cast<int>(Query.DateList.size());
@@ -58,7 +58,7 @@ void TModuleForm::BitGoClick(TObject*) {
       GetComboBox1();
     }
   }
-  // 6.-7.
+  // Automatic layout again for the next query, then the fetch.
   Query.AutoLayout = true;
   KBX_ReadData();
 }

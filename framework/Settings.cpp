@@ -47,13 +47,13 @@ void NotFound(const std::string& path) {
 }  // namespace
 
 void TModuleForm::ReadSetting() {
-  // 1. Paths from the Windows folder.
+  // Paths from the Windows folder.
   std::string win = GetWindowsDirectory();
   sysPathini = win + "/MKCFG.INI";
   std::string programIni = win + "/Kestrin.ini";
   std::string pathFile;
 
-  // 2. The shared settings file.
+  // The shared settings file.
   if (FileExists(sysPathini)) {
     const TIniFile f(sysPathini);
     pathFile = f.ReadString("MKCFG", "PATH", "") + "BBSPATH.INI";
@@ -103,7 +103,7 @@ void TModuleForm::ReadSetting() {
     NotFound(sysPathini);
   }
 
-  // 3. The program settings file and the main program's ini.
+  // The program settings file and the main program's ini.
   if (FileExists(programIni)) {
     std::string mainIni = ReadINI("INI", "FileName", programIni, "");
     LocalPort = ReadINI("Common", "LocalPort", mainIni, "600");
@@ -111,7 +111,7 @@ void TModuleForm::ReadSetting() {
     NotFound(programIni);
   }
 
-  // 4. Folders from the path file.
+  // Folders from the path file.
   if (!pathFile.empty()) {
     const TIniFile paths(pathFile);
     GsDbfPath = paths.ReadString("PATH", "DBF", "");
@@ -121,7 +121,7 @@ void TModuleForm::ReadSetting() {
     GsSetupini.clear();
   }
 
-  // 5.-6. The data folder must be named and exist.
+  // The data folder must be named and exist.
   if (GsDbfPath.empty()) {
     ShowMessage("DataBase Path Error!");
     Application()->Terminate();

@@ -15,15 +15,6 @@ namespace {
 
 constexpr const char* kRecentEntries[] = {"F01", "F02", "F03", "F04", "F05"};
 
-std::string NowText() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm);
-  return buf;
-}
-
 }  // namespace
 
 TSetupFlavour TModuleForm::SetupFlavour() const {
@@ -39,7 +30,7 @@ std::string TModuleForm::SetupStoreFile() const {
 
 std::string TModuleForm::SetupRecordText() const {
   TSetupRecord r;
-  r.SavedAt = NowText();
+  r.SavedAt = SavingTimeText();
   r.EntryIndex = StrToIntDef(Query.EntryIndexText, -1);
   r.LangCode = Query.LangCode;
   r.ComboIndex = Query.ComboIndex;

@@ -10,7 +10,7 @@
 namespace kestrin {
 
 void TModuleForm::MenuStacisClick(int kind) {
-  // 1. What the warning explains, should the request be refused.
+  // What the warning explains, should the request be refused.
   const TGridRect sel = FdGRID ? FdGRID->Selection() : TGridRect{};
   const int span = FdGRID ? sel.Right - sel.Left + 1 : 0;
   std::string why = Txt("X 軸需為數值型態!", "X Axis Should be Value!");
@@ -20,16 +20,16 @@ void TModuleForm::MenuStacisClick(int kind) {
     MessageDlg(Txt("無法統計分析!?", "Can not Scan Data !?") + why, TMsgDlgType::mtWarning, mbOK);
   };
 
-  // 2. Tables whose columns are not one kind of figure take no statistics.
+  // Tables whose columns are not one kind of figure take no statistics.
   const int dim = StrToIntDef(Query.DimCode, 3);
   if (Query.LayoutCode == 1 || (dim > 3 && (Query.LayoutCode == 11 || Query.LayoutCode == 31))) {
     refuse();
     return;
   }
-  // 3. No table on screen: nothing to do.
+  // No table on screen: nothing to do.
   if (!ResultShown() || !MGrid) return;
 
-  // 4. Copies of the leading master columns, then of each chosen column: all
+  // Copies of the leading master columns, then of each chosen column: all
   // master rows, whatever the view drops, deletes or sorts.
   TColumnList columns;
   auto copyMasterColumn = [&](int masterCol) {
@@ -47,7 +47,7 @@ void TModuleForm::MenuStacisClick(int kind) {
       copyMasterColumn(masterCol);
   }
 
-  // 5. No numeric column chosen.
+  // No numeric column chosen.
   if (columns.size() <= 3) {
     refuse();
     return;

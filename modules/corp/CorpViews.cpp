@@ -51,7 +51,7 @@ void TfrmSgp::LoadAll() {
 void TfrmSgp::OpenCommon(View view) {
   std::unique_ptr<TBusyCursor> busy;
   if (view != View::StockD) busy = std::make_unique<TBusyCursor>();
-  // 1. Flags and data shape.
+  // Flags and data shape.
   if (view == View::Fin) {
     Query.DragEnabled = true;
     Query.DimCode = "3";
@@ -60,7 +60,7 @@ void TfrmSgp::OpenCommon(View view) {
     Query.FmtDateHeaders = false;
     Query.DimCode = "2";
   }
-  // 2. Layout: each control 4 pixels right of the one before it.
+  // Layout: each control 4 pixels right of the one before it.
   cmb_Key1->SetBounds(6, 6, 130, 20);
   cmb_Key1->Visible = true;
   BitItem->SetBounds(140, 3, 56, 30);
@@ -96,7 +96,7 @@ void TfrmSgp::OpenCommon(View view) {
     else if (c == '8' || c == '9' || c == 'C')
       Query.ViewOption = "母公司";
   }
-  // 3. The query way.
+  // The query way.
   if (!Query.Restored) {
     rdoQryWay->SetItemIndex(0);
     Query.ComboIndex = 0;
@@ -106,7 +106,7 @@ void TfrmSgp::OpenCommon(View view) {
   } else {
     rdoQryWay->SetItemIndex(MemoryWay());
   }
-  // 4.-5. The page selector and the handlers.
+  // The page selector and the handlers.
   GetComboBox1();
   WireViewPanel();
   switch (view) {
@@ -125,9 +125,9 @@ void TfrmSgp::OpenCommon(View view) {
       break;
   }
   BitItem->OnClick = [this](TObject* s) { BitItemClick(s); };
-  // 6. Focus.
+  // Focus.
   if (view == View::Fin || !(Query.Restored && QueryWay() == 1)) cmb_Key1->SetFocus();
-  // 7. A restored view fetches at once.
+  // A restored view fetches at once.
   if (Query.Restored) {
     if (QueryWay() == 0) {
       BitItem->Visible = false;

@@ -33,22 +33,13 @@ std::unique_ptr<TSetupStore> OpenStore(const std::string& clientFolder, bool cre
   }
 }
 
-std::string Now() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm);
-  return buf;
-}
-
 void SaveSetup(const std::string& lang, TSetupStore& store, const std::string& module,
                std::string& name, const std::string& record, const TCorList& codes,
                const TCorList& codes2, const TEdbList& items) {
   outtools::TSaveSetupDialog dialog(lang, store.Setups(module), name);
   name.clear();
   if (dialog.ShowModal() != mrOk) return;
-  store.SaveSetup(module, dialog.ChosenName(), record, Now(), codes, codes2, items);
+  store.SaveSetup(module, dialog.ChosenName(), record, SavingTimeText(), codes, codes2, items);
   name = dialog.ChosenName();
 }
 
@@ -163,34 +154,39 @@ void GetGroupName(const std::string& kind, const std::string& module,
   }
 }
 
-void GetGroupKList(const std::string& module, const std::string& clientFolder,
-                   const std::string& key, const std::string& id, TCorList& codes) {
-  codes.clear();
+namespace {
+
+// Fills list with the members of group id: empty when the id is not a number,
+// the store cannot be opened or reading it fails (the reason is shown).
+template <typename List, typename Load>
+void LoadGroup(const std::string& clientFolder, const std::string& id, List& list, Load load) {
+  list.clear();
   long long gid = 0;
   if (!ReadId(id, gid)) return;
   std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, false);
   if (!store) return;
   try {
-    store->LoadCodeGroup(module, key, gid, codes);
+    load(*store, gid);
   } catch (const EStoreError& e) {
     ShowMessage(e.what());
-    codes.clear();
+    list.clear();
   }
+}
+
+}  // namespace
+
+void GetGroupKList(const std::string& module, const std::string& clientFolder,
+                   const std::string& key, const std::string& id, TCorList& codes) {
+  LoadGroup(clientFolder, id, codes, [&](TSetupStore& store, long long gid) {
+    store.LoadCodeGroup(module, key, gid, codes);
+  });
 }
 
 void GetGroupEList(const std::string& module, const std::string& clientFolder,
                    const std::string& key, const std::string& id, TEdbList& items) {
-  items.clear();
-  long long gid = 0;
-  if (!ReadId(id, gid)) return;
-  std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, false);
-  if (!store) return;
-  try {
-    store->LoadItemGroup(module, key, gid, items);
-  } catch (const EStoreError& e) {
-    ShowMessage(e.what());
-    items.clear();
-  }
+  LoadGroup(clientFolder, id, items, [&](TSetupStore& store, long long gid) {
+    store.LoadItemGroup(module, key, gid, items);
+  });
 }
 
 void defCEICodShow(const std::string& dataFolder, const std::string& clientFolder,
@@ -275,6 +271,15 @@ std::string MissingCode(const std::string& dataFolder, const TCorList& codes) {
       return c.Code;
   }
   return {};
+}
+
+std::string SavingTimeText() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm);
+  return buf;
 }
 
 }  // namespace kestrin

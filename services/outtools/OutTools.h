@@ -18,6 +18,9 @@ namespace kestrin {
 // the open dialog lists the module's setups (newest first) with name chosen
 // when listed; on OK name and record become the chosen setup's and the lists
 // are refilled. An empty record means nothing was opened.
+// The local time as the store keeps saving times: YYYYMMDDhhmmss.
+std::string SavingTimeText();
+
 void SaveToEXP1_Excl(int mode, const std::string& lang, const std::string& clientFolder,
                      const std::string& module, std::string& name, std::string& record,
                      TCorList& codes, TCorList& codes2, TEdbList& items);

@@ -317,14 +317,14 @@ TEST_F(RegWindowTest, DegenerateDesignsGiveAReasonOrAReportOfTheReportsWidth) {
                            {"丁", "X4", {"7", "7", "7", "7", "7", "7"}}});
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
     // A constant dependent variable is fitted exactly by the intercept.
-    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc"}));
     const Lines memo = Memo(f);
     ASSERT_EQ(memo.size(), 13u);
     EXPECT_EQ(memo[4], "   b0          3.0000          .0000             INF");
     EXPECT_EQ(memo[5], "   b1           .0000          .0000             NAN");
     for (const auto& line : memo) EXPECT_LE(DisplayColumns(line), 52) << line;
     // Dependent columns are named and nothing is estimated.
-    EXPECT_TRUE(f.ScriptAnswer({"add", "4,5", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"add", "4,5", "calc"}));
     EXPECT_EQ(Memo(f).size(), 13u);
   }));
   ASSERT_EQ(MessageTexts().size(), 1u);
@@ -340,7 +340,7 @@ TEST_F(RegWindowTest, FiguresTooWideForTheirColumnTakeTheExponentForm) {
   auto columns = HandOver(vars);
   Lines memo;
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
-    EXPECT_TRUE(f.ScriptAnswer({"dependent", "1", "add", "2,3", "calc"}));
+    EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc"}));
     memo = Memo(f);
   }));
   ASSERT_EQ(memo.size(), 13u);
