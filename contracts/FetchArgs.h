@@ -21,8 +21,18 @@ class KESTRIN_EXPORT TFetchArgList {
  public:
   using Arg = std::variant<std::string, TStringGrid*, TDateList*, TEdbList*, TCorList*, TGauge*>;
   enum Position {
-    kLang = 0, kDataFolder, kLayout, kComboIndex, kViewOption, kDimCode,
-    kMasterGrid, kDates, kItems, kCodes, kCodes2, kGauge
+    kLang = 0,
+    kDataFolder,
+    kLayout,
+    kComboIndex,
+    kViewOption,
+    kDimCode,
+    kMasterGrid,
+    kDates,
+    kItems,
+    kCodes,
+    kCodes2,
+    kGauge
   };
 
   void Clear() { args_.clear(); }

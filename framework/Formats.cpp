@@ -38,7 +38,8 @@ void TModuleForm::M_NAFRMClick(TObject*) {
 void TModuleForm::M_CommaClick(TObject* Sender) {
   auto* sender = dynamic_cast<TMenuItem*>(Sender);
   bool now = !(sender ? sender->Checked() : MenuItem("M_Comma")->Checked());
-  if (TMenuItem* copy = ToolCopyOf("0307"); copy && copy->Count() > 0) copy->Items(0)->Checked = now;
+  if (TMenuItem* copy = ToolCopyOf("0307"); copy && copy->Count() > 0)
+    copy->Items(0)->Checked = now;
   MenuItem("M_Comma")->Checked = now;
   COM = now ? 1 : 0;
   if (ResultShown()) {

@@ -5,7 +5,9 @@
 
 namespace kestrin {
 
-std::string TModuleForm::OptionScript() const { return MGrid ? MGrid->Cell(0, 0) : std::string(); }
+std::string TModuleForm::OptionScript() const {
+  return MGrid ? MGrid->Cell(0, 0) : std::string();
+}
 
 void TModuleForm::CreateMGrid() {
   std::string script = "NA" + NA + ";DT" + DATEFMT + ";SR" + std::to_string(SROW) + ";SC" +
@@ -57,7 +59,9 @@ void TModuleForm::CreateSGrid() {
   g->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
     FdGRIDMouseDown(s, b, sh, x, y);
   };
-  g->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { FdGRIDMouseMove(s, sh, x, y); };
+  g->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
+    FdGRIDMouseMove(s, sh, x, y);
+  };
   g->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
     FdGRIDMouseUp(s, b, sh, x, y);
   };

@@ -8,18 +8,18 @@
 namespace kestrin {
 
 struct TModuleConst {
-  std::string Code;           // "SGP", "SFU", "CEI"
-  std::string Title;          // caption panel text
-  std::string GroupFile;      // "SGPGRP.TXT"
-  std::string FormName;       // component name of the module form
-  std::string FormClass;      // class name of the module form
-  std::string EntryClass;     // registered working entry class
-  std::string ViewList;       // 9-character slots
+  std::string Code;        // "SGP", "SFU", "CEI"
+  std::string Title;       // caption panel text
+  std::string GroupFile;   // "SGPGRP.TXT"
+  std::string FormName;    // component name of the module form
+  std::string FormClass;   // class name of the module form
+  std::string EntryClass;  // registered working entry class
+  std::string ViewList;    // 9-character slots
   std::string PickerList;
   std::string FetcherList;
-  std::string RegTag;         // host-link registration tag; empty: no registration
-  std::string LinkMark;       // "COR" or "FTT"
-  bool HasItemGroups = true;  // the item-group button, menu and editor entry
+  std::string RegTag;                // host-link registration tag; empty: no registration
+  std::string LinkMark;              // "COR" or "FTT"
+  bool HasItemGroups = true;         // the item-group button, menu and editor entry
   bool DashInChineseCaption = true;  // "title-caption" in Chinese too
   bool IsQuote = false;              // the price-quote module's small differences
   bool IsFund = false;               // the fund module's small differences

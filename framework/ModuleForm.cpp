@@ -295,11 +295,16 @@ TMenuItem* TModuleForm::MenuItem(const std::string& name) const {
 
 TPopupMenu* TModuleForm::MenuOfNumber(int number) const {
   switch (number) {
-    case 1: return PopFile;
-    case 2: return PopEdit;
-    case 3: return PopOption;
-    case 4: return PopGrids;
-    default: return nullptr;
+    case 1:
+      return PopFile;
+    case 2:
+      return PopEdit;
+    case 3:
+      return PopOption;
+    case 4:
+      return PopGrids;
+    default:
+      return nullptr;
   }
 }
 

@@ -116,8 +116,8 @@ class TModuleForm : public TForm {
   TPopupMenu* MenuOfNumber(int number) const;
 
   // ---- grids ----
-  TNewGrid* FdGRID = nullptr;      // the view grid
-  TStringGrid* MGrid = nullptr;    // the hidden master grid
+  TNewGrid* FdGRID = nullptr;           // the view grid
+  TStringGrid* MGrid = nullptr;         // the hidden master grid
   std::unique_ptr<TStringList> RowMap;  // view row r -> master row, at r - 1
   std::unique_ptr<TStringList> ColMap;  // view column c -> master column, at c - 1
 
@@ -400,6 +400,5 @@ class TModuleForm : public TForm {
   TModuleConst module_;
   bool closed_ = false;
 };
-
 
 }  // namespace kestrin

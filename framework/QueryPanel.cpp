@@ -1,7 +1,7 @@
 // The standard query panel: opening and closing it, the date boxes and their
 // calendar buttons, the key combo box (page selector) and the date list.
-#include "contracts/Plugins.h"
 #include "contracts/PluginCall.h"
+#include "contracts/Plugins.h"
 #include "framework/ModuleForm.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
@@ -210,6 +210,5 @@ void TModuleForm::GetDateList() {
     cur = next;
   }
 }
-
 
 }  // namespace kestrin

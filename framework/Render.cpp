@@ -32,7 +32,8 @@ std::string TModuleForm::CheckCellType(int col, int row) const {
   std::string opt = OptionScript();
   auto typeIn = [](const std::string& script) {
     size_t p = script.find("FT");
-    return p == std::string::npos || p + 2 >= script.size() ? std::string() : script.substr(p + 2, 1);
+    return p == std::string::npos || p + 2 >= script.size() ? std::string()
+                                                            : script.substr(p + 2, 1);
   };
   if (opt.find("FT") != std::string::npos) return typeIn(opt);
   if (TypeByColumn(Query.DimCode, Query.LayoutCode)) {
@@ -105,8 +106,12 @@ void TModuleForm::FdGRIDAfDrawCell(TObject*, int Col, int Row, const TRect& Rect
   // A number is never shown with digits cut off: a column too narrow for it
   // shows "###", and the cell's hint carries the number.
   if (number && !FitsIn(tw, Rect.Width())) tw = cv.TextWidth(text = kTooNarrow);
-  int x = fmt.HorAlign == 1 ? Rect.Width() - tw - 2 : fmt.HorAlign == 2 ? (Rect.Width() - tw) / 2 : 2;
-  int y = fmt.VerAlign == 1 ? Rect.Height() - th - 3 : fmt.VerAlign == 2 ? (Rect.Height() - th) / 2 : 2;
+  int x = fmt.HorAlign == 1   ? Rect.Width() - tw - 2
+          : fmt.HorAlign == 2 ? (Rect.Width() - tw) / 2
+                              : 2;
+  int y = fmt.VerAlign == 1   ? Rect.Height() - th - 3
+          : fmt.VerAlign == 2 ? (Rect.Height() - th) / 2
+                              : 2;
   if (x < 2) x = 2;
   if (y < 2) y = 2;
   cv.FillRect(Rect);

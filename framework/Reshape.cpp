@@ -5,8 +5,8 @@
 #include "contracts/PluginCall.h"
 #include "contracts/Plugins.h"
 #include "framework/ModuleForm.h"
-#include "platform/SysUtils.h"
 #include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
 
 namespace kestrin {
@@ -96,7 +96,8 @@ void TModuleForm::DelColRowClick(int mode) {
   bool refuse = module_.IsFund ? (mode == 1 ? s.Right < s.Left : s.Bottom < s.Top)
                                : (s.Right == s.Left && s.Bottom == s.Top);
   if (refuse) {
-    MessageDlg(Txt("請先選取刪除範圍! ", "No HighLight Area to Delete! "), TMsgDlgType::mtWarning, mbOK);
+    MessageDlg(Txt("請先選取刪除範圍! ", "No HighLight Area to Delete! "), TMsgDlgType::mtWarning,
+               mbOK);
     return;
   }
   int fixedCols = g.FixedCols(), fixedRows = g.FixedRows();

@@ -138,7 +138,8 @@ void ShownLines(const TStringGrid& m, bool dropRows, bool dropCols, std::vector<
         if (!Blank(cells[static_cast<size_t>(c)])) rowOn = colOn = 1;
       }
     }
-  auto pick = [](const std::vector<char>& used, int from, int count, bool drop, std::vector<int>& out) {
+  auto pick = [](const std::vector<char>& used, int from, int count, bool drop,
+                 std::vector<int>& out) {
     out.clear();
     for (int i = from; i < count; ++i)
       if (!drop || used[static_cast<size_t>(i)]) out.push_back(i);
@@ -205,7 +206,8 @@ void TModuleForm::PutDateFormat() {
     switch (Query.LayoutCode) {
       case 0:
       case 10:
-        for (int r = 1; r < v.RowCount(); ++r) v.SetCell(0, r, GetDateFormat(m.Cell(1, MasterRow(r)), dt));
+        for (int r = 1; r < v.RowCount(); ++r)
+          v.SetCell(0, r, GetDateFormat(m.Cell(1, MasterRow(r)), dt));
         break;
       case 1:
       case 11:
@@ -220,7 +222,9 @@ void TModuleForm::PutDateFormat() {
     }
   }
   std::string ft = PassScript(opt, "FT");
-  auto rewrite = [&](int c, int r) { v.SetCell(c, r, GetDateFormat(m.Cell(MasterCol(c), MasterRow(r)), dt)); };
+  auto rewrite = [&](int c, int r) {
+    v.SetCell(c, r, GetDateFormat(m.Cell(MasterCol(c), MasterRow(r)), dt));
+  };
   if (opt.find("FT") == std::string::npos) {
     if (m.Cell(3, 0).find("FT") != std::string::npos) {
       for (int c = 1; c < v.ColCount(); ++c)

@@ -88,7 +88,11 @@ void TModuleForm::FdGRIDMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
 void TModuleForm::StartGridDrag() {
   TNewGrid& g = *FdGRID;
   std::string f = UpperCase(FreqCode.substr(0, 1));
-  char period = f == "W" ? '1' : f == "M" ? '2' : (f == "Q" || f == "H") ? '3' : f == "Y" ? '4' : '0';
+  char period = f == "W"                 ? '1'
+                : f == "M"               ? '2'
+                : (f == "Q" || f == "H") ? '3'
+                : f == "Y"               ? '4'
+                                         : '0';
   std::string tag;
   if (Query.LayoutCode == 0 || Query.LayoutCode == 10) {
     if (StrToIntDef(Query.DimCode, 0) < 3) {
@@ -110,8 +114,8 @@ void TModuleForm::StartGridDrag() {
 void TModuleForm::M_SELALLClick(TObject*) {
   if (!ResultShown()) return;
   TNewGrid& g = *FdGRID;
-  g.SetSelection({g.FixedCols(), g.FixedRows(), g.ColCount() - g.FixedCols(),
-                  g.RowCount() - g.FixedRows()});
+  g.SetSelection(
+      {g.FixedCols(), g.FixedRows(), g.ColCount() - g.FixedCols(), g.RowCount() - g.FixedRows()});
 }
 
 std::string TModuleForm::CopyCellText(int col, int row) const {

@@ -18,7 +18,8 @@ bool ReadSortNumber(const std::string& s, double& v) {
   const char* end = s.data() + s.size();
   // Only decimal digits, signs, points and exponents; no hex, inf or nan.
   for (const char* q = p; q < end; ++q)
-    if (!((*q >= '0' && *q <= '9') || *q == '.' || *q == '-' || *q == '+' || *q == 'e' || *q == 'E'))
+    if (!((*q >= '0' && *q <= '9') || *q == '.' || *q == '-' || *q == '+' || *q == 'e' ||
+          *q == 'E'))
       return false;
   // A leading plus sign is the reader's; what follows must be unsigned.
   if (*p == '+') {
@@ -57,8 +58,7 @@ void TModuleForm::FDGrdCusSort() {
   // The row map follows the rows.
   std::vector<std::string> map;
   map.reserve(order.size());
-  for (int i : order)
-    map.push_back(i < RowMap->Count() ? (*RowMap)[i] : std::string());
+  for (int i : order) map.push_back(i < RowMap->Count() ? (*RowMap)[i] : std::string());
   RowMap->Assign(map);
   FdGRID->GotoCell(pos + 1, 1);
 }

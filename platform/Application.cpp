@@ -7,7 +7,8 @@
 
 namespace kestrin {
 
-TApplication::TApplication() : TComponent(nullptr), presenter_(std::make_unique<ScriptedPresenter>()) {
+TApplication::TApplication()
+    : TComponent(nullptr), presenter_(std::make_unique<ScriptedPresenter>()) {
   Name = "Application";
 }
 
@@ -69,7 +70,9 @@ TScreen* Screen() {
   return &screen;
 }
 
-std::string TClipboard::AsText() const { return OnGet ? OnGet() : text_; }
+std::string TClipboard::AsText() const {
+  return OnGet ? OnGet() : text_;
+}
 
 void TClipboard::SetAsText(const std::string& s) {
   text_ = s;
@@ -105,8 +108,13 @@ int ScriptedPresenter::MessageBox(const std::string& text, const std::string& ca
                                   TMsgDlgType type, TMsgDlgButtons buttons) {
   int answer = mrOk;
   // The first button offered, unless an answer was queued.
-  for (auto [bit, mr] : {std::pair{mbOK, mrOk}, {mbYes, mrYes}, {mbNo, mrNo}, {mbAbort, mrAbort},
-                         {mbRetry, mrRetry}, {mbCancel, mrCancel}, {mbIgnore, mrIgnore}})
+  for (auto [bit, mr] : {std::pair{mbOK, mrOk},
+                         {mbYes, mrYes},
+                         {mbNo, mrNo},
+                         {mbAbort, mrAbort},
+                         {mbRetry, mrRetry},
+                         {mbCancel, mrCancel},
+                         {mbIgnore, mrIgnore}})
     if (buttons & bit) {
       answer = mr;
       break;
@@ -166,7 +174,9 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
   return Application()->GetPresenter().MessageBox(text, caption, type, buttons);
 }
 
-void ShowMessage(const std::string& text) { MessageDlg(text, TMsgDlgType::mtCustom, mbOK); }
+void ShowMessage(const std::string& text) {
+  MessageDlg(text, TMsgDlgType::mtCustom, mbOK);
+}
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
   return Application()->GetPresenter().InputQuery(caption, prompt, value);

@@ -54,7 +54,7 @@ class KESTRIN_EXPORT ScriptedPresenter : public Presenter {
     enum Kind { Button, Input, Save, Font, Printer, Modal } kind;
     int button = mrOk;
     bool ok = true;
-    std::string text;  // input text, save file name
+    std::string text;     // input text, save file name
     int filterIndex = 0;  // save dialog: 0 keeps the dialog's
     std::function<void(TFont&)> font;
     ModalAnswer modal;
@@ -84,7 +84,8 @@ class KESTRIN_EXPORT ScriptedPresenter : public Presenter {
   int ShowModal(TCustomForm& form) override;
   int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
                  TMsgDlgButtons buttons) override;
-  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt,
+                  std::string& value) override;
   bool ExecuteSave(TSaveDialog& dialog) override;
   bool ExecuteFont(TFontDialog& dialog) override;
   bool ExecutePrinterSetup(TPrinterSetupDialog& dialog) override;

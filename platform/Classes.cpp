@@ -85,7 +85,8 @@ void SetPackageFolder(const std::string& folder) {
 
 HMODULE LoadPackage(const std::string& fileName) {
   // A bare file name only: the folder is always ours.
-  if (fileName.empty() || fileName.find('/') != std::string::npos || fileName == "." || fileName == "..")
+  if (fileName.empty() || fileName.find('/') != std::string::npos || fileName == "." ||
+      fileName == "..")
     throw EPackageError("Can't load package " + fileName + ".\nNot a package file name");
   std::string path = PackageFolder() + fileName;
   Registry& r = Reg();

@@ -49,12 +49,14 @@ std::string PackageFolder();
 void SetPackageFolder(const std::string& folder);
 
 // Registers a class while its library loads: KESTRIN_REGISTER_CLASS(TFoo, "TFoo").
-#define KESTRIN_REGISTER_CLASS(Type, NameText)                                    \
-  namespace {                                                                     \
-  [[maybe_unused]] const bool kRegistered_##Type = (::kestrin::RegisterClass(     \
-      NameText, [](::kestrin::TComponent* owner) -> ::kestrin::TComponent* {      \
-        return new Type(owner);                                                   \
-      }), true);                                                                  \
+#define KESTRIN_REGISTER_CLASS(Type, NameText)                                               \
+  namespace {                                                                                \
+  [[maybe_unused]] const bool kRegistered_##Type =                                           \
+      (::kestrin::RegisterClass(NameText,                                                    \
+                                [](::kestrin::TComponent* owner) -> ::kestrin::TComponent* { \
+                                  return new Type(owner);                                    \
+                                }),                                                          \
+       true);                                                                                \
   }
 
 }  // namespace kestrin

@@ -14,7 +14,9 @@ TChangeHook& Hook() {
 }
 }  // namespace
 
-void SetChangeHook(TChangeHook hook) { Hook() = std::move(hook); }
+void SetChangeHook(TChangeHook hook) {
+  Hook() = std::move(hook);
+}
 
 void NotifyChange(TComponent* component, const char* property) {
   if (auto& h = Hook()) h(component, property);

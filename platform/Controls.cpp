@@ -14,7 +14,9 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
   Font.OnChange = [this] { Changed("Font"); };
 }
 
-TControl::~TControl() { SetParent(nullptr); }
+TControl::~TControl() {
+  SetParent(nullptr);
+}
 
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
@@ -55,8 +57,8 @@ void TControl::DblClick() {
 
 void TControl::PropertyChanged(const char* property) {
   std::string p = property;
-  bool geometry = p == "Width" || p == "Height" || p == "Align" || p == "Visible" ||
-                  p == "Left" || p == "Top";
+  bool geometry =
+      p == "Width" || p == "Height" || p == "Align" || p == "Visible" || p == "Left" || p == "Top";
   if (geometry) {
     if (parent_ && (Align != TAlign::alNone || p == "Align" || p == "Visible")) parent_->Realign();
     if (auto* w = dynamic_cast<TWinControl*>(this); w && (p == "Width" || p == "Height"))
@@ -85,7 +87,9 @@ void TWinControl::SetFocus() {
   Changed("Focus");
 }
 
-bool TWinControl::Focused() const { return Application()->FocusedControl == this; }
+bool TWinControl::Focused() const {
+  return Application()->FocusedControl == this;
+}
 
 char TWinControl::KeyPress(char key) {
   if (OnKeyPress) OnKeyPress(this, key);
@@ -105,7 +109,8 @@ void TWinControl::Realign() {
   static thread_local int depth = 0;
   if (depth > 32) return;
   ++depth;
-  for (TAlign a : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
+  for (TAlign a :
+       {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
     for (TControl* c : controls_) {
       if (c->Align != a || !c->Visible) continue;
       switch (a) {
@@ -139,7 +144,9 @@ TCustomForm* GetParentForm(const TControl* c) {
 
 // ---- TCustomForm ------------------------------------------------------------
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) { Visible = false; }
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+  Visible = false;
+}
 
 TCustomForm::~TCustomForm() = default;
 
@@ -250,7 +257,9 @@ int TMenuItem::MenuIndex() const {
   return static_cast<int>(std::find(v.begin(), v.end(), this) - v.begin());
 }
 
-void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+void TMenuItem::Add(TMenuItem* item) {
+  Insert(Count(), item);
+}
 
 void TMenuItem::Insert(int index, TMenuItem* item) {
   if (item->parent_) item->parent_->Remove(item);
@@ -313,8 +322,8 @@ void TEdit::SetText(const std::string& s) {
   if (OnChange) OnChange(this);
 }
 
-static void EditKey(Prop<std::string>& text, Prop<int>& selStart, Prop<int>& selLength, int maxLength,
-                    char key) {
+static void EditKey(Prop<std::string>& text, Prop<int>& selStart, Prop<int>& selLength,
+                    int maxLength, char key) {
   std::string t = text;
   int start = std::clamp<int>(selStart, 0, static_cast<int>(t.size()));
   int len = std::clamp<int>(selLength, 0, static_cast<int>(t.size()) - start);
@@ -451,10 +460,18 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner) {
 
 // ---- common dialogs ---------------------------------------------------------
 
-bool TSaveDialog::Execute() { return Application()->GetPresenter().ExecuteSave(*this); }
-bool TFontDialog::Execute() { return Application()->GetPresenter().ExecuteFont(*this); }
-bool TPrinterSetupDialog::Execute() { return Application()->GetPresenter().ExecutePrinterSetup(*this); }
+bool TSaveDialog::Execute() {
+  return Application()->GetPresenter().ExecuteSave(*this);
+}
+bool TFontDialog::Execute() {
+  return Application()->GetPresenter().ExecuteFont(*this);
+}
+bool TPrinterSetupDialog::Execute() {
+  return Application()->GetPresenter().ExecutePrinterSetup(*this);
+}
 
-void DoNothing(TObject*) { Application()->ProcessMessages(); }
+void DoNothing(TObject*) {
+  Application()->ProcessMessages();
+}
 
 }  // namespace kestrin

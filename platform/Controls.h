@@ -22,7 +22,8 @@ class TPopupMenu;
 class TMenuItem;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
@@ -52,7 +53,7 @@ class KESTRIN_EXPORT TControl : public TComponent {
   Prop<TColor> Color{this, "Color", clBtnFace};
   Prop<int> Cursor{this, "Cursor", crDefault};
   Prop<bool> ParentFont{this, "ParentFont", true};
-  TFont Font;  // changes report "Font"
+  TFont Font;                       // changes report "Font"
   TPopupMenu* PopupMenu = nullptr;  // not owned
 
   TNotifyEvent OnClick;
@@ -148,7 +149,9 @@ class KESTRIN_EXPORT TCustomForm : public TWinControl {
   virtual bool ScriptAnswer(const std::vector<std::string>& words);
   // What a form tells the headless host beyond its components (e.g. a module
   // form's menu entries). Returns false when it does not know the question.
-  virtual bool ScriptQuery(const std::vector<std::string>& words, std::string& out) { return false; }
+  virtual bool ScriptQuery(const std::vector<std::string>& words, std::string& out) {
+    return false;
+  }
 
  private:
   bool modal_ = false;
@@ -399,7 +402,7 @@ class KESTRIN_EXPORT TSaveDialog : public TComponent {
  public:
   using TComponent::TComponent;
   const char* ClassName() const override { return "TSaveDialog"; }
-  std::string Filter;  // "Text|*.txt|All|*.*"
+  std::string Filter;   // "Text|*.txt|All|*.*"
   int FilterIndex = 1;  // from 1
   std::string FileName;
   std::string Title;

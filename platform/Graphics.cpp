@@ -29,7 +29,8 @@ static uint32_t DecodeUtf8(const std::string& s, size_t& i) {
   int n = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
   uint32_t cp = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
   ++i;
-  for (int k = 0; k < n && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+  for (int k = 0; k < n && i < s.size(); ++k, ++i)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
   return cp;
 }
 
@@ -63,14 +64,16 @@ int THeadlessMetrics::TextWidth(const TFont& font, const std::string& text) {
   return DisplayColumns(text) * col;
 }
 
-void TTextMetrics::WidestInColumns(const TFont& font, const std::vector<std::vector<std::string>>& rows,
+void TTextMetrics::WidestInColumns(const TFont& font,
+                                   const std::vector<std::vector<std::string>>& rows,
                                    size_t firstRow, std::vector<int>& widths) {
   for (size_t r = firstRow; r < rows.size(); ++r)
     for (size_t c = 0; c < widths.size() && c < rows[r].size(); ++c)
       if (!rows[r][c].empty()) widths[c] = std::max(widths[c], TextWidth(font, rows[r][c]));
 }
 
-void THeadlessMetrics::WidestInColumns(const TFont& font, const std::vector<std::vector<std::string>>& rows,
+void THeadlessMetrics::WidestInColumns(const TFont& font,
+                                       const std::vector<std::vector<std::string>>& rows,
                                        size_t firstRow, std::vector<int>& widths) {
   const int col = std::max(1, std::abs(font.Height()) / 2);
   std::vector<size_t> most(widths.size(), 0);  // display columns of the widest so far
@@ -80,7 +83,8 @@ void THeadlessMetrics::WidestInColumns(const TFont& font, const std::vector<std:
       if (s.size() <= most[c]) continue;  // cannot be wider
       most[c] = std::max(most[c], static_cast<size_t>(DisplayColumns(s)));
     }
-  for (size_t c = 0; c < most.size(); ++c) widths[c] = std::max(widths[c], static_cast<int>(most[c]) * col);
+  for (size_t c = 0; c < most.size(); ++c)
+    widths[c] = std::max(widths[c], static_cast<int>(most[c]) * col);
 }
 
 int THeadlessMetrics::TextHeight(const TFont& font, const std::string&) {
@@ -94,7 +98,9 @@ std::unique_ptr<TTextMetrics>& Metrics() {
 }
 }  // namespace
 
-TTextMetrics& DefaultMetrics() { return *Metrics(); }
+TTextMetrics& DefaultMetrics() {
+  return *Metrics();
+}
 void SetDefaultMetrics(std::unique_ptr<TTextMetrics> m) {
   Metrics() = m ? std::move(m) : std::make_unique<THeadlessMetrics>();
 }
@@ -127,7 +133,8 @@ std::vector<std::string> TCanvas::WrapLines(const std::string& s, int width) {
     if (DisplayColumns(chars[i]) == 2) {
       word = chars[j++];
     } else {
-      while (j < chars.size() && chars[j] != " " && chars[j] != "\n" && DisplayColumns(chars[j]) == 1)
+      while (j < chars.size() && chars[j] != " " && chars[j] != "\n" &&
+             DisplayColumns(chars[j]) == 1)
         word += chars[j++];
       if (j < chars.size() && chars[j] == " ") word += chars[j++];
     }

@@ -96,7 +96,8 @@ enum TDrawTextFlag { dtLeft = 0, dtWordBreak = 1, dtNoPrefix = 2, dtCalcRect = 4
 // Do* operations to paint for real.
 class KESTRIN_EXPORT TCanvas {
  public:
-  explicit TCanvas(TTextMetrics* metrics = nullptr) : metrics_(metrics ? metrics : &DefaultMetrics()) {}
+  explicit TCanvas(TTextMetrics* metrics = nullptr)
+      : metrics_(metrics ? metrics : &DefaultMetrics()) {}
   virtual ~TCanvas() = default;
 
   TBrush Brush;

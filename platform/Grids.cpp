@@ -86,7 +86,8 @@ std::vector<std::string> TStringGrid::Col(int col) const {
 
 void TStringGrid::SetCol(int col, const std::vector<std::string>& texts) {
   for (int r = 0; r < RowCount(); ++r)
-    SetCell(col, r, static_cast<size_t>(r) < texts.size() ? texts[static_cast<size_t>(r)] : std::string());
+    SetCell(col, r,
+            static_cast<size_t>(r) < texts.size() ? texts[static_cast<size_t>(r)] : std::string());
 }
 
 void TStringGrid::SetDefaultColWidth(int w) {
@@ -125,7 +126,8 @@ void TStringGrid::SetSelection(const TGridRect& r) {
   selection_ = r;
   // The current cell is a corner of the selection: one left outside moves to
   // its bottom right, as the class library keeps it.
-  if (col_ < r.Left || col_ > r.Right || row_ < r.Top || row_ > r.Bottom) col_ = r.Right, row_ = r.Bottom;
+  if (col_ < r.Left || col_ > r.Right || row_ < r.Top || row_ > r.Bottom)
+    col_ = r.Right, row_ = r.Bottom;
   Changed("Selection");
 }
 
@@ -164,7 +166,8 @@ int TStringGrid::VisibleRowCount() const {
   int y = 0;
   for (int r = 0; r < fixedRows_; ++r) y += RowHeights(r) + GridLineWidth();
   int n = 0;
-  for (int r = topRow_; r < RowCount() && y < Height; ++r, ++n) y += RowHeights(r) + GridLineWidth();
+  for (int r = topRow_; r < RowCount() && y < Height; ++r, ++n)
+    y += RowHeights(r) + GridLineWidth();
   return n;
 }
 
@@ -346,11 +349,13 @@ TRect TStringGrid::CellRectUnscrolled(int col, int row) const {
 void TStringGrid::PaintCellAt(TCanvas& canvas, int col, int row, const TRect& rect) {
   TGridDrawState state = CellState(col, row);
   canvas.Font.Assign(Font);
-  canvas.Brush.Color = (state & gdFixed)                             ? FixedColor()
-                       : (state & gdSelected) && !(state == gdFocused && !(Options() & goDrawFocusSelected))
-                           ? clHighlight
-                           : Color();
-  if ((state & (gdSelected | gdFocused)) && !(state & gdFixed)) canvas.Font.SetColor(clHighlightText);
+  canvas.Brush.Color =
+      (state & gdFixed) ? FixedColor()
+      : (state & gdSelected) && !(state == gdFocused && !(Options() & goDrawFocusSelected))
+          ? clHighlight
+          : Color();
+  if ((state & (gdSelected | gdFocused)) && !(state & gdFixed))
+    canvas.Font.SetColor(clHighlightText);
   DrawCell(canvas, col, row, rect, state);
 }
 

@@ -52,7 +52,9 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
   // Replaces a whole column from a list (missing rows read as empty).
   void SetCol(int col, const std::vector<std::string>& texts);
   std::vector<std::string>& RowCells(int row) { return rows_.at(static_cast<size_t>(row)); }
-  const std::vector<std::string>& RowCells(int row) const { return rows_.at(static_cast<size_t>(row)); }
+  const std::vector<std::string>& RowCells(int row) const {
+    return rows_.at(static_cast<size_t>(row));
+  }
   const std::vector<std::vector<std::string>>& Rows() const { return rows_; }
   // Replaces every row at once: the row count becomes rows.size() (at least
   // one) and each row is resized to the column count; heights are reset.
@@ -69,7 +71,8 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
   void SetRowHeight(int row, int h);
   int GridLineWidth() const { return 1; }
 
-  Prop<TGridOptions> Options{this, "Options", goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect};
+  Prop<TGridOptions> Options{
+      this, "Options", goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect};
   Prop<TColor> FixedColor{this, "FixedColor", clBtnFace};
   Prop<bool> Ctl3D{this, "Ctl3D", true};
 

@@ -32,7 +32,8 @@ void TStringList::Insert(int i, const std::string& s) {
 }
 
 void TStringList::Delete(int i) {
-  if (i < 0 || i >= Count()) throw Exception("List index out of bounds (" + std::to_string(i) + ")");
+  if (i < 0 || i >= Count())
+    throw Exception("List index out of bounds (" + std::to_string(i) + ")");
   items_.erase(items_.begin() + i);
   Changed();
 }
@@ -88,6 +89,8 @@ void TStringList::SetText(const std::string& text) {
   Assign(v);
 }
 
-void TStringList::LoadFromFile(const std::string& path) { SetText(ReadFileText(path)); }
+void TStringList::LoadFromFile(const std::string& path) {
+  SetText(ReadFileText(path));
+}
 
 }  // namespace kestrin

@@ -23,7 +23,9 @@ constexpr TColor clWindow = static_cast<TColor>(0x80000005);
 constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
 constexpr TColor clHighlight = static_cast<TColor>(0x8000000D);
 constexpr TColor clHighlightText = static_cast<TColor>(0x8000000E);
-inline constexpr TColor RGB(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+inline constexpr TColor RGB(int r, int g, int b) {
+  return r | (g << 8) | (b << 16);
+}
 // Resolves a system colour to a plain one (the palette every front end uses).
 TColor ColorToRGB(TColor c);
 
@@ -43,7 +45,15 @@ struct TGridRect {
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-enum TShiftFlag { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+enum TShiftFlag {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+  ssDouble = 64
+};
 using TShiftState = int;  // TShiftFlag bits
 
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -53,10 +63,27 @@ constexpr char VK_RETURN = '\r';
 constexpr char VK_BACK = '\b';
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-enum TMsgDlgBtn { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64 };
+enum TMsgDlgBtn {
+  mbYes = 1,
+  mbNo = 2,
+  mbOK = 4,
+  mbCancel = 8,
+  mbAbort = 16,
+  mbRetry = 32,
+  mbIgnore = 64
+};
 using TMsgDlgButtons = int;  // TMsgDlgBtn bits
 
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7
+};
 
 enum TCursor { crDefault = 0, crHourGlass = -11, crHandPoint = -21 };
 

@@ -14,9 +14,9 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchKit.h"
 #include "platform/SysUtils.h"
 #include "services/datastore/DataStore.h"
-#include "bench/BenchKit.h"
 
 namespace {
 

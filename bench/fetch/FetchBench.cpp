@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchKit.h"
 #include "modules/corp/CorpView.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -42,7 +43,6 @@
 #include "services/corpfetch/CorpFetch.h"
 #include "services/datastore/DataStore.h"
 #include "services/pickkit/PickKit.h"
-#include "bench/BenchKit.h"
 
 namespace {
 
@@ -69,7 +69,9 @@ void operator delete(void* p) noexcept {
   if (p) gLive -= static_cast<long long>(malloc_usable_size(p));
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}
 
 namespace {
 
@@ -175,19 +177,22 @@ void Prepare() {
 // A Windows folder for the module form: its settings files, pointing at the
 // benchmark's data folder.
 void WriteSettings() {
-  const fs::path win = fs::temp_directory_path() / ("kestrin-bench-win-" + std::to_string(getpid()));
+  const fs::path win =
+      fs::temp_directory_path() / ("kestrin-bench-win-" + std::to_string(getpid()));
   fs::create_directories(win);
   const fs::path client = win / "client";
   fs::create_directories(client);
   std::ofstream(win / "MKCFG.INI") << "[MKCFG]\r\nPATH=" << win.string() << "/\r\n";
-  std::ofstream(win / "Kestrin.ini") << "[INI]\r\nFileName=" << (win / "KSTN.INI").string() << "\r\n";
+  std::ofstream(win / "Kestrin.ini")
+      << "[INI]\r\nFileName=" << (win / "KSTN.INI").string() << "\r\n";
   std::ofstream(win / "KSTN.INI") << "[Common]\r\nLocalPort=611\r\n";
-  std::ofstream(win / "BBSPATH.INI") << "[PATH]\r\nDBF=" << gData << "\r\nCLIENT=" << client.string()
-                                     << "/\r\n";
+  std::ofstream(win / "BBSPATH.INI")
+      << "[PATH]\r\nDBF=" << gData << "\r\nCLIENT=" << client.string() << "/\r\n";
   setenv("KESTRIN_WINDIR", win.c_str(), 1);
   std::atexit([] {
     std::error_code ec;
-    fs::remove_all(fs::temp_directory_path() / ("kestrin-bench-win-" + std::to_string(getpid())), ec);
+    fs::remove_all(fs::temp_directory_path() / ("kestrin-bench-win-" + std::to_string(getpid())),
+                   ec);
   });
 }
 
@@ -262,7 +267,8 @@ void ReportRefreshMemory() {
         "refresh memory (%s): peak %.1f MB for %.0f cells of %.1f MB text; goal below %.1f MB "
         "(2 x text + 40 B a cell): ratio %.2f %s\n",
         variant ? "weekend columns blank" : "every cell filled", peak / 1e6, cells,
-        double(gBigTextBytes[variant]) / 1e6, goal / 1e6, peak / goal, peak < goal ? "met" : "NOT MET");
+        double(gBigTextBytes[variant]) / 1e6, goal / 1e6, peak / goal,
+        peak < goal ? "met" : "NOT MET");
   }
 }
 
@@ -340,16 +346,18 @@ int main(int argc, char** argv) {
       std::printf("ratio fetch (layout %d) / sqlite3 -csv = %.2f\n", layout, fetch / shell);
     const double whole = reporter.Best("BM_FetchAndRefresh/" + std::to_string(layout));
     if (shell > 0 && whole > 0)
-      std::printf("ratio fetch + table refresh (layout %d) / sqlite3 -csv = %.2f (goal: at most 1.50) %s\n",
-                  layout, whole / shell, whole / shell <= 1.5 ? "met" : "NOT MET");
+      std::printf(
+          "ratio fetch + table refresh (layout %d) / sqlite3 -csv = %.2f (goal: at most 1.50) %s\n",
+          layout, whole / shell, whole / shell <= 1.5 ? "met" : "NOT MET");
   }
   for (int variant : {0, 1}) {
     const double copy = reporter.Best("BM_PlainCopy/" + std::to_string(variant));
     const double refresh = reporter.Best("BM_RefreshTable/" + std::to_string(variant));
     if (copy > 0 && refresh > 0)
-      std::printf("ratio table refresh 1000 x 1000 (%s) / plain copy = %.2f (goal: at most 3.00) %s\n",
-                  variant ? "weekend columns blank" : "every cell filled", refresh / copy,
-                  refresh / copy <= 3 ? "met" : "NOT MET");
+      std::printf(
+          "ratio table refresh 1000 x 1000 (%s) / plain copy = %.2f (goal: at most 3.00) %s\n",
+          variant ? "weekend columns blank" : "every cell filled", refresh / copy,
+          refresh / copy <= 3 ? "met" : "NOT MET");
   }
   benchmark::Shutdown();
   return 0;

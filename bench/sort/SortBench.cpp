@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchKit.h"
 #include "framework/ModuleForm.h"
 #include "services/gridpack/NewGrid.h"
-#include "bench/BenchKit.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ std::string gFile[3];
 
 void Prepare() {
   std::mt19937 rng(20261215);
-  const char* parts[] = {"山海", "航新", "雲鵬", "佳航", "豐峰", "匯聯", "長新", "恒鑫", "騰和", "光博"};
+  const char* parts[] = {"山海", "航新", "雲鵬", "佳航", "豐峰",
+                         "匯聯", "長新", "恒鑫", "騰和", "光博"};
   const char* trades[] = {"建設", "證券", "酒業", "新材", "物流", "電氣", "銀行", "化工"};
   gRows.assign(kRows + 1, std::vector<std::string>(3));
   gRows[0] = {"", "收盤價(元)", "名稱"};
@@ -51,8 +52,8 @@ void Prepare() {
     gRows[r][0] = std::to_string(r);
   }
   for (int c : {1, 2}) {
-    gFile[c] = (fs::temp_directory_path() / ("kestrin-sort-bench-" + std::to_string(getpid()) + "-" +
-                                             std::to_string(c) + ".txt"))
+    gFile[c] = (fs::temp_directory_path() / ("kestrin-sort-bench-" + std::to_string(getpid()) +
+                                             "-" + std::to_string(c) + ".txt"))
                    .string();
     std::ofstream out(gFile[c]);
     for (int r = 1; r <= kRows; ++r) out << gRows[r][c] << '\n';
@@ -120,7 +121,8 @@ BENCHMARK(BM_StableSortPreRead)->Arg(1)->Arg(2)->Apply(bench::FiveTimesThree);
 
 void BM_GnuSort(benchmark::State& state) {
   const int col = static_cast<int>(state.range(0));
-  const std::string cmd = (col == 1 ? "sort -s -g '" : "LC_ALL=C sort -s '") + gFile[col] + "' > /dev/null";
+  const std::string cmd =
+      (col == 1 ? "sort -s -g '" : "LC_ALL=C sort -s '") + gFile[col] + "' > /dev/null";
   for (auto _ : state) {
     if (bench::RunShell(cmd) != 0) state.SkipWithError("sort failed");
   }
@@ -143,8 +145,9 @@ int main(int argc, char** argv) {
     const double gnu = reporter.Best("BM_GnuSort/" + arg);
     const char* what = col == 1 ? "numeric column" : "text column";
     if (grid > 0 && pre > 0)
-      std::printf("ratio sort (%s) / std::stable_sort on pre-read keys = %.2f (goal: at most 2.00) %s\n", what,
-                  grid / pre, grid / pre <= 2 ? "met" : "NOT MET");
+      std::printf(
+          "ratio sort (%s) / std::stable_sort on pre-read keys = %.2f (goal: at most 2.00) %s\n",
+          what, grid / pre, grid / pre <= 2 ? "met" : "NOT MET");
     if (grid > 0 && gnu > 0)
       std::printf("ratio sort (%s) / GNU sort = %.2f (goal: below 1.00) %s\n", what, grid / gnu,
                   grid < gnu ? "met" : "NOT MET");

@@ -19,16 +19,26 @@ namespace {
 
 std::string ColorName(TColor c) {
   switch (static_cast<uint32_t>(c)) {
-    case static_cast<uint32_t>(clBlack): return "black";
-    case static_cast<uint32_t>(clWhite): return "white";
-    case static_cast<uint32_t>(clGreen): return "green";
-    case static_cast<uint32_t>(clAqua): return "aqua";
-    case static_cast<uint32_t>(clRed): return "red";
-    case static_cast<uint32_t>(clWindowText): return "windowtext";
-    case static_cast<uint32_t>(clWindow): return "window";
-    case static_cast<uint32_t>(clBtnFace): return "btnface";
-    case static_cast<uint32_t>(clHighlight): return "highlight";
-    case static_cast<uint32_t>(clHighlightText): return "highlighttext";
+    case static_cast<uint32_t>(clBlack):
+      return "black";
+    case static_cast<uint32_t>(clWhite):
+      return "white";
+    case static_cast<uint32_t>(clGreen):
+      return "green";
+    case static_cast<uint32_t>(clAqua):
+      return "aqua";
+    case static_cast<uint32_t>(clRed):
+      return "red";
+    case static_cast<uint32_t>(clWindowText):
+      return "windowtext";
+    case static_cast<uint32_t>(clWindow):
+      return "window";
+    case static_cast<uint32_t>(clBtnFace):
+      return "btnface";
+    case static_cast<uint32_t>(clHighlight):
+      return "highlight";
+    case static_cast<uint32_t>(clHighlightText):
+      return "highlighttext";
     default: {
       char buf[16];
       std::snprintf(buf, sizeof buf, "#%06X", static_cast<unsigned>(ColorToRGB(c)) & 0xFFFFFFu);
@@ -40,10 +50,14 @@ std::string ColorName(TColor c) {
 std::string Escape(const std::string& s) {
   std::string r;
   for (char c : s) {
-    if (c == '\r') r += "\\r";
-    else if (c == '\n') r += "\\n";
-    else if (c == '\t') r += "\\t";
-    else r += c;
+    if (c == '\r')
+      r += "\\r";
+    else if (c == '\n')
+      r += "\\n";
+    else if (c == '\t')
+      r += "\\t";
+    else
+      r += c;
   }
   return r;
 }
@@ -486,8 +500,14 @@ bool ScriptHost::Answer(const std::vector<std::string>& w, const std::string& li
   if (kind == "box") {
     if (w.size() < 3) return Fail("answer box BUTTON");
     std::string b = UpperCase(w[2]);
-    int mr = b == "OK" ? mrOk : b == "CANCEL" ? mrCancel : b == "YES" ? mrYes : b == "NO" ? mrNo
-           : b == "ABORT" ? mrAbort : b == "RETRY" ? mrRetry : b == "IGNORE" ? mrIgnore : -1;
+    int mr = b == "OK"       ? mrOk
+             : b == "CANCEL" ? mrCancel
+             : b == "YES"    ? mrYes
+             : b == "NO"     ? mrNo
+             : b == "ABORT"  ? mrAbort
+             : b == "RETRY"  ? mrRetry
+             : b == "IGNORE" ? mrIgnore
+                             : -1;
     if (mr < 0) return Fail("unknown button " + w[2]);
     A a{A::Button, mr};
     a.source = Where(line);
@@ -586,10 +606,14 @@ bool ScriptHost::Mouse(const std::vector<std::string>& w) {
   TRect r = g->CellRect(col, row);
   int x = col < 0 ? -1 : (r.Width() > 0 ? (r.Left + r.Right) / 2 : g->Width + 10);
   int y = row < 0 ? -1 : (r.Height() > 0 ? (r.Top + r.Bottom) / 2 : g->Height + 10);
-  if (w[1] == "down") g->MouseDown(button, shift | (button == TMouseButton::mbLeft ? ssLeft : ssRight), x, y);
-  else if (w[1] == "move") g->MouseMove(shift, x, y);
-  else if (w[1] == "up") g->MouseUp(button, shift, x, y);
-  else return Fail("mouse down|move|up");
+  if (w[1] == "down")
+    g->MouseDown(button, shift | (button == TMouseButton::mbLeft ? ssLeft : ssRight), x, y);
+  else if (w[1] == "move")
+    g->MouseMove(shift, x, y);
+  else if (w[1] == "up")
+    g->MouseUp(button, shift, x, y);
+  else
+    return Fail("mouse down|move|up");
   return true;
 }
 

@@ -35,10 +35,17 @@ void TfrmSgp::RestoreEntryView() {
 
 void TfrmSgp::OpenView(int slot) {
   switch (slot) {
-    case 0: CorbasInit(); break;
-    case 1: SGP_PGBLISTInit(); break;
-    case 2: Sgp_FINinit(); break;
-    default: break;
+    case 0:
+      CorbasInit();
+      break;
+    case 1:
+      SGP_PGBLISTInit();
+      break;
+    case 2:
+      Sgp_FINinit();
+      break;
+    default:
+      break;
   }
 }
 
@@ -84,7 +91,8 @@ void TfrmSgp::OpenCommon(View view) {
   rdoQryWay->OnClick = DoNothing;
   rdoQryWay->Items.Clear();
   rdoQryWay->Items.Add(Txt("全部項目", "All Item"));
-  rdoQryWay->Items.Add(view == View::StockD ? Txt("多選項目", "Mul Item") : Txt("多選公司", "Mul Com."));
+  rdoQryWay->Items.Add(view == View::StockD ? Txt("多選項目", "Mul Item")
+                                            : Txt("多選公司", "Mul Com."));
   if (view == View::StockD) {
     Query.ViewOption = EntryCode == "FIC3" || EntryCode == "FIC4" ? "GPDM+BDGGR" : "GPDM+BDSJ";
   } else if (view == View::Fin && EntryCode.size() >= 4) {
@@ -142,9 +150,15 @@ void TfrmSgp::OpenCommon(View view) {
   }
 }
 
-void TfrmSgp::CorbasInit() { OpenCommon(View::StockO); }
-void TfrmSgp::SGP_PGBLISTInit() { OpenCommon(View::StockD); }
-void TfrmSgp::Sgp_FINinit() { OpenCommon(View::Fin); }
+void TfrmSgp::CorbasInit() {
+  OpenCommon(View::StockO);
+}
+void TfrmSgp::SGP_PGBLISTInit() {
+  OpenCommon(View::StockD);
+}
+void TfrmSgp::Sgp_FINinit() {
+  OpenCommon(View::Fin);
+}
 
 void TfrmSgp::SwitchWay(bool dated) {
   StoreWay();
@@ -169,8 +183,12 @@ void TfrmSgp::SwitchWay(bool dated) {
   if (!dated) cmb_Key1->SetItemIndex(Query.ComboIndex);
 }
 
-void TfrmSgp::RGPClick(TObject*) { SwitchWay(false); }
-void TfrmSgp::RGPPGBClick(TObject*) { SwitchWay(true); }
+void TfrmSgp::RGPClick(TObject*) {
+  SwitchWay(false);
+}
+void TfrmSgp::RGPPGBClick(TObject*) {
+  SwitchWay(true);
+}
 
 void TfrmSgp::RGPFinClick(TObject*) {
   StoreWay();
@@ -195,7 +213,9 @@ void TfrmSgp::RGPFinClick(TObject*) {
   }
 }
 
-void TfrmSgp::Fin_BitGoClick(TObject*) { ViewFinGo(QueryWay() == 1); }
+void TfrmSgp::Fin_BitGoClick(TObject*) {
+  ViewFinGo(QueryWay() == 1);
+}
 
 void TfrmSgp::BitItemClick(TObject*) {
   if (SlotOf(Module().PickerList, PickerCode) != 0) return;
@@ -212,12 +232,23 @@ void TfrmSgp::FetchSlot(int slot) {
       PUTNODBDE(FetchArgs, TableName);
       PutCaptionTitle();
       break;
-    case 1: PUTFSHLRBDE(FetchArgs, TableName, FreqCode); break;
-    case 2: PUTEXKBXBDE(FetchArgs, TableName, FreqCode); break;
-    case 3: PUTFINBDE(FetchArgs, TableName, FreqCode); break;
-    case 4: PUTRATBDE(FetchArgs, TableName, FreqCode); break;
-    case 5: PUTFINBDE1(FetchArgs, TableName, FreqCode); break;
-    default: break;
+    case 1:
+      PUTFSHLRBDE(FetchArgs, TableName, FreqCode);
+      break;
+    case 2:
+      PUTEXKBXBDE(FetchArgs, TableName, FreqCode);
+      break;
+    case 3:
+      PUTFINBDE(FetchArgs, TableName, FreqCode);
+      break;
+    case 4:
+      PUTRATBDE(FetchArgs, TableName, FreqCode);
+      break;
+    case 5:
+      PUTFINBDE1(FetchArgs, TableName, FreqCode);
+      break;
+    default:
+      break;
   }
 }
 

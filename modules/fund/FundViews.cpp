@@ -33,7 +33,8 @@ void TfrmsFu::OpenEntryView() {
     if (slot >= 0) CkGroup_Menu();
     return;
   }
-  const int slot = SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
+  const int slot =
+      SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
   if (slot < 0) return;
   Query.DragEnabled = true;
   bool confirmed = true;
@@ -76,10 +77,17 @@ void TfrmsFu::RestoreEntryView() {
 
 void TfrmsFu::OpenView(int slot) {
   switch (slot) {
-    case 0: FundbasInit(); break;
-    case 1: FUN_SHOLDEInit(); break;
-    case 2: FUN_FINinit(); break;
-    default: break;
+    case 0:
+      FundbasInit();
+      break;
+    case 1:
+      FUN_SHOLDEInit();
+      break;
+    case 2:
+      FUN_FINinit();
+      break;
+    default:
+      break;
   }
 }
 
@@ -214,7 +222,9 @@ void TfrmsFu::FUN_FINinit() {
   if (Query.Restored) BitGo->Click();
 }
 
-void TfrmsFu::Fin_BitGoClick(TObject*) { ViewFinGo(true); }
+void TfrmsFu::Fin_BitGoClick(TObject*) {
+  ViewFinGo(true);
+}
 
 void TfrmsFu::PROCLAIM_DblClick(TObject*, int Col, int Row) {
   if (Col == 0 || Row == 0 || !FdGRID) return;
@@ -251,7 +261,9 @@ void TfrmsFu::FetchSlot(int slot) {
       PUTNODBDE(FetchArgs, TableName);
       PutCaptionTitle();
       break;
-    case 2: PUTFSHLRBDE(FetchArgs, TableName, FreqCode); break;
+    case 2:
+      PUTFSHLRBDE(FetchArgs, TableName, FreqCode);
+      break;
     case 3:
       PUTNODMUL(FetchArgs, TableName);
       if (Query.LayoutCode == 0)
@@ -259,8 +271,11 @@ void TfrmsFu::FetchSlot(int slot) {
       if (Query.LayoutCode == 1)
         for (int c = 3; c < MGrid->ColCount(); ++c) MGrid->SetCell(c, 1, CaptionC);
       break;
-    case 4: PUTEXKBXBDE(FetchArgs, TableName, FreqCode); break;
-    default: break;  // slot 0: the table is built from the empty master grid
+    case 4:
+      PUTEXKBXBDE(FetchArgs, TableName, FreqCode);
+      break;
+    default:
+      break;  // slot 0: the table is built from the empty master grid
   }
 }
 

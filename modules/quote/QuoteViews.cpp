@@ -26,7 +26,8 @@ bool TfrmCei::RunPicker(int slot) {
     case 4:
       return GetCfund(ctx, "CEI", Query.CodeGroupKey, Query.LangCode, Query.CodeList,
                       Query.ItemList);
-    default: return false;
+    default:
+      return false;
   }
 }
 

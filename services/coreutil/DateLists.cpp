@@ -29,7 +29,8 @@ std::vector<std::string> SplitList(const std::string& s) {
   size_t start = 0;
   while (start <= s.size()) {
     size_t comma = s.find(',', start);
-    std::string part = Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    std::string part =
+        Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (!part.empty()) out.push_back(part);
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -107,7 +108,8 @@ class TDateListDialog : public dialogkit::TPluginDialog {
       int n = StrToIntDef(w[at + 1], -1);
       if (n < 0) return 0;
       lstAll->ClearSelection();
-      for (int i = std::max(0, static_cast<int>(all_.size()) - n); i < static_cast<int>(all_.size()); ++i)
+      for (int i = std::max(0, static_cast<int>(all_.size()) - n);
+           i < static_cast<int>(all_.size()); ++i)
         lstAll->SetSelected(i, true);
       BitAdd->Click();
       return 2;
@@ -147,12 +149,13 @@ class TRangeDialog : public dialogkit::TPluginDialog {
     Caption = Tr("設定日期期間", "Default date ranges");
     SetClientSize(300, 250);
     const char* zh[] = {"日資料(日)", "週資料(週)", "月資料(月)", "季資料(季)", "年資料(年)"};
-    const char* en[] = {"Daily (days)", "Weekly (weeks)", "Monthly (months)", "Quarterly (quarters)",
-                        "Yearly (years)"};
+    const char* en[] = {"Daily (days)", "Weekly (weeks)", "Monthly (months)",
+                        "Quarterly (quarters)", "Yearly (years)"};
     const char* names[] = {"EditD", "EditW", "EditM", "EditQ", "EditY"};
     int values[] = {r.D, r.W, r.M, r.Q, r.Y};
     for (int i = 0; i < 5; ++i) {
-      auto* l = Make<TLabel>(this, (std::string("Label") + "DWMQY"[i]).c_str(), 14, 16 + 34 * i, 150, 20);
+      auto* l =
+          Make<TLabel>(this, (std::string("Label") + "DWMQY"[i]).c_str(), 14, 16 + 34 * i, 150, 20);
       l->Caption = Tr(zh[i], en[i]);
       edits[i] = Make<TEdit>(this, names[i], 170, 14 + 34 * i, 80, 22);
       edits[i]->Text = std::to_string(values[i]);
@@ -212,7 +215,8 @@ void ExpDateList(const std::string& lang, const std::string& freq, const std::st
   }
   std::vector<std::string> chosen;
   for (const auto& d : dates) chosen.push_back(d.Date);
-  auto dialog = std::make_unique<TDateListDialog>(lang, dateFormat, std::move(all), std::move(chosen));
+  auto dialog =
+      std::make_unique<TDateListDialog>(lang, dateFormat, std::move(all), std::move(chosen));
   if (dialog->ShowModal() != mrOk) return;
   dates.clear();
   for (const auto& d : dialog->Chosen()) dates.push_back({d, 1});

@@ -21,10 +21,11 @@ void TNewGrid::FitColumns(bool includeTitles, int padding) {
   measure.Font.Assign(Font);
   measure.Recording = false;
   std::vector<int> widths(static_cast<size_t>(ColCount()), 0);
-  measure.Metrics().WidestInColumns(measure.Font, Rows(), static_cast<size_t>(includeTitles ? 0 : FixedRows()),
-                                    widths);
+  measure.Metrics().WidestInColumns(measure.Font, Rows(),
+                                    static_cast<size_t>(includeTitles ? 0 : FixedRows()), widths);
   if (OnFitShownText) OnFitShownText(this, measure, widths);
-  for (int c = 0; c < ColCount(); ++c) SetColWidth(c, std::max(widths[static_cast<size_t>(c)] + padding, 8));
+  for (int c = 0; c < ColCount(); ++c)
+    SetColWidth(c, std::max(widths[static_cast<size_t>(c)] + padding, 8));
 }
 
 void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<int>* permutation) {
@@ -59,7 +60,8 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
       k.number = options.Number(*k.text, k.value);
       k.prefix = 0;
       for (size_t b = 0; b < 8; ++b)
-        k.prefix = (k.prefix << 8) | (b < k.text->size() ? static_cast<unsigned char>((*k.text)[b]) : 0u);
+        k.prefix =
+            (k.prefix << 8) | (b < k.text->size() ? static_cast<unsigned char>((*k.text)[b]) : 0u);
     }
     auto compare = [](const Key& a, const Key& b) {
       if (a.number && b.number) return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
@@ -68,9 +70,11 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
       return c < 0 ? -1 : c > 0 ? 1 : 0;
     };
     if (desc)
-      std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return compare(a, b) > 0; });
+      std::stable_sort(keys.begin(), keys.end(),
+                       [&](const Key& a, const Key& b) { return compare(a, b) > 0; });
     else
-      std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return compare(a, b) < 0; });
+      std::stable_sort(keys.begin(), keys.end(),
+                       [&](const Key& a, const Key& b) { return compare(a, b) < 0; });
     for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = keys[static_cast<size_t>(i)].row;
   } else {
     std::iota(order.begin(), order.end(), 0);
@@ -99,7 +103,8 @@ void TNewGrid::ColumnWidthsChanged() {
   if (OnColumnWidthsChanged) OnColumnWidthsChanged(this);
 }
 
-void TNewGrid::DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state) {
+void TNewGrid::DrawCell(TCanvas& canvas, int col, int row, const TRect& rect,
+                        TGridDrawState state) {
   canvas_ = &canvas;
   if (OnGetCellColor) OnGetCellColor(this, row, col, state, canvas.Brush, canvas.Font);
   TFormatOptions fmt;

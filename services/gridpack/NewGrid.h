@@ -38,10 +38,11 @@ struct TSortOptions {
 
 using TGetCellColorEvent = std::function<void(TObject* Sender, int ARow, int ACol,
                                               TGridDrawState State, TBrush& ABrush, TFont& AFont)>;
-using TGetCellFormatEvent = std::function<void(TObject* Sender, int Col, int Row,
-                                               TGridDrawState State, TFormatOptions& FormatOptions)>;
-using TAfDrawCellEvent = std::function<void(TObject* Sender, int Col, int Row, const TRect& Rect,
-                                            TGridDrawState State, const TFormatOptions& FormatOptions)>;
+using TGetCellFormatEvent = std::function<void(
+    TObject* Sender, int Col, int Row, TGridDrawState State, TFormatOptions& FormatOptions)>;
+using TAfDrawCellEvent =
+    std::function<void(TObject* Sender, int Col, int Row, const TRect& Rect, TGridDrawState State,
+                       const TFormatOptions& FormatOptions)>;
 // Widens the widths FitColumns measured on the stored texts (before padding)
 // to the texts the owner paints in their place.
 using TFitShownTextEvent =
@@ -88,7 +89,8 @@ class KESTRIN_EXPORT TNewGrid : public TStringGrid {
   std::string DragText;
 
  protected:
-  void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state) override;
+  void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect,
+                TGridDrawState state) override;
 
  private:
   bool proportional_ = true;

@@ -24,6 +24,8 @@ void TIPCX::registerForm(const std::string& moduleCode, const std::string& tag,
   Table().push_back({linkName_, moduleCode, tag, localPort});
 }
 
-std::vector<TIPCX::Registration> TIPCX::Registrations() { return Table(); }
+std::vector<TIPCX::Registration> TIPCX::Registrations() {
+  return Table();
+}
 
 }  // namespace kestrin

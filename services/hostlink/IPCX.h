@@ -19,7 +19,8 @@ class KESTRIN_EXPORT TIPCX : public TComponent {
   const char* ClassName() const override { return "TIPCX"; }
 
   const std::string& LinkName() const { return linkName_; }
-  void registerForm(const std::string& moduleCode, const std::string& tag, const std::string& localPort);
+  void registerForm(const std::string& moduleCode, const std::string& tag,
+                    const std::string& localPort);
   bool Registered() const { return registered_; }
 
   struct Registration {

@@ -113,12 +113,9 @@ void InsertCodes(sqlite3* db, const std::string& file, const char* sql, long lon
     int i = 1;
     st.Int(i++, owner);
     if (withList) st.Int(i++, list);
-    st.Int(i++, static_cast<long long>(k))
-        .Text(i, c.Code)
-        .Text(i + 1, c.Kind)
-        .Text(i + 2, c.NameC)
-        .Text(i + 3, c.NameE)
-        .Int(i + 4, c.Num);
+    st.Int(i++, static_cast<long long>(k));
+    st.Text(i, c.Code).Text(i + 1, c.Kind).Text(i + 2, c.NameC).Text(i + 3, c.NameE);
+    st.Int(i + 4, c.Num);
     st.Run();
     st.Reset();
   }

@@ -140,7 +140,8 @@ TEST_F(FormTest, SettingsSetChecksFontAndRanges) {
       "[FONT]\r\nfsItalic=1\r\nfsBold=0\r\nSIZE=9\r\nHEIGHT=-16\r\nNAME=Noto\r\n");
   auto* form = Create<TfrmSgp>();
   EXPECT_TRUE(form->MenuItem("M_DEC2")->Checked());
-  for (const char* n : {"M_SUF", "M_DEC0", "M_DEC4"}) EXPECT_FALSE(form->MenuItem(n)->Checked()) << n;
+  for (const char* n : {"M_SUF", "M_DEC0", "M_DEC4"})
+    EXPECT_FALSE(form->MenuItem(n)->Checked()) << n;
   EXPECT_TRUE(form->MenuItem("M_KEP_R")->Checked());
   EXPECT_FALSE(form->MenuItem("M_Del_R")->Checked());
   EXPECT_TRUE(form->MenuItem("M_DEL_C")->Checked());
@@ -188,11 +189,12 @@ TEST_F(FormTest, CloseWritesTheSettingsBackInOrderAndDisposesTheLists) {
   EXPECT_EQ(form->FdGRID, nullptr);
   EXPECT_EQ(form->HostLink, nullptr);
   std::string ini = ReadText(win_ / "MKCFG.INI");
-  const char* order[] = {"[EMKCFG]", "NENU=0103;XXXX;", "VERSION=C", "DATEFMT=00", "NA=0 ", "DEC=4",
-                         "COM=1", "GDEFW=120", "GAUTO=0", "SROW=1", "SCOL=1", "ACHECK=0",
-                         "RANG_D=30", "RANG_W=24", "RANG_M=12", "RANG_Q=8", "RANG_Y=4", "[FONT]",
-                         "Charset=136", "COLOR=-2147483640", "NAME=細明體", "SIZE=9", "HEIGHT=-12",
-                         "fsBold=0", "fsItalic=1", "fsUnderline=0", "fsStrikeOut=0"};
+  const char* order[] = {
+      "[EMKCFG]",    "NENU=0103;XXXX;",   "VERSION=C",    "DATEFMT=00", "NA=0 ",      "DEC=4",
+      "COM=1",       "GDEFW=120",         "GAUTO=0",      "SROW=1",     "SCOL=1",     "ACHECK=0",
+      "RANG_D=30",   "RANG_W=24",         "RANG_M=12",    "RANG_Q=8",   "RANG_Y=4",   "[FONT]",
+      "Charset=136", "COLOR=-2147483640", "NAME=細明體",  "SIZE=9",     "HEIGHT=-12", "fsBold=0",
+      "fsItalic=1",  "fsUnderline=0",     "fsStrikeOut=0"};
   size_t at = 0;
   for (const char* key : order) {
     size_t p = ini.find(key, at);
@@ -342,7 +344,9 @@ TEST_P(BadCodeLists, NeverLoopAndKeepEntryNumbers) {
   int shown = 0;
   for (int i = 0; i < tools->Count(); ++i) shown += tools->Items(i)->Visible() ? 1 : 0;
   EXPECT_LE(shown, 2);
-  if (TMenuItem* p = form->ToolCopyOf("0103")) EXPECT_EQ(p->Caption(), "列印");
+  if (TMenuItem* p = form->ToolCopyOf("0103")) {
+    EXPECT_EQ(p->Caption(), "列印");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FormTest, BadCodeLists,
@@ -380,7 +384,7 @@ TEST_F(FormTest, ChoosingAnEntryResetsTheStateAndSetsTheCaption) {
   EXPECT_FALSE(form->Query.StartDate.empty());
   EXPECT_LE(form->Query.StartDate, form->Query.EndDate);
   EXPECT_FALSE(form->Panel1->Visible());  // no view pretends to open
-  form->MenuItem("S2")->Click();  // the "S" item opens the same entry
+  form->MenuItem("S2")->Click();          // the "S" item opens the same entry
   EXPECT_EQ(form->EntryCode, "FIN3");
   EXPECT_EQ(closes, 2);
 }
@@ -454,8 +458,11 @@ TEST_F(FormTest, ASetupRecordThatCannotBeRestoredLeavesTheFormAsItWas) {
 
 TEST_F(FormTest, FundCaptionHasNoDashInChineseButQuoteAndEnglishDo) {
   WriteStandard();
-  WriteMenu("SFU", "G|SF1 |基金|Funds|1\nE|SF1 ||D|FU17|公告|Announcements|2|STOCK   |STOCK_D |||NODBDE|SFU_ANN\n");
-  WriteMenu("CEI", "G|CE01|行情|Quotes|1\nE|CE01||D|CE11|指數|Indices|3|STOCK   ||||KBXBDE|CEI_IDX\n");
+  WriteMenu("SFU",
+            "G|SF1 |基金|Funds|1\nE|SF1 ||D|FU17|公告|Announcements|2|STOCK   |STOCK_D "
+            "|||NODBDE|SFU_ANN\n");
+  WriteMenu("CEI",
+            "G|CE01|行情|Quotes|1\nE|CE01||D|CE11|指數|Indices|3|STOCK   ||||KBXBDE|CEI_IDX\n");
   auto* fund = Create<TfrmsFu>();
   fund->MenuItem("S0")->Click();
   EXPECT_EQ(fund->pnlCaption->Caption(), "基金資料庫(大陸)公告");

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 class ModuleViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    win_ = fs::temp_directory_path() / ("kestrin-views-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(counter_++));
+    win_ = fs::temp_directory_path() /
+           ("kestrin-views-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     UsePrivateWindowsFolder(win_);
     Application()->SetPresenter(nullptr);
   }
@@ -63,9 +63,9 @@ TEST_F(CorpViewTest, EachEntrySetsItsViewOptionAndDatedViewsTheirDefaultDates) {
     bool dates;
   } cases[] = {
       {"SGPA", "GPDM+BDSJ", true}, {"FIC4", "GPDM+BDGGR", true}, {"FIC3", "GPDM+BDGGR", true},
-      {"FIN3", "合並", true},       {"FIN5", "合並", true},        // fourth character 5 keeps it
-      {"FINC", "母公司", true},     {"FIN2", "GPDM+BDSJ", true},   {"FIN8", "母公司", true},
-      {"SGP1", "母公司", false},    // the profile view leaves it alone
+      {"FIN3", "合並", true},      {"FIN5", "合並", true},  // fourth character 5 keeps it
+      {"FINC", "母公司", true},    {"FIN2", "GPDM+BDSJ", true},  {"FIN8", "母公司", true},
+      {"SGP1", "母公司", false},  // the profile view leaves it alone
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -164,7 +164,9 @@ TEST_F(ModuleViewTest, FundViewsLoadByEntryAndLayOutTheirControls) {
     const char* entry;
     int comboWidth, layout;
     bool dateButton;
-  } cases[] = {{"FU11", 150, 1, false}, {"FU13", 180, 1, false}, {"FU15", 150, 0, false},
+  } cases[] = {{"FU11", 150, 1, false},
+               {"FU13", 180, 1, false},
+               {"FU15", 150, 0, false},
                {"FU21", 130, 0, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);

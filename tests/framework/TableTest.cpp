@@ -43,7 +43,8 @@ class TableTest : public EnvFixture {
     WriteStandard();
   }
   template <class Form = TfrmSgp>
-  Form* Shown(const std::vector<std::vector<std::string>>& rows = Sample(), bool dateTitles = false) {
+  Form* Shown(const std::vector<std::vector<std::string>>& rows = Sample(),
+              bool dateTitles = false) {
     auto* f = new Form(Application());
     f->Query.FmtDateHeaders = dateTitles;
     f->FdGRID->Width = 600;
@@ -73,14 +74,17 @@ TEST(LayoutChoice, SmallestDimensionGoesToThePage) {
   struct Case {
     size_t codes, items, dates;
     int layout;
-  } cases[] = {{5, 3, 12, 10}, {2, 2, 2, 20}, {1, 4, 4, 0}, {3, 5, 2, 21}, {2, 9, 4, 1}, {9, 2, 4, 11}};
+  } cases[] = {{5, 3, 12, 10}, {2, 2, 2, 20}, {1, 4, 4, 0},
+               {3, 5, 2, 21},  {2, 9, 4, 1},  {9, 2, 4, 11}};
   for (const auto& c : cases) {
     TCorList codes(c.codes);
     TEdbList items(c.items);
     TDateList dates(c.dates);
     // The rule alone, without a form.
     int D = static_cast<int>(c.dates), C = static_cast<int>(c.codes), I = static_cast<int>(c.items);
-    int layout = (D <= C && D <= I) ? (C >= I ? 20 : 21) : (C <= I && C < D) ? (I <= D ? 0 : 1) : (C <= D ? 10 : 11);
+    int layout = (D <= C && D <= I)  ? (C >= I ? 20 : 21)
+                 : (C <= I && C < D) ? (I <= D ? 0 : 1)
+                                     : (C <= D ? 10 : 11);
     EXPECT_EQ(layout, c.layout) << c.codes << " " << c.items << " " << c.dates;
   }
 }
@@ -138,7 +142,8 @@ TEST_F(TableTest, BlankRowsAndColumnsAreDroppedButOneAlwaysStays) {
   EXPECT_EQ(f->FdGRID->RowCount(), 3);
   EXPECT_EQ(f->RowMap->Items(), (std::vector<std::string>{"3", "5"}));
   // A table whose only data row is blank keeps it.
-  auto* g = Shown({{"", "", "", "FTN;"}, {"", "c", "", "t"}, {"", "", "c", "t"}, {"", "r", "r", ""}});
+  auto* g =
+      Shown({{"", "", "", "FTN;"}, {"", "c", "", "t"}, {"", "", "c", "t"}, {"", "r", "r", ""}});
   EXPECT_EQ(g->FdGRID->RowCount(), 2);
   EXPECT_EQ(g->FdGRID->ColCount(), 2);
 }
@@ -307,18 +312,19 @@ TEST(SortCompareRule, NumbersWhenBothParseElseText) {
     const char* a;
     const char* b;
     int r;
-  } cases[] = {{"9", "10", -1},     {"10", "9", 1},   {" 1e2", "100", 0}, {"", "0", -1},
-               {"abc", "abd", -1},  {"2", "10x", 1},  {"-3", "-10", 1},   {"1.5", "1.50", 0},
-               {"0x10", "2", -1},   {"inf", "1", 1},  {"+5", "4", 1},     {"+-1", "0", -1},
-               {"1e999", "1e308", 1}, {"1e", "1", 1}, {".5", "0.4", 1},   {"5.", "4", 1},
-               {"-1e-999", "0", 0}, {"1 ", "1", 1}};
+  } cases[] = {{"9", "10", -1},       {"10", "9", 1},  {" 1e2", "100", 0}, {"", "0", -1},
+               {"abc", "abd", -1},    {"2", "10x", 1}, {"-3", "-10", 1},   {"1.5", "1.50", 0},
+               {"0x10", "2", -1},     {"inf", "1", 1}, {"+5", "4", 1},     {"+-1", "0", -1},
+               {"1e999", "1e308", 1}, {"1e", "1", 1},  {".5", "0.4", 1},   {"5.", "4", 1},
+               {"-1e-999", "0", 0},   {"1 ", "1", 1}};
   for (const auto& c : cases) EXPECT_EQ(SortCompare(c.a, c.b), c.r) << c.a << " vs " << c.b;
 }
 
 TEST(SortCompareRule, ReadingEachCellOnceSortsAsComparingEachPair) {
   // Numbers, texts, blanks and ties (which keep their order) in one column.
-  const std::vector<std::string> column = {"10", "abc", "", "9", "1e1", " 2", "NA", "-3", "abc",
-                                           "10.0", "9x", "", "+7", "1e999", "0.5", "中文", "-0"};
+  const std::vector<std::string> column = {"10", "abc",   "",    "9",    "1e1", " 2",
+                                           "NA", "-3",    "abc", "10.0", "9x",  "",
+                                           "+7", "1e999", "0.5", "中文", "-0"};
   for (uint8_t dir : {0, 1}) {
     std::vector<int> byPairs, byKeys;
     for (bool once : {false, true}) {
@@ -515,8 +521,9 @@ TEST_F(TableTest, ColumnsFitTheirTextsAsPaintedAndNumbersNeverLoseDigits) {
         TCanvas cv;
         g.PaintCellAt(cv, c, r, g.CellRectUnscrolled(c, r));
         for (const auto& op : cv.Ops())
-          if (op.kind == TCanvas::Op::Text)
+          if (op.kind == TCanvas::Op::Text) {
             EXPECT_LE(cv.TextWidth(op.text), op.rect.Width()) << when << ": " << op.text;
+          }
       }
   };
   expectNothingCut("separators");
@@ -564,8 +571,8 @@ TEST_F(TableTest, DateListStepsAndAlwaysEnds) {
     std::string freq, start, end;
     size_t n;
   } cases[] = {{"D", "20240101", "20240101", 1}, {"D", "20240102", "20240101", 0},
-               {"M", "202401", "202412", 12},     {"Q", "202403", "202412", 4},
-               {"H", "202406", "202612", 6},      {"X", "20240101", "20240110", 10},
+               {"M", "202401", "202412", 12},    {"Q", "202403", "202412", 4},
+               {"H", "202406", "202612", 6},     {"X", "20240101", "20240110", 10},
                {"Z", "20240101", "20240110", 10}};
   for (const auto& c : cases) {
     f->FreqCode = c.freq;

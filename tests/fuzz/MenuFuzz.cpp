@@ -9,7 +9,9 @@
 
 namespace kestrin {
 // The parser must never reach a message box; reaching one fails the run.
-void ShowMessage(const std::string&) { __builtin_trap(); }
+void ShowMessage(const std::string&) {
+  __builtin_trap();
+}
 }  // namespace kestrin
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

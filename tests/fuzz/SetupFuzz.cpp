@@ -10,9 +10,9 @@
 namespace {
 
 bool Complete(const kestrin::TSetupRecord& r, kestrin::TSetupFlavour flavour) {
-  bool all = r.SavedAt && r.EntryIndex && r.LangCode && r.ComboIndex && r.ViewOption &&
-             r.DateFmt && r.StartDate && r.EndDate && r.LayoutCode && r.NaFmt && r.Dec &&
-             r.Com && r.SortKey && r.QueryWay;
+  bool all = r.SavedAt && r.EntryIndex && r.LangCode && r.ComboIndex && r.ViewOption && r.DateFmt &&
+             r.StartDate && r.EndDate && r.LayoutCode && r.NaFmt && r.Dec && r.Com && r.SortKey &&
+             r.QueryWay;
   return all && (flavour == kestrin::TSetupFlavour::Quote || r.Dates);
 }
 

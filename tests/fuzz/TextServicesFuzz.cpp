@@ -3,8 +3,8 @@
 // EnCodeScript): any text runs without a crash or undefined behaviour. The
 // first four bytes choose the arguments, the rest is the text. Built once per
 // service group, selected by KESTRIN_FUZZ_SERVICE.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,9 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #elif KESTRIN_FUZZ_SERVICE == 2  // number display
   const std::string shown = AddCommas(text, a % 2, b % 20 - 2);
   (void)shown;
-#else  // option scripts
+#else                            // option scripts
   const size_t cut = std::min<size_t>(static_cast<size_t>(a), text.size());
-  const std::string_view script = text.substr(cut), key = text.substr(0, std::min<size_t>(b % 8, cut));
+  const std::string_view script = text.substr(cut),
+                         key = text.substr(0, std::min<size_t>(b % 8, cut));
   const std::string value = PassScript(script, key);
   const std::string changed = EnCodeScript(script, key, text.substr(0, cut));
   (void)value, (void)changed;

@@ -316,7 +316,7 @@ TEST_F(PickerDialogTest, ChoicesSurviveASearchThatHidesThem) {
   TEdbList items;
   Presenter().QueueModal([&](TCustomForm& f) {
     auto& d = dynamic_cast<pick::TPickerDialog&>(f);
-    d.lstCodes->SetSelected(0, true);           // a, with the whole list shown
+    d.lstCodes->SetSelected(0, true);            // a, with the whole list shown
     AnswerDialog(f, Words("search " + b.Code));  // only b listed now
     EXPECT_EQ(d.lstCodes->Items.Count(), 1);
     d.lstCodes->SetSelected(0, true);

@@ -77,7 +77,8 @@ class EnvFixture : public kestrin::testing::EnvFixture {
     WriteMenu("SFU",
               "G|SF1 |基金|Funds|1\nE|SF1 ||D|FU17|公告|Announcements|2|STOCK   |STOCK_D "
               "|||NODBDE|SFU_ANN\n");
-    WriteMenu("CEI", "G|CE01|行情|Quotes|1\nE|CE01||D|CE11|指數|Indices|3|STOCK   ||||KBXBDE|CEI_IDX\n");
+    WriteMenu("CEI",
+              "G|CE01|行情|Quotes|1\nE|CE01||D|CE11|指數|Indices|3|STOCK   ||||KBXBDE|CEI_IDX\n");
   }
 };
 

@@ -51,16 +51,19 @@ class QueryTest : public ::testing::Test {
 };
 
 TEST_F(QueryTest, PickerThenGoWithTheMouseShowsTheFetchedTable) {
-  ASSERT_TRUE(Run("load QuoteView\n"
-                  "answer modal\n"
-                  "  choose lstCodes 0\n"
-                  "  choose lstItems 0\n"
-                  "  choose lstItems 3\n"
-                  "  screenshot " + Shot("picker.png") + "\n"
-                  "  click BitOK\n"
-                  "end\n"
-                  "entry CE21\n"
-                  "text Edit1 20261201\n"))
+  ASSERT_TRUE(
+      Run("load QuoteView\n"
+          "answer modal\n"
+          "  choose lstCodes 0\n"
+          "  choose lstItems 0\n"
+          "  choose lstItems 3\n"
+          "  screenshot " +
+          Shot("picker.png") +
+          "\n"
+          "  click BitOK\n"
+          "end\n"
+          "entry CE21\n"
+          "text Edit1 20261201\n"))
       << out_.str();
   QWidget* page = desktop_->Window().PageOf("QuoteView");
   auto* go = Find<QPushButton>(page, "BitGo");
@@ -85,12 +88,14 @@ TEST_F(QueryTest, PickerThenGoWithTheMouseShowsTheFetchedTable) {
   EXPECT_EQ(view->CellsPainted(), grid->ColCount() * grid->RowCount());
 
   ASSERT_TRUE(Run("screenshot " + Shot("table.png") + "\n")) << out_.str();
-  QImage picker(QString::fromStdString(Shot("picker.png"))), table(QString::fromStdString(Shot("table.png")));
+  QImage picker(QString::fromStdString(Shot("picker.png"))),
+      table(QString::fromStdString(Shot("table.png")));
   ASSERT_FALSE(picker.isNull());
   EXPECT_LT(picker.width(), desktop_->Window().width()) << "the picker dialog, not the main window";
   EXPECT_GT(Colours(picker), 5);
   EXPECT_EQ(table.size(), desktop_->Window().size());
-  EXPECT_GT(Colours(table.copy(QRect(view->mapTo(&desktop_->Window(), QPoint(0, 0)), view->size()))), 5);
+  EXPECT_GT(
+      Colours(table.copy(QRect(view->mapTo(&desktop_->Window(), QPoint(0, 0)), view->size()))), 5);
 }
 
 TEST_F(QueryTest, StatementViewOpensFromItsEntryAndFetchesWithTheMouse) {
@@ -107,7 +112,8 @@ TEST_F(QueryTest, StatementViewOpensFromItsEntryAndFetchesWithTheMouse) {
   ASSERT_TRUE(grid && grid->Visible());
   EXPECT_GT(grid->RowCount(), 5);  // statement lines down
   EXPECT_GT(grid->ColCount(), 4);  // report dates across
-  EXPECT_TRUE(Application()->Scripted() == nullptr || Application()->Scripted()->Messages().empty());
+  EXPECT_TRUE(Application()->Scripted() == nullptr ||
+              Application()->Scripted()->Messages().empty());
 }
 
 TEST_F(QueryTest, DailyQuotesShowEveryDigitWithTheWindowsFontOrHashesWithATooltip) {

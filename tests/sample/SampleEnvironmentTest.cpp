@@ -250,7 +250,9 @@ TEST_F(SampleEnvironment, EveryMenuEntryNamesACataloguedTableOfItsModule) {
       ASSERT_TRUE(store_->HasTable(e[12])) << e[12];
       const TDataTable& t = store_->Table(e[12]);
       EXPECT_EQ(t.Module, m.Module);
-      if (t.Dated) EXPECT_EQ(t.Freq, e[2]);
+      if (t.Dated) {
+        EXPECT_EQ(t.Freq, e[2]);
+      }
       EXPECT_EQ(e[3].size(), 4u);
       EXPECT_FALSE(store_->Codes(e[12]).empty());
       EXPECT_FALSE(store_->Items(e[12]).empty());
@@ -273,7 +275,9 @@ TEST_F(SampleEnvironment, EveryViewPickerAndFetcherSlotIsReached) {
       EXPECT_TRUE(groups.count(e[0]));
       EXPECT_NE(Slot(m.Pickers, e[7]), -1) << "picker " << e[7];
       EXPECT_NE(Slot(m.Fetchers, e[11]), -1) << "fetcher " << e[11];
-      if (!Trim(e[8]).empty()) EXPECT_NE(Slot(m.Views, e[8]), -1) << "view " << e[8];
+      if (!Trim(e[8]).empty()) {
+        EXPECT_NE(Slot(m.Views, e[8]), -1) << "view " << e[8];
+      }
       views.insert(Slot(m.Views, e[8]));
       pickers.insert(Slot(m.Pickers, e[7]));
       fetchers.insert(Slot(m.Fetchers, e[11]));
@@ -297,9 +301,15 @@ TEST_F(SampleEnvironment, EntriesFitTheViewsThatOpenThem) {
   for (const auto& e : Menu("SGP").Entries) {
     SCOPED_TRACE(e[3]);
     EXPECT_EQ(e[7], "SGPSTOCK");
-    if (e[8] == "STOCK_O " || e[8] == "STOCK_D ") EXPECT_EQ(e[6], "2");
-    if (e[8] == "STOCK_O ") EXPECT_FALSE(store_->Table(e[12]).Dated);
-    if (e[8] == "STOCK_D " || e[8] == "FINRFIN ") EXPECT_TRUE(store_->Table(e[12]).Dated);
+    if (e[8] == "STOCK_O " || e[8] == "STOCK_D ") {
+      EXPECT_EQ(e[6], "2");
+    }
+    if (e[8] == "STOCK_O ") {
+      EXPECT_FALSE(store_->Table(e[12]).Dated);
+    }
+    if (e[8] == "STOCK_D " || e[8] == "FINRFIN ") {
+      EXPECT_TRUE(store_->Table(e[12]).Dated);
+    }
     if (e[8] != "FINRFIN ") continue;
     EXPECT_EQ(e[6], "3");
     finCodes.insert(e[3]);
@@ -309,7 +319,9 @@ TEST_F(SampleEnvironment, EntriesFitTheViewsThatOpenThem) {
     const std::string part = std::string("347").find(basis) != std::string::npos   ? "合並"
                              : std::string("89C").find(basis) != std::string::npos ? "母公司"
                                                                                    : "";
-    if (!part.empty()) EXPECT_FALSE(store_->Items(e[12], part).empty()) << part;
+    if (!part.empty()) {
+      EXPECT_FALSE(store_->Items(e[12], part).empty()) << part;
+    }
   }
   for (const char* c : {"FIN2", "FIN3", "FIN4", "FIN7", "FIN8", "FIN9", "FINC"})
     EXPECT_TRUE(finCodes.count(c)) << c;
@@ -328,7 +340,9 @@ TEST_F(SampleEnvironment, EntriesFitTheViewsThatOpenThem) {
   EXPECT_TRUE(link);
   int standard = 0;
   for (const auto& [code, e] : fund) {
-    if (e[8] == "FUND_FIN") EXPECT_EQ(e[7], "SFUNFIN ") << code;
+    if (e[8] == "FUND_FIN") {
+      EXPECT_EQ(e[7], "SFUNFIN ") << code;
+    }
     if (Trim(e[8]).empty()) {
       EXPECT_EQ(e[7], "SFUFUND ") << code;
       ++standard;
