@@ -189,19 +189,29 @@ void GetGroupEList(const std::string& module, const std::string& clientFolder,
   });
 }
 
+namespace {
+
+// The data folder's store for the group editors; null, with the reason shown,
+// when it cannot be opened.
+std::unique_ptr<TDataStore> OpenDataFolder(const std::string& dataFolder) {
+  try {
+    return TDataStore::OpenFolder(dataFolder);
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 void defCEICodShow(const std::string& dataFolder, const std::string& clientFolder,
                    const std::string& module, const TStringList& groupLines) {
   // The keys in the order the group lines first name them, each offering the
   // codes of its first entry's table.
   const TMenuEntryList entries = ModuleEntries(module, dataFolder);
   std::vector<outtools::TGroupKeyChoice> keys;
-  std::unique_ptr<TDataStore> data;
-  try {
-    data = TDataStore::OpenFolder(dataFolder);
-  } catch (const std::exception& e) {
-    ShowMessage(e.what());
-    return;
-  }
+  std::unique_ptr<TDataStore> data = OpenDataFolder(dataFolder);
+  if (!data) return;
   for (int i = 0; i < groupLines.Count(); ++i) {
     const std::string& line = groupLines[i];
     if (line.size() < 4) continue;
@@ -231,13 +241,8 @@ void defCEIItem(const std::string& dataFolder, const std::string& clientFolder,
                 const std::string& module) {
   const TMenuEntryList entries = ModuleEntries(module, dataFolder);
   std::vector<outtools::TGroupKeyChoice> keys;
-  std::unique_ptr<TDataStore> data;
-  try {
-    data = TDataStore::OpenFolder(dataFolder);
-  } catch (const std::exception& e) {
-    ShowMessage(e.what());
-    return;
-  }
+  std::unique_ptr<TDataStore> data = OpenDataFolder(dataFolder);
+  if (!data) return;
   for (const TsysMenu& e : entries) {
     if (!data->HasTable(e.TableName())) continue;
     outtools::TGroupKeyChoice choice;
