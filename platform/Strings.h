@@ -1,5 +1,8 @@
 // String lists of the class library: an ordered list of texts with an optional
-// change callback (so controls holding one can tell their front end).
+// change callback (so controls holding one can tell their front end). A line
+// may carry a key: what the line stands for when it shows something else (a
+// code beside its name, a stored date shown formatted). The key moves with its
+// line when lines are inserted, deleted or sorted.
 #pragma once
 
 #include <functional>
@@ -29,6 +32,13 @@ class KESTRIN_EXPORT TStringList {
   bool Sorted() const { return sorted_; }
   void SetSorted(bool v);
   void Assign(const std::vector<std::string>& v);
+  // Lines with their keys (keys[i] belongs to v[i]; missing keys are empty).
+  void Assign(const std::vector<std::string>& v, const std::vector<std::string>& keys);
+  // The key of line i; empty when none was given.
+  const std::string& Key(int i) const;
+  void SetKey(int i, const std::string& key);
+  // The first line with that key, -1 when none has it.
+  int IndexOfKey(const std::string& key) const;
   const std::vector<std::string>& Items() const { return items_; }
   // Lines joined with CR LF (each line followed by CR LF).
   std::string Text() const;
@@ -43,7 +53,11 @@ class KESTRIN_EXPORT TStringList {
   void Changed() {
     if (OnChange) OnChange();
   }
+  // Gives every line a key slot (keys_ is empty while no line has a key).
+  void KeepKeys() { keys_.resize(items_.size()); }
+  void SortLines();
   std::vector<std::string> items_;
+  std::vector<std::string> keys_;  // empty, or one per line
   bool sorted_ = false;
 };
 
