@@ -17,6 +17,7 @@
 #include "contracts/FetchArgs.h"
 #include "contracts/Records.h"
 #include "framework/ModuleConst.h"
+#include "framework/ModuleFormView.h"
 #include "framework/QueryState.h"
 #include "framework/SetupRecord.h"
 #include "platform/Application.h"
@@ -57,7 +58,7 @@ bool ReadSortNumber(const std::string& text, double& value);
 // row (column) i has map entry i - 1, and entries past the map are ignored.
 void DropMapEntries(TStringList& map, const std::vector<int>& viewIndices);
 
-class TModuleForm : public TForm {
+class TModuleForm : public TForm, public TModuleFormView {
  public:
   // Creates the form owned by owner and runs the creation sequence.
   TModuleForm(TComponent* owner, const TModuleConst& module);
@@ -160,7 +161,8 @@ class TModuleForm : public TForm {
   TScrollBox* HostScrollBox = nullptr;  // the host's, not owned
   bool Closed() const { return closed_; }
 
-  bool ScriptQuery(const std::vector<std::string>& words, std::string& out) override;
+  const TMenuEntryList* MenuEntries() const override;
+  TModuleFormState State() const override;
 
   // ---- lifecycle ----
   void FormCreate();

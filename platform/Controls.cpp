@@ -195,14 +195,6 @@ void TCustomForm::Dispatch(TMessage& msg) {
   TWinControl::Dispatch(msg);
 }
 
-bool TCustomForm::ScriptAnswer(const std::vector<std::string>& words) {
-  if (words.empty()) return false;
-  std::string w = LowerCase(words[0]);
-  if (w == "ok") return ModalResult = mrOk, true;
-  if (w == "cancel") return ModalResult = mrCancel, true;
-  return false;
-}
-
 // ---- tool bar ---------------------------------------------------------------
 
 int TToolBar::ButtonCount() const {

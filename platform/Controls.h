@@ -143,15 +143,6 @@ class KESTRIN_EXPORT TCustomForm : public TWinControl {
   // Frees the form once the messages posted before are delivered.
   void Release();
   void Dispatch(TMessage& msg) override;
-  // The headless host's answer for this dialog: "ok", "cancel", or the
-  // dialog's own words (e.g. a picker's codes and items). Returns false when
-  // the words make no sense here.
-  virtual bool ScriptAnswer(const std::vector<std::string>& words);
-  // What a form tells the headless host beyond its components (e.g. a module
-  // form's menu entries). Returns false when it does not know the question.
-  virtual bool ScriptQuery(const std::vector<std::string>& words, std::string& out) {
-    return false;
-  }
 
  private:
   bool modal_ = false;

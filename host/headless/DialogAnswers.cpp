@@ -31,6 +31,42 @@ bool Click(TCustomForm& form, const char* name) {
   return true;
 }
 
+// The parts of a comma-separated list, trimmed, empty parts left out.
+std::vector<std::string> SplitComma(const std::string& s) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = s.find(',', start);
+    std::string part =
+        Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!part.empty()) out.push_back(std::move(part));
+    if (comma == std::string::npos) return out;
+    start = comma + 1;
+  }
+}
+
+// Selects the lines of a multiple-choice list keyed with these keys, as a
+// user picks them one by one; false, with the selection as it was, when one
+// is not listed.
+bool SelectKeys(TListBox& list, const std::vector<std::string>& keys) {
+  std::vector<int> rows;
+  for (const std::string& key : keys) {
+    const int row = list.Items.IndexOfKey(key);
+    if (row < 0) return false;
+    rows.push_back(row);
+  }
+  list.ClearSelection();
+  for (int row : rows) list.SetSelected(row, true);
+  return true;
+}
+
+// Words joined by single blanks (a file name the script split apart).
+std::string JoinWords(const TAnswerWords& words, size_t from) {
+  std::string s;
+  for (size_t i = from; i < words.size(); ++i) s += (i > from ? " " : "") + words[i];
+  return s;
+}
+
 // ---- the frame with OK and Cancel ----------------------------------------------
 
 // What a dialog on the frame adds to "ok" and "cancel".
@@ -213,13 +249,6 @@ bool AnswerLayout(TCustomForm& form, const TAnswerWords& words) {
 
 // ---- the report print dialog -----------------------------------------------------
 
-// Words joined by single blanks (a file name the script split apart).
-std::string JoinWords(const TAnswerWords& words, size_t from) {
-  std::string s;
-  for (size_t i = from; i < words.size(); ++i) s += (i > from ? " " : "") + words[i];
-  return s;
-}
-
 // "ok FILE.pdf" prints to that file, "ok printer NAME" to a listed printer.
 bool PrintOk(TCustomForm& form, const TAnswerWords& args) {
   auto* printers = Control<TComboBox>(form, "cmbPrinter");
@@ -322,15 +351,342 @@ bool AnswerCalendar(TCustomForm& form, const TAnswerWords& words) {
   return AnswerFrame(form, words, {CalendarOk, nullptr});
 }
 
+// ---- the plain form -------------------------------------------------------------------
+
+// A form of no class of its own takes "ok" and "cancel" (the words after the
+// first are not looked at).
+bool AnswerPlainForm(TCustomForm& form, const TAnswerWords& words) {
+  return !words.empty() && PlainWord(form, words[0]);
+}
+
+// ---- the list choice (date and NA formats) ----------------------------------------------
+
+// "ok VALUE": the line keyed with that value, blanks around either not
+// counted ("ok 0" chooses the value "0 ").
+bool ListChoiceOk(TCustomForm& form, const TAnswerWords& args) {
+  auto* list = Control<TListBox>(form, "lstChoice");
+  if (!list) return false;
+  if (args.empty()) return true;
+  const std::string wanted = Trim(JoinWords(args, 0));
+  for (int i = 0; i < list->Items.Count(); ++i)
+    if (Trim(list->Items.Key(i)) == wanted) {
+      list->ItemIndex = i;
+      list->Click();
+      return true;
+    }
+  return false;
+}
+
+bool AnswerListChoice(TCustomForm& form, const TAnswerWords& words) {
+  return AnswerFrame(form, words, {ListChoiceOk, nullptr});
+}
+
+// ---- the tools-menu editor -----------------------------------------------------------
+
+// Chooses the menu of the menu box whose command list holds the command and
+// selects that command; false, with the menu box as it was, when no menu has it.
+bool SelectCommand(TComboBox& menus, TListBox& commands, const std::string& code) {
+  const int before = menus.ItemIndex;
+  for (int m = 0; m < menus.Items.Count(); ++m) {
+    menus.Choose(m);
+    const int row = commands.Items.IndexOfKey(code);
+    if (row >= 0) {
+      commands.ItemIndex = row;
+      return true;
+    }
+  }
+  if (before >= 0) menus.Choose(before);
+  return false;
+}
+
+// "add CODE", "remove CODE", "separator", "up N", "down N" (N: line of the
+// tools menu, counted from 1).
+size_t ToolsWord(TCustomForm& form, const TAnswerWords& words, size_t at) {
+  auto* menus = Control<TComboBox>(form, "cmbMenu");
+  auto* commands = Control<TListBox>(form, "lstCommand");
+  auto* tools = Control<TListBox>(form, "lstTools");
+  if (!menus || !commands || !tools) return 0;
+  const std::string w = LowerCase(words[at]);
+  if (w == "separator") return Click(form, "BitSeparator") ? 1 : 0;
+  if (at + 1 >= words.size()) return 0;
+  const std::string& arg = words[at + 1];
+  if (w == "add") return SelectCommand(*menus, *commands, arg) && Click(form, "BitAdd") ? 2 : 0;
+  if (w == "remove") {
+    const int row = tools->Items.IndexOfKey(arg);
+    if (row < 0) return 0;
+    tools->ItemIndex = row;
+    return Click(form, "BitRemove") ? 2 : 0;
+  }
+  if (w == "up" || w == "down") {
+    int line = 0;
+    if (!TryStrToInt(arg, line) || line < 1 || line > tools->Items.Count()) return 0;
+    tools->ItemIndex = line - 1;
+    return Click(form, w == "up" ? "BitUp" : "BitDown") ? 2 : 0;
+  }
+  return 0;
+}
+
+bool AnswerTools(TCustomForm& form, const TAnswerWords& words) {
+  return AnswerFrame(form, words, {nullptr, ToolsWord});
+}
+
+// ---- the date-list editor ------------------------------------------------------------
+
+// "add D1,D2", "remove D1,D2" (stored date texts), "clear", "last N".
+size_t DateListWord(TCustomForm& form, const TAnswerWords& words, size_t at) {
+  auto* all = Control<TListBox>(form, "lstAll");
+  auto* chosen = Control<TListBox>(form, "lstDates");
+  if (!all || !chosen) return 0;
+  const std::string w = LowerCase(words[at]);
+  if (w == "clear") return Click(form, "BitClear") ? 1 : 0;
+  if (at + 1 >= words.size()) return 0;
+  const std::string& arg = words[at + 1];
+  if (w == "add" || w == "remove") {
+    if (!SelectKeys(w == "add" ? *all : *chosen, SplitComma(arg))) return 0;
+    return Click(form, w == "add" ? "BitAdd" : "BitRemove") ? 2 : 0;
+  }
+  if (w == "last") {
+    const int n = StrToIntDef(arg, -1);
+    if (n < 0) return 0;
+    all->ClearSelection();
+    for (int i = std::max(0, all->Items.Count() - n); i < all->Items.Count(); ++i)
+      all->SetSelected(i, true);
+    return Click(form, "BitAdd") ? 2 : 0;
+  }
+  return 0;
+}
+
+bool AnswerDateList(TCustomForm& form, const TAnswerWords& words) {
+  return AnswerFrame(form, words, {nullptr, DateListWord});
+}
+
+// ---- the pickers -------------------------------------------------------------------
+
+// The meaning of a list word: "-" none, "*" all, "*N" the first N, or keys.
+struct TListWord {
+  enum TKind { kNone, kAll, kFirst, kKeys, kBad } Kind = kBad;
+  size_t Count = 0;
+  std::vector<std::string> Keys;
+};
+
+TListWord ReadListWord(const std::string& word) {
+  TListWord w;
+  if (word == "-") {
+    w.Kind = TListWord::kNone;
+  } else if (word == "*") {
+    w.Kind = TListWord::kAll;
+  } else if (word.size() > 1 && word[0] == '*') {
+    int n = 0;
+    if (TryStrToInt(word.substr(1), n) && n >= 0) {
+      w.Kind = TListWord::kFirst;
+      w.Count = static_cast<size_t>(n);
+    }
+  } else {
+    w.Keys = SplitComma(word);
+    if (!w.Keys.empty()) w.Kind = TListWord::kKeys;
+  }
+  return w;
+}
+
+// Selects the lines of a list that a list word names, as the user would (the
+// select-all button for "*"). False when the word names a line the list does
+// not hold or more than a single-choice list takes.
+bool SelectByWord(TListBox& box, TButton& selectAll, const TListWord& w) {
+  const bool single = !box.MultiSelect;
+  const int n = box.Items.Count();
+  box.ClearSelection();
+  switch (w.Kind) {
+    case TListWord::kNone:
+      return true;
+    case TListWord::kAll:
+      if (single) return false;
+      selectAll.Click();
+      return true;
+    case TListWord::kFirst:
+      if (single && w.Count > 1) return false;
+      for (int i = 0; i < n && static_cast<size_t>(i) < w.Count; ++i) box.SetSelected(i, true);
+      return true;
+    case TListWord::kKeys:
+      if (single && w.Keys.size() > 1) return false;
+      for (const auto& key : w.Keys) {
+        const int row = box.Items.IndexOfKey(key);
+        if (row < 0) return false;
+        box.SetSelected(row, true);
+      }
+      return true;
+    case TListWord::kBad:
+      break;
+  }
+  return false;
+}
+
+// "search TEXT": types the text into the search box and presses Search.
+size_t PickerWord(TCustomForm& form, const TAnswerWords& words, size_t at) {
+  auto* search = Control<TEdit>(form, "edtSearch");
+  if (!search || LowerCase(words[at]) != "search" || at + 1 >= words.size()) return 0;
+  search->SetText(words[at + 1]);
+  return Click(form, "BitSearch") ? 2 : 0;
+}
+
+// "picker CODES [ITEMS]": the code list, cleared of any search first, and
+// the item list (kept when ITEMS is left out, ignored when the picker offers
+// no items) set from the list words, then OK. Otherwise the frame's words
+// with "search TEXT".
+bool AnswerPicker(TCustomForm& form, const TAnswerWords& words) {
+  if (words.empty() || LowerCase(words[0]) != "picker")
+    return AnswerFrame(form, words, {nullptr, PickerWord});
+  auto* search = Control<TEdit>(form, "edtSearch");
+  auto* codes = Control<TListBox>(form, "lstCodes");
+  auto* allCodes = Control<TButton>(form, "BitAllCodes");
+  auto* items = Control<TListBox>(form, "lstItems");
+  auto* allItems = Control<TButton>(form, "BitAllItems");
+  if (!search || !codes || !allCodes || !items || !allItems) return false;
+  if (words.size() < 2 || words.size() > 3) return false;
+  const TListWord codeWord = ReadListWord(words[1]);
+  if (codeWord.Kind == TListWord::kBad) return false;
+  search->SetText("");
+  if (!Click(form, "BitSearch") || !SelectByWord(*codes, *allCodes, codeWord)) return false;
+  if (words.size() == 3) {
+    const TListWord itemWord = ReadListWord(words[2]);
+    if (itemWord.Kind == TListWord::kBad) return false;
+    if (items->Visible && !SelectByWord(*items, *allItems, itemWord)) return false;
+  }
+  return Click(form, "BitOK") && form.ModalResult == mrOk;
+}
+
+// ---- the saved setups ------------------------------------------------------------------
+
+// "name NAME": types the name into the name box.
+size_t SaveSetupWord(TCustomForm& form, const TAnswerWords& words, size_t at) {
+  auto* name = Control<TEdit>(form, "edtName");
+  if (!name || LowerCase(words[at]) != "name" || at + 1 >= words.size()) return 0;
+  name->SetText(words[at + 1]);
+  return 2;
+}
+
+bool AnswerSaveSetup(TCustomForm& form, const TAnswerWords& words) {
+  return AnswerFrame(form, words, {nullptr, SaveSetupWord});
+}
+
+// "pick NAME" chooses the setup of that name, "delete NAME" chooses it and
+// presses Delete.
+size_t OpenSetupWord(TCustomForm& form, const TAnswerWords& words, size_t at) {
+  auto* setups = Control<TListBox>(form, "lstSetups");
+  const std::string w = LowerCase(words[at]);
+  if (!setups || (w != "pick" && w != "delete") || at + 1 >= words.size()) return 0;
+  const int row = setups->Items.IndexOfKey(words[at + 1]);
+  if (row < 0) return 0;
+  setups->ItemIndex = row;
+  if (w == "delete" && !Click(form, "BitDelete")) return 0;
+  return 2;
+}
+
+bool AnswerOpenSetup(TCustomForm& form, const TAnswerWords& words) {
+  return AnswerFrame(form, words, {nullptr, OpenSetupWord});
+}
+
+// ---- the group editors ------------------------------------------------------------------
+
+std::string WithoutBlanks(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  return s;
+}
+
+// Types a text into the search box and presses Search ("" shows every record).
+bool SearchMembers(TCustomForm& form, TEdit& search, const std::string& text) {
+  search.SetText(text);
+  return Click(form, "BitSearch");
+}
+
+// "members LIST": every offered record is shown (the search cleared), the
+// records named are selected ("*" all, "-" none) and the search is typed
+// back, so members the search hides are chosen too.
+bool SelectMembers(TCustomForm& form, const std::string& word) {
+  auto* search = Control<TEdit>(form, "edtSearch");
+  auto* members = Control<TListBox>(form, "lstMembers");
+  if (!search || !members) return false;
+  const std::string searched = search->Text;
+  if (!SearchMembers(form, *search, "")) return false;
+  bool known = true;
+  if (word == "-" || word == "*") {
+    members->ClearSelection();
+    if (word == "*")
+      for (int i = 0; i < members->Items.Count(); ++i) members->SetSelected(i, true);
+  } else {
+    known = SelectKeys(*members, SplitComma(word));
+  }
+  return SearchMembers(form, *search, searched) && known;
+}
+
+// "key KEY" (blanks in the key may be left out), "group NAME", "new",
+// "name NAME", "search TEXT" ("-" clears it), "members LIST" (codes or item
+// codes joined with ",", "*" all, "-" none), "save", "delete".
+size_t GroupWord(TCustomForm& form, const TAnswerWords& words, size_t at) {
+  const std::string w = LowerCase(words[at]);
+  if (w == "new") return Click(form, "BitNew") ? 1 : 0;
+  if (w == "save") return Click(form, "BitSave") ? 1 : 0;
+  if (w == "delete") return Click(form, "BitDelete") ? 1 : 0;
+  if (at + 1 >= words.size()) return 0;
+  const std::string& arg = words[at + 1];
+  if (w == "key") {
+    auto* keys = Control<TComboBox>(form, "cmbKey");
+    if (!keys) return 0;
+    for (int i = 0; i < keys->Items.Count(); ++i) {
+      const std::string& key = keys->Items.Key(i);
+      if (key == arg || WithoutBlanks(key) == arg) {
+        keys->Choose(i);
+        return 2;
+      }
+    }
+    return 0;
+  }
+  if (w == "group") {
+    auto* groups = Control<TListBox>(form, "lstGroups");
+    const int row = groups ? groups->Items.IndexOf(arg) : -1;
+    if (row < 0) return 0;
+    groups->ItemIndex = row;
+    groups->Click();
+    return 2;
+  }
+  if (w == "name") {
+    auto* name = Control<TEdit>(form, "edtName");
+    if (!name) return 0;
+    name->SetText(arg);
+    return 2;
+  }
+  if (w == "search") {
+    auto* search = Control<TEdit>(form, "edtSearch");
+    return search && SearchMembers(form, *search, arg == "-" ? std::string() : arg) ? 2 : 0;
+  }
+  if (w == "members") return SelectMembers(form, arg) ? 2 : 0;
+  return 0;
+}
+
+bool AnswerGroups(TCustomForm& form, const TAnswerWords& words) {
+  return AnswerFrame(form, words, {nullptr, GroupWord});
+}
+
 // ---- the table -------------------------------------------------------------------
 
 // Every window class with answers of its own. One row per dialog.
 const std::map<std::string, TDialogAnswerer>& Answerers() {
   static const std::map<std::string, TDialogAnswerer> table{
-      {"TCalendarDialog", AnswerCalendar}, {"TColWidthDialog", AnswerColWidth},
-      {"TLayoutDialog", AnswerLayout},     {"TMemoWindow", AnswerOkCancel},
-      {"TPrintDialog", AnswerPrint},       {"TRangeDialog", AnswerRange},
-      {"TfrmReg", AnswerRegWindow},        {"TfrmStac", AnswerStatWindow},
+      {"TCalendarDialog", AnswerCalendar},
+      {"TColWidthDialog", AnswerColWidth},
+      {"TDateListDialog", AnswerDateList},
+      {"TForm", AnswerPlainForm},
+      {"TGroupDialog", AnswerGroups},
+      {"TLayoutDialog", AnswerLayout},
+      {"TListChoiceDialog", AnswerListChoice},
+      {"TMemoWindow", AnswerOkCancel},
+      {"TOpenSetupDialog", AnswerOpenSetup},
+      {"TPickerDialog", AnswerPicker},
+      {"TPrintDialog", AnswerPrint},
+      {"TRangeDialog", AnswerRange},
+      {"TSaveSetupDialog", AnswerSaveSetup},
+      {"TToolsDialog", AnswerTools},
+      {"TfrmReg", AnswerRegWindow},
+      {"TfrmStac", AnswerStatWindow},
   };
   return table;
 }
@@ -343,8 +699,8 @@ TDialogAnswerer FindAnswerer(const std::string& className) {
 }
 
 bool AnswerDialog(TCustomForm& form, const TAnswerWords& words) {
-  if (TDialogAnswerer answer = FindAnswerer(form.ClassName())) return answer(form, words);
-  return form.ScriptAnswer(words);
+  TDialogAnswerer answer = FindAnswerer(form.ClassName());
+  return answer && answer(form, words);
 }
 
 }  // namespace kestrin

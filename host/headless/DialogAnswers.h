@@ -27,9 +27,8 @@ using TAnswerWords = std::vector<std::string>;
 // its OK was refused, so it stays open).
 using TDialogAnswerer = bool (*)(TCustomForm& form, const TAnswerWords& words);
 
-// Answers form with words through the answerer of its class. A window with
-// no answerer here yet answers through its own ScriptAnswer (a plain form
-// takes "ok" and "cancel").
+// Answers form with words through the answerer of its class; false when its
+// class has none (a plain form's class, "TForm", takes "ok" and "cancel").
 bool AnswerDialog(TCustomForm& form, const TAnswerWords& words);
 
 // The answerer of a window class, or null.

@@ -8,6 +8,7 @@
 
 #include "contracts/Entry.h"
 #include "host/headless/DialogAnswers.h"
+#include "host/headless/FormQuery.h"
 #include "platform/Dialogs.h"
 #include "platform/Grids.h"
 #include "platform/SysUtils.h"
@@ -383,8 +384,7 @@ bool ScriptHost::Entry(const Words& w, const std::string&) {
   TComponent* root = Root();
   auto* form = dynamic_cast<TCustomForm*>(root);
   std::string msg;
-  if (!form || !form->ScriptQuery({"entry", w[1]}, msg))
-    return Fail(msg.empty() ? "no entries here" : msg);
+  if (!form || !ChooseEntry(*form, w[1], msg)) return Fail(msg.empty() ? "no entries here" : msg);
   return true;
 }
 
@@ -568,11 +568,15 @@ bool ScriptHost::Answer(const std::vector<std::string>& w, const std::string& li
     return true;
   }
   // "answer picker CODES ITEMS", "answer dialog WORDS…", "answer cancel":
-  // the next modal window answers through its own dialog logic.
+  // the next modal window is answered by the answerer of its window class.
   std::vector<std::string> words(w.begin() + 1, w.end());
   if (words[0] == "dialog") words.erase(words.begin());
   A a{A::Modal};
   a.modal = [this, words](TCustomForm& form) {
+    if (!FindAnswerer(form.ClassName())) {
+      Fail("no answers for the window class " + std::string(form.ClassName()));
+      return static_cast<int>(mrCancel);
+    }
     if (!AnswerDialog(form, words)) {
       Fail("the dialog " + std::string(form.ClassName()) + " does not take that answer");
       return static_cast<int>(mrCancel);
@@ -746,7 +750,7 @@ bool ScriptHost::PrintQuery(const Words& w) {
   const std::string& what = w[1];
   auto* form = dynamic_cast<TCustomForm*>(Root());
   std::string text;
-  if (!form || !form->ScriptQuery({what}, text)) return Fail("this window has no " + what);
+  if (!form || !DescribeForm(*form, what, text)) return Fail("this window has no " + what);
   out_ << text;
   return true;
 }

@@ -117,7 +117,8 @@ class TToolsDialog : public dialogkit::TPluginDialog {
 
   std::string Result;  // the menu code list after OK
 
-  // Owned by the form.
+  // Owned by the form. The lines of both lists are keyed with the command
+  // codes (a separator with its code).
   TComboBox* cmbMenu;
   TListBox* lstCommand;
   TListBox* lstTools;
@@ -131,44 +132,6 @@ class TToolsDialog : public dialogkit::TPluginDialog {
   bool Accept() override {
     Result = JoinCodeList(codes_);
     return true;
-  }
-
-  // "add CODE", "remove CODE", "separator", "up N", "down N" (N: line of the
-  // tools menu, counted from 1).
-  size_t ApplyWord(const std::vector<std::string>& words, size_t at) override {
-    std::string w = LowerCase(words[at]);
-    if (w == "separator") {
-      BitSeparator->Click();
-      return 1;
-    }
-    if (at + 1 >= words.size()) return 0;
-    const std::string& arg = words[at + 1];
-    if (w == "add") {
-      for (size_t m = 0; m < menus_.size(); ++m)
-        for (size_t c = 0; c < menus_[m].Commands.size(); ++c)
-          if (menus_[m].Commands[c].Code == arg) {
-            cmbMenu->Choose(static_cast<int>(m));
-            lstCommand->ItemIndex = static_cast<int>(c);
-            BitAdd->Click();
-            return 2;
-          }
-      return 0;
-    }
-    if (w == "remove") {
-      auto it = std::find(codes_.begin(), codes_.end(), arg);
-      if (it == codes_.end()) return 0;
-      lstTools->ItemIndex = static_cast<int>(it - codes_.begin());
-      BitRemove->Click();
-      return 2;
-    }
-    if (w == "up" || w == "down") {
-      int line = 0;
-      if (!TryStrToInt(arg, line) || line < 1 || line > static_cast<int>(codes_.size())) return 0;
-      lstTools->ItemIndex = line - 1;
-      (w == "up" ? BitUp : BitDown)->Click();
-      return 2;
-    }
-    return 0;
   }
 
  private:
@@ -185,12 +148,14 @@ class TToolsDialog : public dialogkit::TPluginDialog {
     lstCommand->Items.Clear();
     int m = cmbMenu->ItemIndex;
     if (m < 0 || m >= static_cast<int>(menus_.size())) return;
-    for (const auto& c : menus_[static_cast<size_t>(m)].Commands) lstCommand->Items.Add(c.Caption);
+    for (const auto& c : menus_[static_cast<size_t>(m)].Commands)
+      lstCommand->Items.SetKey(lstCommand->Items.Add(c.Caption), c.Code);
   }
 
   void FillTools(int select) {
     lstTools->Items.Clear();
-    for (const auto& code : codes_) lstTools->Items.Add(LineText(code));
+    for (const auto& code : codes_)
+      lstTools->Items.SetKey(lstTools->Items.Add(LineText(code)), code);
     lstTools->ItemIndex = select;
   }
 

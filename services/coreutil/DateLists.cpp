@@ -24,21 +24,8 @@ int RangeOf(const std::string& freq, const TDateRang& r) {
   return r.D;
 }
 
-std::vector<std::string> SplitList(const std::string& s) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t comma = s.find(',', start);
-    std::string part =
-        Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (!part.empty()) out.push_back(part);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return out;
-}
-
-// The date-list editor.
+// The date-list editor. The lines of both lists are keyed with the stored
+// date texts they show.
 class TDateListDialog : public dialogkit::TPluginDialog {
  public:
   TDateListDialog(const std::string& lang, const std::string& format, std::vector<std::string> all,
@@ -67,7 +54,9 @@ class TDateListDialog : public dialogkit::TPluginDialog {
       chosen_.clear();
       Show();
     };
-    for (const auto& d : all_) lstAll->Items.Add(GetDateFormat(d, format_));
+    std::vector<std::string> shown;
+    for (const auto& d : all_) shown.push_back(GetDateFormat(d, format_));
+    lstAll->Items.Assign(shown, all_);
     Show();
   }
   const char* ClassName() const override { return "TDateListDialog"; }
@@ -87,35 +76,6 @@ class TDateListDialog : public dialogkit::TPluginDialog {
     }
     return true;
   }
-  // "add D1,D2", "remove D1,D2" (stored date texts), "clear", "last N".
-  size_t ApplyWord(const std::vector<std::string>& w, size_t at) override {
-    std::string word = LowerCase(w[at]);
-    if (word == "clear") return BitClear->Click(), 1;
-    if (at + 1 >= w.size()) return 0;
-    if (word == "add" || word == "remove") {
-      TListBox* box = word == "add" ? lstAll : lstDates;
-      const std::vector<std::string>& source = word == "add" ? all_ : chosen_;
-      box->ClearSelection();
-      for (const auto& d : SplitList(w[at + 1])) {
-        auto it = std::find(source.begin(), source.end(), d);
-        if (it == source.end()) return 0;
-        box->SetSelected(static_cast<int>(it - source.begin()), true);
-      }
-      (word == "add" ? BitAdd : BitRemove)->Click();
-      return 2;
-    }
-    if (word == "last") {
-      int n = StrToIntDef(w[at + 1], -1);
-      if (n < 0) return 0;
-      lstAll->ClearSelection();
-      for (int i = std::max(0, static_cast<int>(all_.size()) - n);
-           i < static_cast<int>(all_.size()); ++i)
-        lstAll->SetSelected(i, true);
-      BitAdd->Click();
-      return 2;
-    }
-    return 0;
-  }
 
  private:
   void AddSelected() {
@@ -134,7 +94,7 @@ class TDateListDialog : public dialogkit::TPluginDialog {
   void Show() {
     std::vector<std::string> shown;
     for (const auto& d : chosen_) shown.push_back(GetDateFormat(d, format_));
-    lstDates->Items.Assign(shown);
+    lstDates->Items.Assign(shown, chosen_);
   }
   std::string format_;
   std::vector<std::string> all_;

@@ -11,7 +11,12 @@ TListChoiceDialog::TListChoiceDialog(const std::string& lang, const std::string&
   Caption = caption;
   SetClientSize(420, 330);
   lstChoice = Make<TListBox>(this, "lstChoice", 12, 12, 396, 220);
-  for (const TChoice& c : choices_) lstChoice->Items.Add(c.Text);
+  std::vector<std::string> texts, values;
+  for (const TChoice& c : choices_) {
+    texts.push_back(c.Text);
+    values.push_back(c.Value);
+  }
+  lstChoice->Items.Assign(texts, values);
   lstChoice->OnClick = [this](TObject*) { ShowPreview(); };
   labPreview = Make<TLabel>(this, "labPreview", 12, 242, 396, 24);
   for (size_t i = 0; i < choices_.size(); ++i)
@@ -34,18 +39,6 @@ bool TListChoiceDialog::Accept() {
   }
   Chosen = choices_[static_cast<size_t>(i)].Value;
   return true;
-}
-
-bool TListChoiceDialog::ApplyOkWords(const std::vector<std::string>& args) {
-  if (args.empty()) return true;
-  std::string wanted = Trim(JoinWords(args, 0));
-  for (size_t i = 0; i < choices_.size(); ++i)
-    if (Trim(choices_[i].Value) == wanted) {
-      lstChoice->ItemIndex = static_cast<int>(i);
-      lstChoice->Click();
-      return true;
-    }
-  return false;
 }
 
 }  // namespace kestrin::dialogkit

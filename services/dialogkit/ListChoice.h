@@ -25,15 +25,12 @@ class TListChoiceDialog : public TPluginDialog {
 
   std::string Chosen;  // the value after OK
 
-  // Owned by the form.
+  // Owned by the form. Each line of the list is keyed with its value.
   TListBox* lstChoice;
   TLabel* labPreview;
 
  protected:
   bool Accept() override;
-  // "ok VALUE": the value as listed, blanks around it not counted ("ok 0"
-  // chooses the value "0 ").
-  bool ApplyOkWords(const std::vector<std::string>& args) override;
 
  private:
   void ShowPreview();

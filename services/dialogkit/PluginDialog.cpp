@@ -12,15 +12,6 @@ constexpr int kButtonHeight = 28;
 constexpr int kMargin = 10;
 }  // namespace
 
-std::string JoinWords(const std::vector<std::string>& words, size_t from) {
-  std::string s;
-  for (size_t i = from; i < words.size(); ++i) {
-    if (i > from) s += ' ';
-    s += words[i];
-  }
-  return s;
-}
-
 TPluginDialog::TPluginDialog(const std::string& lang) : TForm(nullptr), chinese_(IsChinese(lang)) {
   Sizeable = false;
   BitOK = Make<TButton>(this, "BitOK", 0, 0, kButtonWidth, kButtonHeight);
@@ -44,36 +35,6 @@ void TPluginDialog::SetClientSize(int width, int height) {
 
 void TPluginDialog::Refuse(const std::string& text) {
   MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
-}
-
-bool TPluginDialog::PressOK() {
-  BitOK->Click();
-  return ModalResult == mrOk;
-}
-
-void TPluginDialog::PressCancel() {
-  BitCancel->Click();
-}
-
-bool TPluginDialog::ScriptAnswer(const std::vector<std::string>& words) {
-  if (words.empty()) return false;
-  size_t i = 0;
-  while (i < words.size()) {
-    std::string w = LowerCase(words[i]);
-    if (w == "cancel") {
-      if (i + 1 != words.size()) return false;
-      PressCancel();
-      return true;
-    }
-    if (w == "ok") {
-      if (!ApplyOkWords({words.begin() + static_cast<long>(i) + 1, words.end()})) return false;
-      return PressOK();
-    }
-    size_t used = ApplyWord(words, i);
-    if (used == 0) return false;
-    i += used;
-  }
-  return true;
 }
 
 }  // namespace kestrin::dialogkit

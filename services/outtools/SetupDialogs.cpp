@@ -21,24 +21,6 @@ bool Confirm(const std::string& text) {
   return MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
-std::vector<std::string> SplitComma(const std::string& s) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = s.find(',', start);
-    std::string part =
-        Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (!part.empty()) out.push_back(std::move(part));
-    if (comma == std::string::npos) return out;
-    start = comma + 1;
-  }
-}
-
-std::string WithoutBlanks(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-  return s;
-}
-
 }  // namespace
 
 // ---- save -------------------------------------------------------------------
@@ -78,12 +60,6 @@ bool TSaveSetupDialog::Accept() {
   return true;
 }
 
-size_t TSaveSetupDialog::ApplyWord(const std::vector<std::string>& words, size_t at) {
-  if (LowerCase(words[at]) != "name" || at + 1 >= words.size()) return 0;
-  edtName->SetText(words[at + 1]);
-  return 2;
-}
-
 // ---- open -------------------------------------------------------------------
 
 TOpenSetupDialog::TOpenSetupDialog(
@@ -112,9 +88,12 @@ TOpenSetupDialog::TOpenSetupDialog(
 }
 
 void TOpenSetupDialog::ShowSetups() {
-  std::vector<std::string> lines;
-  for (const auto& s : stored_) lines.push_back(s.Name + "  " + ShownTime(s.SavedAt));
-  lstSetups->Items.Assign(lines);
+  std::vector<std::string> lines, names;
+  for (const auto& s : stored_) {
+    lines.push_back(s.Name + "  " + ShownTime(s.SavedAt));
+    names.push_back(s.Name);
+  }
+  lstSetups->Items.Assign(lines, names);
   lstSetups->ItemIndex = -1;
 }
 
@@ -137,14 +116,6 @@ bool TOpenSetupDialog::Accept() {
   return true;
 }
 
-size_t TOpenSetupDialog::ApplyWord(const std::vector<std::string>& words, size_t at) {
-  const std::string w = LowerCase(words[at]);
-  if ((w != "pick" && w != "delete") || at + 1 >= words.size()) return 0;
-  if (!Choose(words[at + 1])) return 0;
-  if (w == "delete") BitDelete->Click();
-  return 2;
-}
-
 // ---- group editor -------------------------------------------------------------
 
 TGroupDialog::TGroupDialog(const std::string& lang, const std::string& kind,
@@ -157,9 +128,12 @@ TGroupDialog::TGroupDialog(const std::string& lang, const std::string& kind,
   BitOK->Caption = Tr("關閉", "Close");
   BitCancel->Visible = false;
   cmbKey = Make<TComboBox>(this, "cmbKey", 10, 10, 300, 22);
-  std::vector<std::string> captions;
-  for (const auto& k : keys_) captions.push_back(k.Caption);
-  cmbKey->Items.Assign(captions);
+  std::vector<std::string> captions, keyTexts;
+  for (const auto& k : keys_) {
+    captions.push_back(k.Caption);
+    keyTexts.push_back(k.Key);
+  }
+  cmbKey->Items.Assign(captions, keyTexts);
   cmbKey->OnClick = [this](TObject*) { KeyChanged(); };
   lstGroups = Make<TListBox>(this, "lstGroups", 10, 40, 300, 300);
   lstGroups->OnClick = [this](TObject*) { GroupChosen(); };
@@ -277,7 +251,7 @@ void TGroupDialog::ReadSelection() {
 void TGroupDialog::ShowMembers() {
   const std::string text = LowerCase(Trim(edtSearch->Text));
   shown_.clear();
-  std::vector<std::string> lines;
+  std::vector<std::string> lines, codes;
   for (size_t k = 0; k < OfferedCount(); ++k) {
     const std::string line = OfferedLine(k);
     if (!text.empty() && LowerCase(OfferedKey(k)).rfind(text, 0) != 0 &&
@@ -285,8 +259,9 @@ void TGroupDialog::ShowMembers() {
       continue;
     shown_.push_back(k);
     lines.push_back(line);
+    codes.push_back(OfferedKey(k));
   }
-  lstMembers->Items.Assign(lines);
+  lstMembers->Items.Assign(lines, codes);
   lstMembers->ClearSelection();
   for (size_t row = 0; row < shown_.size(); ++row)
     if (chosen_[shown_[row]]) lstMembers->SetSelected(static_cast<int>(row), true);
@@ -344,73 +319,6 @@ void TGroupDialog::DeleteGroup() {
   ShowGroups();
   lstGroups->ItemIndex = -1;
   GroupChosen();
-}
-
-bool TGroupDialog::SelectMembers(const std::string& word) {
-  ReadSelection();
-  if (word == "-" || word == "*") {
-    // Every offered record, shown or not.
-    std::fill(chosen_.begin(), chosen_.end(), word == "*" ? 1 : 0);
-    ShowMembers();
-    return true;
-  }
-  std::vector<char> next(chosen_.size(), 0);
-  for (const std::string& key : SplitComma(word)) {
-    size_t j = 0;
-    while (j < chosen_.size() && OfferedKey(j) != key) ++j;
-    if (j == chosen_.size()) return false;
-    next[j] = 1;
-  }
-  chosen_ = next;
-  ShowMembers();
-  return true;
-}
-
-size_t TGroupDialog::ApplyWord(const std::vector<std::string>& words, size_t at) {
-  const std::string w = LowerCase(words[at]);
-  const bool hasArg = at + 1 < words.size();
-  if (w == "new") {
-    BitNew->Click();
-    return 1;
-  }
-  if (w == "save") {
-    BitSave->Click();
-    return 1;
-  }
-  if (w == "delete") {
-    BitDelete->Click();
-    return 1;
-  }
-  if (!hasArg) return 0;
-  const std::string& arg = words[at + 1];
-  if (w == "key") {
-    for (size_t i = 0; i < keys_.size(); ++i)
-      if (keys_[i].Key == arg || WithoutBlanks(keys_[i].Key) == arg) {
-        cmbKey->Choose(static_cast<int>(i));
-        return 2;
-      }
-    return 0;
-  }
-  if (w == "group") {
-    for (size_t i = 0; i < groups_.size(); ++i)
-      if (groups_[i].Name == arg) {
-        lstGroups->ItemIndex = static_cast<int>(i);
-        GroupChosen();
-        return 2;
-      }
-    return 0;
-  }
-  if (w == "name") {
-    edtName->SetText(arg);
-    return 2;
-  }
-  if (w == "search") {
-    edtSearch->SetText(arg == "-" ? std::string() : arg);
-    BitSearch->Click();
-    return 2;
-  }
-  if (w == "members") return SelectMembers(arg) ? 2 : 0;
-  return 0;
 }
 
 }  // namespace kestrin::outtools

@@ -1,7 +1,5 @@
 // The dialogs of the saved setups and the groups, on the dialog frame of the
-// plug-ins: texts in the user's language, OK and Cancel at the bottom right,
-// and words for the headless host that set the controls and press the
-// buttons as a user would (docs/setups-groups.md lists them).
+// plug-ins: texts in the user's language, OK and Cancel at the bottom right.
 #pragma once
 
 #include <functional>
@@ -17,7 +15,6 @@ namespace kestrin::outtools {
 // Names a setup to save. The list shows the module's stored setups; choosing
 // one puts its name into the name box. OK with an empty name is refused; OK
 // with the name of a stored setup asks before replacing it.
-//   name NAME      types NAME into the name box
 class TSaveSetupDialog : public dialogkit::TPluginDialog {
  public:
   TSaveSetupDialog(const std::string& lang, std::vector<TSetupInfo> stored,
@@ -32,7 +29,6 @@ class TSaveSetupDialog : public dialogkit::TPluginDialog {
 
  protected:
   bool Accept() override;
-  size_t ApplyWord(const std::vector<std::string>& words, size_t at) override;
 
  private:
   std::vector<TSetupInfo> stored_;
@@ -41,8 +37,6 @@ class TSaveSetupDialog : public dialogkit::TPluginDialog {
 
 // Picks a stored setup of the module: name and saving time, newest first; the
 // delete button removes the chosen setup from the store after asking.
-//   pick NAME      chooses the setup of that name
-//   delete NAME    chooses it and presses the delete button
 class TOpenSetupDialog : public dialogkit::TPluginDialog {
  public:
   // remove deletes a setup from the store and returns the setups left.
@@ -52,12 +46,11 @@ class TOpenSetupDialog : public dialogkit::TPluginDialog {
   const char* ClassName() const override { return "TOpenSetupDialog"; }
   const std::string& ChosenName() const { return chosen_; }
 
-  TListBox* lstSetups;
+  TListBox* lstSetups;  // each line keyed with its setup's name
   TButton* BitDelete;
 
  protected:
   bool Accept() override;
-  size_t ApplyWord(const std::vector<std::string>& words, size_t at) override;
 
  private:
   void ShowSetups();
@@ -82,14 +75,8 @@ struct TGroupKeyChoice {
 // (the selection of records not shown is kept). New starts an unnamed group,
 // Save stores the name and the selected members (a new group or the chosen
 // one), Delete removes the chosen group after asking. OK closes the editor.
-//   key KEY        chooses the key (blanks in the key may be left out)
-//   group NAME     chooses the group of that name
-//   new            presses New
-//   name NAME      types the group's name
-//   search TEXT    types TEXT into the search box and searches ("-" clears it)
-//   members LIST   selects the members: codes (item codes) joined with ",",
-//                  "*" all, "-" none
-//   save | delete  presses the button
+// The key box's lines are keyed with the keys, the member list's lines with
+// the records' codes (item codes).
 class TGroupDialog : public dialogkit::TPluginDialog {
  public:
   TGroupDialog(const std::string& lang, const std::string& kind, const std::string& module,
@@ -109,7 +96,6 @@ class TGroupDialog : public dialogkit::TPluginDialog {
 
  protected:
   bool Accept() override { return true; }
-  size_t ApplyWord(const std::vector<std::string>& words, size_t at) override;
 
  private:
   bool Codes() const { return kind_ == kCodeGroup; }
@@ -124,7 +110,6 @@ class TGroupDialog : public dialogkit::TPluginDialog {
   void ShowMembers();
   void SaveGroup();
   void DeleteGroup();
-  bool SelectMembers(const std::string& word);
 
   std::string kind_, module_;
   TSetupStore& store_;

@@ -14,19 +14,6 @@ namespace kestrin::pick {
 
 namespace {
 
-std::vector<std::string> SplitComma(const std::string& s) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = s.find(',', start);
-    std::string part =
-        Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (!part.empty()) out.push_back(std::move(part));
-    if (comma == std::string::npos) return out;
-    start = comma + 1;
-  }
-}
-
 // The code starts with the text, or a name holds it (ASCII letters without
 // regard to case).
 bool Matches(const TDataCode& c, const std::string& text) {
@@ -40,67 +27,6 @@ std::string ItemLine(const TDataItem& it, bool chinese) {
   const std::string& name = chinese ? it.NameC : it.NameE;
   const std::string& qual = chinese ? it.QualC : it.QualE;
   return Trim(qual).empty() ? name : name + "(" + qual + ")";
-}
-
-// The meaning of a list word: "-" none, "*" all, "*N" the first N, or keys.
-struct TListWord {
-  enum TKind { kNone, kAll, kFirst, kKeys, kBad } Kind = kBad;
-  size_t Count = 0;
-  std::vector<std::string> Keys;
-};
-
-TListWord ReadListWord(const std::string& word) {
-  TListWord w;
-  if (word == "-") {
-    w.Kind = TListWord::kNone;
-  } else if (word == "*") {
-    w.Kind = TListWord::kAll;
-  } else if (word.size() > 1 && word[0] == '*') {
-    int n = 0;
-    if (TryStrToInt(word.substr(1), n) && n >= 0) {
-      w.Kind = TListWord::kFirst;
-      w.Count = static_cast<size_t>(n);
-    }
-  } else {
-    w.Keys = SplitComma(word);
-    if (!w.Keys.empty()) w.Kind = TListWord::kKeys;
-  }
-  return w;
-}
-
-// Selects the rows of a list box that a list word names, as the user would
-// (the select-all button for "*"); keyAt gives the key of a row. False when
-// the word names a row the box does not list or more than a single-choice
-// box takes.
-bool SelectByWord(TListBox* box, TButton* selectAll, const TListWord& w,
-                  const std::function<std::string(int)>& keyAt) {
-  const bool single = !box->MultiSelect;
-  const int n = box->Items.Count();
-  box->ClearSelection();
-  switch (w.Kind) {
-    case TListWord::kNone:
-      return true;
-    case TListWord::kAll:
-      if (single) return false;
-      selectAll->Click();
-      return true;
-    case TListWord::kFirst:
-      if (single && w.Count > 1) return false;
-      for (int i = 0; i < n && static_cast<size_t>(i) < w.Count; ++i) box->SetSelected(i, true);
-      return true;
-    case TListWord::kKeys:
-      if (single && w.Keys.size() > 1) return false;
-      for (const auto& key : w.Keys) {
-        int row = 0;
-        while (row < n && keyAt(row) != key) ++row;
-        if (row == n) return false;
-        box->SetSelected(row, true);
-      }
-      return true;
-    case TListWord::kBad:
-      break;
-  }
-  return false;
 }
 
 }  // namespace
@@ -159,9 +85,12 @@ TPickerDialog::TPickerDialog(const std::string& lang, const std::string& caption
                       static_cast<TControl*>(BitAllItems)})
     c->Visible = offerItems_;
 
-  std::vector<std::string> lines;
-  for (const auto& it : items_) lines.push_back(ItemLine(it, Chinese()));
-  lstItems->Items.Assign(lines);
+  std::vector<std::string> lines, itemCodes;
+  for (const auto& it : items_) {
+    lines.push_back(ItemLine(it, Chinese()));
+    itemCodes.push_back(it.Item);
+  }
+  lstItems->Items.Assign(lines, itemCodes);
   ShowCodes();
 }
 
@@ -205,13 +134,14 @@ void TPickerDialog::ReadItemSelection() {
 void TPickerDialog::ShowCodes() {
   const std::string text = Trim(edtSearch->Text);
   shown_.clear();
-  std::vector<std::string> lines;
+  std::vector<std::string> lines, codes;
   for (size_t k = 0; k < codes_.size(); ++k)
     if (Matches(codes_[k], text)) {
       shown_.push_back(k);
       lines.push_back(codes_[k].Code + "  " + (Chinese() ? codes_[k].NameC : codes_[k].NameE));
+      codes.push_back(codes_[k].Code);
     }
-  lstCodes->Items.Assign(lines);
+  lstCodes->Items.Assign(lines, codes);
   for (size_t row = 0; row < shown_.size(); ++row)
     if (codeChosen_[shown_[row]]) lstCodes->SetSelected(static_cast<int>(row), true);
 }
@@ -234,39 +164,6 @@ bool TPickerDialog::Accept() {
   ReadCodeSelection();
   ReadItemSelection();
   return true;
-}
-
-bool TPickerDialog::ApplyCodeWord(const std::string& word) {
-  const TListWord w = ReadListWord(word);
-  if (w.Kind == TListWord::kBad) return false;
-  // The answer starts from the whole list.
-  edtSearch->SetText("");
-  BitSearch->Click();
-  return SelectByWord(lstCodes, BitAllCodes, w,
-                      [this](int row) { return codes_[shown_[static_cast<size_t>(row)]].Code; });
-}
-
-bool TPickerDialog::ApplyItemWord(const std::string& word) {
-  const TListWord w = ReadListWord(word);
-  if (w.Kind == TListWord::kBad) return false;
-  if (!offerItems_) return true;
-  return SelectByWord(lstItems, BitAllItems, w,
-                      [this](int row) { return items_[static_cast<size_t>(row)].Item; });
-}
-
-bool TPickerDialog::ScriptAnswer(const std::vector<std::string>& words) {
-  if (words.empty() || LowerCase(words[0]) != "picker") return TPluginDialog::ScriptAnswer(words);
-  if (words.size() < 2 || words.size() > 3) return false;
-  if (!ApplyCodeWord(words[1])) return false;
-  if (words.size() == 3 && !ApplyItemWord(words[2])) return false;
-  return PressOK();
-}
-
-size_t TPickerDialog::ApplyWord(const std::vector<std::string>& words, size_t at) {
-  if (LowerCase(words[at]) != "search" || at + 1 >= words.size()) return 0;
-  edtSearch->SetText(words[at + 1]);
-  BitSearch->Click();
-  return 2;
 }
 
 bool RunPicker(const std::string& context, const std::string& module, const std::string& lang,

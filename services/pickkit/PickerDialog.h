@@ -2,16 +2,9 @@
 // menu entry's data table, a search over the codes by code or name in either
 // language, multiple selection of codes and of items, select-all buttons, OK
 // and Cancel. It opens with the module's lists as they stand selected and, on
-// OK, leaves the selection in them; Cancel leaves them as they were.
-//
-// The headless host answers it with
-//   picker CODES [ITEMS]    CODES, ITEMS: comma-separated codes (item codes),
-//                           "*N" for the first N of the dialog's list, "*" for
-//                           all, "-" for none; ITEMS left out keeps the item
-//                           selection, and is ignored when no item list is
-//                           offered. The words set the lists and press OK.
-//   search TEXT             types TEXT into the search box and searches
-//   ok | cancel             presses the button
+// OK, leaves the selection in them; Cancel leaves them as they were. The lines
+// of the code list are keyed with the codes, those of the item list with the
+// item codes.
 #pragma once
 
 #include <string>
@@ -44,8 +37,6 @@ class TPickerDialog : public dialogkit::TPluginDialog {
   const std::vector<TDataCode>& Codes() const { return codes_; }
   const std::vector<TDataItem>& Items() const { return items_; }
 
-  bool ScriptAnswer(const std::vector<std::string>& words) override;
-
   // Owned by the form.
   TLabel* labCodes;
   TEdit* edtSearch;
@@ -58,7 +49,6 @@ class TPickerDialog : public dialogkit::TPluginDialog {
 
  protected:
   bool Accept() override;
-  size_t ApplyWord(const std::vector<std::string>& words, size_t at) override;
 
  private:
   // Copies the list boxes' selection into the chosen flags.
@@ -66,9 +56,6 @@ class TPickerDialog : public dialogkit::TPluginDialog {
   void ReadItemSelection();
   // Lists the codes that match the search text, selected as chosen.
   void ShowCodes();
-  // Sets a list from a word of the picker answer; false when it makes no sense.
-  bool ApplyCodeWord(const std::string& word);
-  bool ApplyItemWord(const std::string& word);
 
   std::vector<TDataCode> codes_;
   std::vector<TDataItem> items_;

@@ -8,6 +8,7 @@
 
 #include "framework/ModuleForm.h"
 #include "host/headless/DialogAnswers.h"
+#include "host/headless/FormQuery.h"
 #include "modules/corp/CorpView.h"
 #include "modules/fund/FundView.h"
 #include "modules/quote/QuoteView.h"
@@ -33,7 +34,7 @@ class ModuleViewTest : public ::testing::Test {
   ScriptedPresenter& Presenter() { return *Application()->Scripted(); }
   void Entry(const std::string& code, TModuleForm* form = nullptr) {
     std::string msg;
-    ASSERT_TRUE((form ? form : form_)->ScriptQuery({"entry", code}, msg)) << msg;
+    ASSERT_TRUE(ChooseEntry(form ? *form : *form_, code, msg)) << msg;
   }
   void AnswerPicker(const std::string& codes, const std::string& items) {
     Presenter().QueueModal([=](TCustomForm& f) {

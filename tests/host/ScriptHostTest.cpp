@@ -69,5 +69,29 @@ TEST_F(EndOfScriptTest, AnUnusedModalBlockIsNamedByTheLineThatOpensIt) {
               HasSubstr("error: t.kscript:2: answer modal: this answer was never used\n"));
 }
 
+// A window of a class of its own that the host has no answers for.
+class TStrangeDialog : public TForm {
+ public:
+  using TForm::TForm;
+  const char* ClassName() const override { return "TStrangeDialog"; }
+};
+
+TEST_F(EndOfScriptTest, AWindowOfAClassWithNoAnswererFailsTheScriptNamingTheClass) {
+  auto* opener = new TForm(Application());
+  opener->Visible = true;
+  auto* open = new TButton(opener);
+  open->Name = "btnOpen";
+  open->SetParent(opener);
+  int result = mrNone;
+  open->OnClick = [&result](TObject*) {
+    TStrangeDialog dialog(nullptr);
+    result = dialog.ShowModal();
+  };
+  EXPECT_FALSE(RunToEnd("answer dialog ok\nclick btnOpen\n"));
+  EXPECT_THAT(out_.str(),
+              HasSubstr("error: t.kscript:2: no answers for the window class TStrangeDialog\n"));
+  EXPECT_EQ(result, mrCancel);
+}
+
 }  // namespace
 }  // namespace kestrin

@@ -122,7 +122,7 @@ class PluginTest : public ::testing::Test {
   }
 
   ScriptedPresenter* presenter = nullptr;  // owned by the application object
-  bool accepted = false;                   // what the last ScriptAnswer said
+  bool accepted = false;                   // what the last AnswerDialog said
   int componentsBefore = 0;
 };
 
