@@ -164,6 +164,8 @@ class TModuleForm : public TForm {
 
   // ---- lifecycle ----
   void FormCreate();
+  // Tooltips of the query panel's picture buttons, in the form's language.
+  void SetButtonHints();
   void FormClose();
 
   // ---- settings ----

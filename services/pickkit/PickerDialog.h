@@ -55,6 +55,11 @@ class TPickerDialog : public dialogkit::TPluginDialog {
   TLabel* labItems;
   TListBox* lstItems;
   TButton* BitAllItems;
+  // "None" buttons and the counts of the chosen codes and items.
+  TButton* BitNoCodes = nullptr;
+  TButton* BitNoItems = nullptr;
+  TLabel* labCodeCount = nullptr;
+  TLabel* labItemCount = nullptr;
 
  protected:
   bool Accept() override;
@@ -66,6 +71,8 @@ class TPickerDialog : public dialogkit::TPluginDialog {
   void ReadItemSelection();
   // Lists the codes that match the search text, selected as chosen.
   void ShowCodes();
+  // Shows how many codes and items are chosen.
+  void ShowCounts();
   // Sets a list from a word of the picker answer; false when it makes no sense.
   bool ApplyCodeWord(const std::string& word);
   bool ApplyItemWord(const std::string& word);
