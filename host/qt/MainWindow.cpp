@@ -41,6 +41,7 @@ MainWindow::MainWindow(ModuleHost& modules, bool scriptMode)
   statusBar()->setSizeGripEnabled(true);
   status_->setObjectName("StatusLine");
   status_->setTextFormat(Qt::PlainText);
+  status_->setWordWrap(true);  // a narrow window shows the line on two rows, not cut off
   statusBar()->addPermanentWidget(status_, 1);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { UpdateStatus(); });
   BuildMenus();
