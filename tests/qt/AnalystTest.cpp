@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -316,6 +317,45 @@ TEST_F(AnalystTest, QueryPanelFitsItsControlsAtAnyWidthAndFontSize) {
                                        QString::number(-fontHeight) + "-" + QString::number(width) +
                                        ".png");
     }
+}
+
+// In a multi-select list a click toggles one row and a Shift-click sets the
+// rows from the last clicked one as that one is; the model hears each change.
+TEST_F(AnalystTest, ShiftClickSetsARangeInAMultiSelectList) {
+  auto* form = new TForm(Application());
+  form->SetBounds(0, 0, 200, 300);
+  auto* list = new TListBox(form);
+  list->Name = "lstCodes";
+  list->SetParent(form);
+  list->SetBounds(0, 0, 200, 300);
+  list->MultiSelect = true;
+  for (const char* code : {"A", "B", "C", "D", "E", "F"}) list->Items.Add(code);
+  int clicks = 0;
+  list->OnClick = [&clicks](TObject*) { ++clicks; };
+  QWidget host;
+  host.resize(200, 300);
+  QWidget* shown = Renderer::Instance()->AddRoot(form, &host, {false, false});
+  host.show();
+  auto* view = Find<QListWidget>(shown, "lstCodes");
+  ASSERT_NE(view, nullptr);
+  auto click = [&](int row, Qt::KeyboardModifiers mods) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, mods,
+                      view->visualItemRect(view->item(row)).center());
+  };
+  auto selected = [&] {
+    std::string s;
+    for (int i = 0; i < list->Items.Count(); ++i) s += list->Selected(i) ? '1' : '0';
+    return s;
+  };
+  click(1, Qt::NoModifier);
+  EXPECT_EQ(selected(), "010000");
+  click(4, Qt::ShiftModifier);
+  EXPECT_EQ(selected(), "011110");
+  click(2, Qt::NoModifier);  // toggled off, the new start of a range
+  click(0, Qt::ShiftModifier);
+  EXPECT_EQ(selected(), "000110");
+  EXPECT_GE(clicks, 4);
+  Renderer::Instance()->RemoveRoot(form);
 }
 
 }  // namespace
