@@ -310,6 +310,22 @@ TPopupMenu* TModuleForm::MenuOfNumber(int number) const {
 
 // ---- creation sequence ------------------------------------------------------
 
+void TModuleForm::SetButtonHints() {
+  const std::pair<TControl*, std::string> hints[] = {
+      {BitItem, Txt("選擇代碼與資料項目", "Choose codes and items")},
+      {BitSt, Txt("挑選起始日期", "Pick the start date")},
+      {BitEd, Txt("挑選結束日期", "Pick the end date")},
+      {BitGo, Txt("查詢", "Fetch the table")},
+      {BitChange, Txt("表格版面(行列與頁次)", "Table layout (rows, columns and pages)")},
+      {BitDate, Txt("編輯日期清單", "Edit the date list")},
+  };
+  for (const auto& [control, hint] : hints)
+    if (control) {
+      control->Hint = hint;
+      control->ShowHint = true;
+    }
+}
+
 void TModuleForm::FormCreate() {
   // The grid font.
   GridFont = std::make_unique<TFont>();
@@ -321,6 +337,7 @@ void TModuleForm::FormCreate() {
   GridFont->SetStyle(0);
   // Settings.
   ReadSetting();
+  SetButtonHints();
   // The query state starts blank.
   Query.DimCode = "3";
   Query.LayoutCode = 0;

@@ -166,6 +166,8 @@ class TModuleForm : public TForm, public TModuleFormView {
 
   // ---- lifecycle ----
   void FormCreate();
+  // Tooltips of the query panel's picture buttons, in the form's language.
+  void SetButtonHints();
   void FormClose();
 
   // ---- settings ----
@@ -225,6 +227,14 @@ class TModuleForm : public TForm, public TModuleFormView {
   void ComboBox1Click(TObject* Sender);
   void GetComboBox1();
   void GetDateList();
+  // Why a date box's text cannot start a query, as the date error's second
+  // line ("" when it can); start names the start box, else the end box.
+  std::string DateFieldReason(bool start, const std::string& text) const;
+  // Why a start and end date that each pass cannot start a query: start after
+  // end, start after the table's last data day or end before its first.
+  std::string DateRangeReason(const std::string& start, const std::string& end) const;
+  // The date error box: "日期輸入錯誤" / "Date Field Error", the reason below it.
+  void ShowDateError(const std::string& reason) const;
 
   // ---- query and table assembly ----
   void BitGoClick(TObject* Sender);

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/DateLists.h"
 #include "services/coreutil/TextUtil.h"
 
 namespace kestrin {
@@ -104,14 +105,62 @@ void TModuleForm::BitEdClick(TObject* Sender) {
   TEdit* box = start ? Edit1 : Edit2;
   std::string text = Trim(box->Text);
   if (text.empty()) text = start ? Query.StartDate : Query.EndDate;
-  if (!CheckDate(text, FreqCode)) {
-    MessageDlg(Txt("日期輸入錯誤", "Date Field Error"), TMsgDlgType::mtError, mbOK);
+  if (std::string why = DateFieldReason(start, text); !why.empty()) {
+    ShowDateError(why);
     return;
   }
   std::string answer;
   char freq = FreqCode.empty() ? 'D' : FreqCode[0];
   CallPlugin<TFDCalr_Cls>([&](TFDCalr_Cls& p) { answer = p.PickDate(freq, Query.LangCode, text); });
   if (!answer.empty()) box->SetText(answer);
+}
+
+namespace {
+
+// The form a date text of a frequency takes, as the date error names it.
+const char* DateForm(const std::string& freq) {
+  switch (freq.empty() ? 'D' : freq[0]) {
+    case 'M':
+      return "YYYYMM";
+    case 'Q':
+      return "YYYYMM (MM 03, 06, 09, 12)";
+    case 'H':
+      return "YYYYMM (MM 06, 12)";
+    case 'Y':
+      return "YYYY";
+    default:
+      return "YYYYMMDD";
+  }
+}
+
+}  // namespace
+
+std::string TModuleForm::DateFieldReason(bool start, const std::string& text) const {
+  const std::string field = start ? Txt("起始日期", "Start date") : Txt("結束日期", "End date");
+  if (Trim(text).empty()) return field + Txt("空白", " is empty");
+  if (CheckDate(text, FreqCode)) return "";
+  return field + " " + text + Txt("：格式應為 ", ": should be ") + DateForm(FreqCode);
+}
+
+std::string TModuleForm::DateRangeReason(const std::string& start, const std::string& end) const {
+  if (start > end)
+    return Txt("起始日期 " + start + " 晚於結束日期 " + end,
+               "Start date " + start + " is after end date " + end);
+  // Dates of the table's own form only: a range wholly outside the data
+  // fetches nothing.
+  std::string first, last;
+  if (!TableDateSpan(GsDbfPath, TableName, first, last) || first.size() != start.size()) return "";
+  if (start > last)
+    return Txt("起始日期 " + start + " 晚於最後資料日 " + last,
+               "Start date " + start + " is after the last data day " + last);
+  if (end < first)
+    return Txt("結束日期 " + end + " 早於第一個資料日 " + first,
+               "End date " + end + " is before the first data day " + first);
+  return "";
+}
+
+void TModuleForm::ShowDateError(const std::string& reason) const {
+  MessageDlg(Txt("日期輸入錯誤", "Date Field Error") + "\n" + reason, TMsgDlgType::mtError, mbOK);
 }
 
 void TModuleForm::Edit1KeyPress(TObject* Sender, char& Key) {

@@ -14,8 +14,11 @@ namespace kestrin {
 void TModuleForm::BitGoClick(TObject*) {
   // Dates.
   std::string start = Edit1->Text, end = Edit2->Text;
-  if (!CheckDate(start, FreqCode) || !CheckDate(end, FreqCode) || start > end) {
-    MessageDlg(Txt("日期輸入錯誤", "Date Field Error"), TMsgDlgType::mtError, mbOK);
+  std::string why = DateFieldReason(true, start);
+  if (why.empty()) why = DateFieldReason(false, end);
+  if (why.empty()) why = DateRangeReason(start, end);
+  if (!why.empty()) {
+    ShowDateError(why);
     return;
   }
   Query.StartDate = start;
@@ -92,7 +95,7 @@ void TModuleForm::KBX_ReadData() {
   FetchSlot(slot);
   Gauge1->Visible = false;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", (GetTickCount() - tick) / 1000.0);
+  std::snprintf(buf, sizeof buf, "%.2f s", (GetTickCount() - tick) / 1000.0);
   LabTime->Caption = buf;
   RefreshTable(true);
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "contracts/Entry.h"
+#include "framework/StatusLine.h"
 #include "host/headless/DialogAnswers.h"
 #include "host/headless/FormQuery.h"
 #include "platform/Dialogs.h"
@@ -645,6 +646,7 @@ const std::vector<ScriptHost::PrintItem>& ScriptHost::PrintItems() {
       {"props", 1, "print props NAME", &ScriptHost::PrintProps},
       {"cursor", 0, "", &ScriptHost::PrintCursor},
       {"terminated", 0, "", &ScriptHost::PrintTerminated},
+      {"status", 0, "", &ScriptHost::PrintStatus},
   };
   return table;
 }
@@ -846,6 +848,13 @@ bool ScriptHost::PrintCursor(const Words& w) {
 
 bool ScriptHost::PrintTerminated(const Words& w) {
   out_ << "terminated " << (Application()->Terminated() ? 1 : 0) << '\n';
+  return true;
+}
+
+bool ScriptHost::PrintStatus(const Words&) {
+  auto it = modules_.Modules().find(current_);
+  if (it == modules_.Modules().end() || !it->second.Form) return Fail("no module");
+  out_ << "status: " << StatusLineOf(*it->second.Form, ModuleLangCode()).Text() << '\n';
   return true;
 }
 

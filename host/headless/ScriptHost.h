@@ -116,6 +116,7 @@ class ScriptHost {
   bool PrintProps(const Words& w);
   bool PrintCursor(const Words& w);
   bool PrintTerminated(const Words& w);
+  bool PrintStatus(const Words& w);
 
   std::string Expand(const std::string& s) const;
   bool Reachable(const TControl* c) const;

@@ -39,6 +39,7 @@ Desktop::Desktop(std::ostream& out, bool scriptMode)
       window_->ShowModule(current_);
     }
     if (script_) script_->CommandDone();
+    window_->UpdateStatus();
     QCoreApplication::processEvents();
   };
 }

@@ -1,8 +1,13 @@
 // The main window.
 #include "host/qt/MainWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStackedLayout>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -10,8 +15,12 @@
 #include <QVBoxLayout>
 #include <iostream>
 
+#include "framework/StatusLine.h"
+#include "host/qt/Help.h"
 #include "host/qt/QtPaint.h"
 #include "host/qt/Renderer.h"
+#include "host/qt/Shortcuts.h"
+#include "host/qt/StartPage.h"
 #include "platform/SysUtils.h"
 
 namespace kestrin::qt {
@@ -21,7 +30,8 @@ MainWindow::MainWindow(ModuleHost& modules, bool scriptMode)
       scriptMode_(scriptMode),
       lock_(std::make_unique<HostLock>(GetWindowsDirectory())),
       tabs_(new QTabWidget(this)),
-      timer_(new QTimer(this)) {
+      timer_(new QTimer(this)),
+      status_(new QLabel(this)) {
   setWindowTitle("Kestrin");
   setObjectName("Kestrin");
   resize(1100, 720);
@@ -29,6 +39,12 @@ MainWindow::MainWindow(ModuleHost& modules, bool scriptMode)
   tabs_->setDocumentMode(true);
   setCentralWidget(tabs_);
   statusBar()->setSizeGripEnabled(true);
+  status_->setObjectName("StatusLine");
+  status_->setTextFormat(Qt::PlainText);
+  status_->setWordWrap(true);  // a narrow window shows the line on two rows, not cut off
+  statusBar()->addPermanentWidget(status_, 1);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] { UpdateStatus(); });
+  BuildMenus();
   if (!lock_->Held()) Warn(lock_->Error());
 
   // The host's own form holds the scroll boxes; it counts as shown.
@@ -46,6 +62,7 @@ MainWindow::MainWindow(ModuleHost& modules, bool scriptMode)
   connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
   timer_->start(50);
   Renderer::Instance()->AfterUserAction = [this] {
+    UpdateStatus();
     if (!scriptMode_ && Application()->Terminated())
       QTimer::singleShot(0, this, [this] { close(); });
   };
@@ -80,7 +97,13 @@ TScrollBox* MainWindow::MakeScrollBox(const std::string& module) {
   caption->setContentsMargins(0, 0, 0, 0);
   v->addWidget(page.Bars);
   v->addWidget(page.Caption);
-  v->addWidget(Renderer::Instance()->AddRoot(box, page.Widget, {true, true}), 1);
+  // Both pages of the view area keep its size, so the content panel
+  // follows the window while the start page is shown.
+  page.Area = new QStackedWidget(page.Widget);
+  static_cast<QStackedLayout*>(page.Area->layout())->setStackingMode(QStackedLayout::StackAll);
+  page.View = Renderer::Instance()->AddRoot(box, page.Area, {true, true});
+  page.Area->addWidget(page.View);
+  v->addWidget(page.Area, 1);
   tabs_->addTab(page.Widget, Q(module));
   tabs_->setCurrentWidget(page.Widget);
   return box;
@@ -101,7 +124,77 @@ void MainWindow::AttachLoadedModules() {
       page.Caption->layout()->addWidget(
           Renderer::Instance()->AddRoot(c, page.Caption, {true, false}));
     tabs_->setTabText(tabs_->indexOf(page.Widget), Q(m.Form->Caption()));
+    // The start page takes the view area until the first query.
+    page.Start = new StartPage(m.Form, ChineseMode(), page.Area);
+    page.Area->addWidget(page.Start);
+    page.Area->setCurrentWidget(page.Start);
   }
+  UpdateStatus();
+}
+
+void MainWindow::BuildMenus() {
+  const bool chinese = ChineseMode();
+  // The module commands' keys, for the tab on screen.
+  for (const MenuShortcut& s : MenuShortcuts()) {
+    auto* a = new QAction(this);
+    a->setObjectName(QString::fromLatin1("Key") + s.Item);
+    a->setShortcut(s.Key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    const std::string item = s.Item;
+    connect(a, &QAction::triggered, this, [this, item] { RunShortcut(item); });
+    addAction(a);
+  }
+  QMenu* help = menuBar()->addMenu(chinese ? QString::fromUtf8("說明(&H)") : QString("&Help"));
+  help->setObjectName("HelpMenu");
+  QAction* guide = help->addAction(chinese ? QString::fromUtf8("使用說明") : QString("User guide"));
+  guide->setObjectName("HelpGuide");
+  guide->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(guide, &QAction::triggered, this, [this] { ShowGuide(this); });
+  QAction* about =
+      help->addAction(chinese ? QString::fromUtf8("關於 Kestrin") : QString("About Kestrin"));
+  about->setObjectName("HelpAbout");
+  connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
+}
+
+TCustomForm* MainWindow::CurrentForm() const {
+  for (const auto& [name, page] : pages_) {
+    if (page.Widget != tabs_->currentWidget()) continue;
+    auto it = modules_.Modules().find(name);
+    return it == modules_.Modules().end() ? nullptr : it->second.Form;
+  }
+  return nullptr;
+}
+
+StartPage* MainWindow::StartPageOf(const std::string& module) const {
+  auto it = pages_.find(module);
+  return it == pages_.end() ? nullptr : it->second.Start;
+}
+
+void MainWindow::UpdateStatus() {
+  for (auto& [name, page] : pages_) {
+    if (!page.Start) continue;
+    if (page.Start->QueryStarted()) {
+      page.Area->setCurrentWidget(page.View);
+      page.Area->removeWidget(page.Start);
+      page.Start->deleteLater();
+      page.Start = nullptr;
+    } else {
+      page.Start->Refresh();
+    }
+  }
+  TCustomForm* form = CurrentForm();
+  status_->setText(form ? Q(StatusLineOf(*form, ChineseMode() ? "C" : "E").Text()) : QString());
+}
+
+bool MainWindow::RunShortcut(const std::string& name) {
+  TCustomForm* form = CurrentForm();
+  auto* item = form ? dynamic_cast<TMenuItem*>(form->FindComponent(name)) : nullptr;
+  // As in the menu: a hidden or disabled item (or one under such a parent) does nothing.
+  for (TMenuItem* up = item; up; up = up->Parent())
+    if (!up->Visible || !up->Enabled) return false;
+  if (!item) return false;
+  Renderer::Instance()->UserAction([item] { item->Click(); });
+  return true;
 }
 
 void MainWindow::LoadModules(const std::vector<std::string>& names) {

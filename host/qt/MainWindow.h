@@ -20,10 +20,14 @@
 #include "host/ModuleHost.h"
 #include "host/qt/HostLock.h"
 
+class QLabel;
+class QStackedWidget;
 class QTabWidget;
 class QTimer;
 
 namespace kestrin::qt {
+
+class StartPage;
 
 class MainWindow : public QMainWindow {
  public:
@@ -48,6 +52,16 @@ class MainWindow : public QMainWindow {
   const std::vector<std::string>& Warnings() const { return warnings_; }
   const HostLock& Lock() const { return *lock_; }
   QTabWidget* Tabs() const { return tabs_; }
+  // The module form of the tab on screen, or null.
+  TCustomForm* CurrentForm() const;
+  // Shows the status line of the module on screen, and each tab's start page
+  // until its first query.
+  void UpdateStatus();
+  QLabel* StatusLabel() const { return status_; }
+  StartPage* StartPageOf(const std::string& module) const;
+  // Runs the command of the module on screen that a shortcut names (a menu
+  // item's component name); false when the item is missing, hidden or disabled.
+  bool RunShortcut(const std::string& item);
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -55,14 +69,18 @@ class MainWindow : public QMainWindow {
  private:
   struct Page {
     QWidget* Widget = nullptr;
-    QWidget* Bars = nullptr;     // ToolBar1 and ToolBar2
-    QWidget* Caption = nullptr;  // the caption panel's place
+    QWidget* Bars = nullptr;         // ToolBar1 and ToolBar2
+    QWidget* Caption = nullptr;      // the caption panel's place
+    QWidget* View = nullptr;         // the scroll box holding the module's content
+    QStackedWidget* Area = nullptr;  // the view area: the start page, then the view
+    StartPage* Start = nullptr;      // null once the first query started
     bool Attached = false;
   };
   TScrollBox* MakeScrollBox(const std::string& module);
   void Toggle(ModuleHost::Module& m);
   void Warn(const std::string& text);
   void Tick();
+  void BuildMenus();
 
   ModuleHost& modules_;
   bool scriptMode_;
@@ -71,6 +89,7 @@ class MainWindow : public QMainWindow {
       nullptr;  // owns the host's scroll boxes (freed with the application's components)
   QTabWidget* tabs_;
   QTimer* timer_;
+  QLabel* status_;
   std::map<std::string, Page> pages_;
   std::vector<std::string> warnings_;
   bool modulesClosed_ = false;

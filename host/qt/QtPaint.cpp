@@ -13,19 +13,31 @@ QColor ToQColor(TColor c) {
 
 namespace {
 
-// The Windows fonts the system names, drawn with an installed CJK font.
+QStringList Installed(std::initializer_list<const char*> families) {
+  QStringList found;
+  for (const char* f : families)
+    if (QFontDatabase::hasFamily(QString::fromUtf8(f))) found << QString::fromUtf8(f);
+  return found;
+}
+
+// The Windows fonts the system names, drawn with an installed CJK font. The
+// fixed-pitch ones (a Latin character half as wide as a Chinese one), in
+// which the reports are laid out column by column, get a monospaced CJK font.
 void InstallSubstitutions() {
   static bool done = false;
   if (done) return;
   done = true;
-  QStringList cjk;
-  for (const char* f :
-       {"WenQuanYi Micro Hei", "Noto Sans CJK TC", "Noto Sans CJK SC", "AR PL UMing TW"})
-    if (QFontDatabase::hasFamily(f)) cjk << f;
+  const QStringList cjk =
+      Installed({"WenQuanYi Micro Hei", "Noto Sans CJK TC", "Noto Sans CJK SC", "AR PL UMing TW"});
+  const QStringList mono = Installed({"WenQuanYi Zen Hei Mono", "WenQuanYi Micro Hei Mono",
+                                      "Noto Sans Mono CJK TC", "Noto Sans Mono CJK SC"}) +
+                           cjk;
+  if (mono.isEmpty()) return;
+  for (const char* name : {"細明體", "MingLiU", "新宋体", "NSimSun", "Courier New"})
+    QFont::insertSubstitutions(QString::fromUtf8(name), mono);
   if (cjk.isEmpty()) return;
-  for (const char* name :
-       {"細明體", "新細明體", "標楷體", "MingLiU", "PMingLiU", "宋体", "SimSun", "新宋体",
-        "NSimSun", "微軟正黑體", "Microsoft JhengHei", "MS Sans Serif"})
+  for (const char* name : {"新細明體", "標楷體", "PMingLiU", "宋体", "SimSun", "微軟正黑體",
+                           "Microsoft JhengHei", "MS Sans Serif"})
     QFont::insertSubstitutions(QString::fromUtf8(name), cjk);
 }
 

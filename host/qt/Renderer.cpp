@@ -2,15 +2,23 @@
 // model's change hook.
 #include "host/qt/Renderer.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 #include "host/qt/GridView.h"
 #include "host/qt/QtPaint.h"
+#include "host/qt/Shortcuts.h"
 #include "host/qt/Widgets.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -148,10 +156,85 @@ void Renderer::Unrealize(TControl* c) {
   }
 }
 
+namespace {
+
+// What a control of a row strip needs: buttons, frames and labels their size
+// hint; an edit room for as many digits as it takes; others their model size.
+QSize NeededSize(QWidget* w, const TControl* c, QSize model) {
+  QSize hint = model;
+  if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
+      qobject_cast<QLabel*>(w)) {
+    hint = w->sizeHint();
+  } else if (auto* edit = dynamic_cast<const TEdit*>(c);
+             edit && edit->MaxLength > 0 && edit->MaxLength <= 32) {
+    QStyleOptionFrame opt;
+    opt.initFrom(w);
+    const int text = w->fontMetrics().horizontalAdvance(QString(edit->MaxLength, QChar('0')));
+    hint = w->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(text + 4, 0), w);
+    hint.setHeight(w->sizeHint().height());
+  } else if (qobject_cast<QComboBox*>(w)) {
+    hint.setHeight(w->sizeHint().height());
+  }
+  return model.expandedTo(hint);
+}
+
+}  // namespace
+
+bool Renderer::IsRowStrip(const TControl* c) const {
+  auto* ps = c ? dynamic_cast<const TPageScroller*>(c->Parent()) : nullptr;
+  return ps && ps->Control == c;
+}
+
+void Renderer::LayoutRow(TControl* strip) {
+  auto sit = bindings_.find(strip);
+  if (sit == bindings_.end() || !sit->second.Widget) return;
+  struct Item {
+    QWidget* Widget;
+    QRect Model;
+    QRect Placed;
+  };
+  std::vector<Item> items;
+  for (TControl* k : sit->second.Children) {
+    auto kit = bindings_.find(k);
+    if (kit == bindings_.end() || !kit->second.Widget || !k->Visible) continue;
+    items.push_back({kit->second.Widget, QRect(k->Left, k->Top, k->Width, k->Height), {}});
+    items.back().Placed.setSize(NeededSize(kit->second.Widget, k, items.back().Model.size()));
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& a, const Item& b) { return a.Model.left() < b.Model.left(); });
+  const int height = std::max(strip->Height(), 1);
+  int right = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    Item& it = items[i];
+    int left = it.Model.left();
+    // Pushed on by every control on its left in the same band, keeping the
+    // designed gap (at least 2 pixels).
+    for (size_t j = 0; j < i; ++j) {
+      const Item& p = items[j];
+      const bool before = p.Model.left() + p.Model.width() <= it.Model.left() + 2;
+      const bool band = p.Model.top() < it.Model.bottom() && it.Model.top() < p.Model.bottom();
+      if (!before || !band) continue;
+      const int gap = std::max(2, it.Model.left() - (p.Model.left() + p.Model.width()));
+      left = std::max(left, p.Placed.left() + p.Placed.width() + gap);
+    }
+    const int h = std::min(it.Placed.height(), height);
+    int top = std::clamp(it.Model.top() - (h - it.Model.height()) / 2, 0, height - h);
+    it.Placed = QRect(left, top, it.Placed.width(), h);
+    it.Widget->setGeometry(it.Placed);
+    right = std::max(right, it.Placed.left() + it.Placed.width());
+  }
+  rowWidths_[strip] = right + 4;
+  SyncGeometry(sit->second);
+}
+
 void Renderer::SyncGeometry(Binding& b) {
   QWidget* w = b.Widget;
   TControl* c = b.Control;
   if (!w) return;
+  if (!b.Root && IsRowStrip(b.Parent)) {
+    LayoutRow(b.Parent);
+    return;
+  }
   if (b.Root) {
     if (!b.Fit.WidthFromHost) w->setFixedWidth(c->Width);
     if (!b.Fit.HeightFromHost) w->setFixedHeight(c->Height);
@@ -163,7 +246,16 @@ void Renderer::SyncGeometry(Binding& b) {
   QRect r(c->Left + offset.x(), c->Top + offset.y(), c->Width, c->Height);
   // A label that sizes itself to its text.
   if (auto* label = dynamic_cast<TLabel*>(c); label && label->AutoSize) r.setSize(w->sizeHint());
+  if (IsRowStrip(c)) {
+    const QWidget* scroller = WidgetOf(c->Parent());
+    r.setWidth(std::max({r.width(), rowWidths_[c], scroller ? scroller->width() : 0}));
+  }
   w->setGeometry(r);
+}
+
+int Renderer::ShownWidth(const TControl* c) const {
+  const QWidget* w = WidgetOf(c);
+  return w ? w->width() : (c ? c->Width() : 0);
 }
 
 void Renderer::SyncCommon(Binding& b, const std::string& p) {
@@ -175,6 +267,10 @@ void Renderer::SyncCommon(Binding& b, const std::string& p) {
   if (!all && p == "Visible") w->setVisible(c->Visible);
   if ((geometry || p == "Visible") && b.Parent)
     if (auto* pw = dynamic_cast<BoundWidget*>(WidgetOf(b.Parent))) pw->ChildrenMoved();
+  if ((p == "Visible" || p == "Font") && IsRowStrip(b.Parent)) LayoutRow(b.Parent);
+  // A scroller that changed size gives its strip the new width.
+  if (geometry)
+    if (auto* ps = dynamic_cast<TPageScroller*>(c); ps && ps->Control) LayoutRow(ps->Control);
   if (all || p == "Enabled") w->setEnabled(c->Enabled);
   if (all || p == "Font") w->setFont(ToQFont(c->Font));
   if ((all || p == "Cursor") && !dynamic_cast<TStringGrid*>(c)) {
@@ -314,6 +410,11 @@ void Renderer::FillMenu(QMenu* menu, TMenuItem* root) {
     a->setObjectName(Q(it->Name()));
     a->setEnabled(it->Enabled);
     if (!it->Hint().empty()) a->setToolTip(Q(it->Hint()));
+    // The key is shown beside the item; the main window's shortcut runs it.
+    if (QKeySequence key = ShortcutOf(it->Name()); !key.isEmpty()) {
+      a->setShortcut(key);
+      a->setShortcutContext(Qt::WidgetShortcut);
+    }
     if (it->RadioItem) {
       QActionGroup*& g = groups[it->GroupIndex];
       if (!g) g = new QActionGroup(menu);

@@ -50,6 +50,8 @@ class Renderer : public QObject {
 
   // The widget of a control, or null when it is not shown.
   QWidget* WidgetOf(const TComponent* c) const;
+  // The width a control is shown with (a row strip may be wider than its model).
+  int ShownWidth(const TControl* c) const;
 
   // Forms shown by the host itself, never as windows of their own.
   void ExcludeForm(const TCustomForm* form) { excluded_.insert(form); }
@@ -81,6 +83,12 @@ class Renderer : public QObject {
   QWidget* Realize(TControl* c, QWidget* parent, TControl* boundParent);
   void Unrealize(TControl* c);
   void SyncGeometry(Binding& b);
+  // The strip a page scroller scrolls (a query panel's row of controls) is
+  // laid out by the widgets' size hints: a control is never narrower or lower
+  // than its contents need, the controls to its right move on by what it
+  // grew, and the strip is as wide as its contents or its scroller.
+  bool IsRowStrip(const TControl* c) const;
+  void LayoutRow(TControl* strip);
   void SyncCommon(Binding& b, const std::string& property);
   void ShowTopForm(TCustomForm* form, bool show);
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +98,7 @@ class Renderer : public QObject {
   std::unordered_set<const TComponent*> excluded_;
   std::unordered_map<const TComponent*, QPointer<QWidget>> topForms_;
   int syncing_ = 0;
+  std::unordered_map<const TControl*, int> rowWidths_;  // laid-out width of each row strip
 };
 
 // The part of every widget that knows its control.

@@ -185,7 +185,7 @@ QPoint KPageScroller::ChildOffset(const TControl* child) const {
 void KPageScroller::Step(int direction) {
   auto* ps = dynamic_cast<TPageScroller*>(model_);
   if (!ps || !ps->Control) return;
-  int most = std::max(0, ps->Control->Width - ps->Width);
+  int most = std::max(0, Renderer::Instance()->ShownWidth(ps->Control) - ps->Width);
   int pos = std::clamp(ps->Position + direction * std::max(20, ps->Width / 2), 0, most);
   Renderer::Instance()->UserAction([ps, pos] { ps->Position = pos; });
 }
@@ -198,12 +198,13 @@ void KPageScroller::Sync(const std::string& property) {
   auto* ps = dynamic_cast<TPageScroller*>(model_);
   if (!ps) return;
   if (property.empty() || property == "Color") Fill(this, ps->Color);
-  bool scrolls = ps->Control && ps->Control->Width > ps->Width;
+  const int shown = ps->Control ? Renderer::Instance()->ShownWidth(ps->Control) : 0;
+  bool scrolls = ps->Control && shown > ps->Width;
   int w = 14, h = height();
   left_->setGeometry(0, 0, w, h);
   right_->setGeometry(width() - w, 0, w, h);
   left_->setVisible(scrolls && ps->Position > 0);
-  right_->setVisible(scrolls && ps->Position + ps->Width < ps->Control->Width);
+  right_->setVisible(scrolls && ps->Position + ps->Width < shown);
   left_->raise();
   right_->raise();
 }
@@ -564,28 +565,53 @@ void KComboBox::keyPressEvent(QKeyEvent* e) {
 KListBox::KListBox(TControl* c) {
   Attach(c);
   connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-    auto* lb = dynamic_cast<TListBox*>(model_);
-    if (syncing_ || !lb) return;
-    // Read every row first: the model's notices re-show the selection.
-    std::vector<bool> sel;
-    for (int i = 0; i < count(); ++i) sel.push_back(item(i)->isSelected());
-    int current = currentRow();
-    Renderer::Instance()->UserAction([lb, sel, current] {
-      if (lb->MultiSelect) {
-        for (size_t i = 0; i < sel.size(); ++i) lb->SetSelected(static_cast<int>(i), sel[i]);
-      } else {
-        lb->ItemIndex = current >= 0 && current < static_cast<int>(sel.size()) &&
-                                sel[static_cast<size_t>(current)]
-                            ? current
-                            : -1;
-      }
-      if (lb->OnClick) lb->OnClick(lb);
-    });
-    if (model_) Sync("Selected");
+    if (!syncing_) PushSelection();
   });
   connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
     if (TControl* m = model_) Renderer::Instance()->UserAction([m] { m->DblClick(); });
   });
+}
+
+void KListBox::PushSelection() {
+  auto* lb = dynamic_cast<TListBox*>(model_);
+  if (!lb) return;
+  // Read every row first: the model's notices re-show the selection.
+  std::vector<bool> sel;
+  for (int i = 0; i < count(); ++i) sel.push_back(item(i)->isSelected());
+  int current = currentRow();
+  Renderer::Instance()->UserAction([lb, sel, current] {
+    if (lb->MultiSelect) {
+      for (size_t i = 0; i < sel.size(); ++i) lb->SetSelected(static_cast<int>(i), sel[i]);
+    } else {
+      lb->ItemIndex = current >= 0 && current < static_cast<int>(sel.size()) &&
+                              sel[static_cast<size_t>(current)]
+                          ? current
+                          : -1;
+    }
+    if (lb->OnClick) lb->OnClick(lb);
+  });
+  if (model_) Sync("Selected");
+}
+
+void KListBox::mousePressEvent(QMouseEvent* e) {
+  auto* lb = dynamic_cast<TListBox*>(model_);
+  const int row = indexAt(e->position().toPoint()).row();
+  if (!lb || !lb->MultiSelect || row < 0 || e->button() != Qt::LeftButton) {
+    QListWidget::mousePressEvent(e);
+    return;
+  }
+  if (!(e->modifiers() & Qt::ShiftModifier) || anchor_ < 0 || anchor_ >= count()) {
+    anchor_ = row;
+    QListWidget::mousePressEvent(e);
+    return;
+  }
+  // The range takes the state of the row it starts from.
+  const bool on = item(anchor_)->isSelected();
+  syncing_ = true;
+  for (int i = std::min(anchor_, row); i <= std::max(anchor_, row); ++i) item(i)->setSelected(on);
+  setCurrentRow(row, QItemSelectionModel::NoUpdate);
+  syncing_ = false;
+  PushSelection();
 }
 
 void KListBox::Sync(const std::string& property) {

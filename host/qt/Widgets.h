@@ -153,13 +153,21 @@ class KComboBox : public QComboBox, public BoundWidget {
   bool syncing_ = false;
 };
 
+// A list; in a multi-select list a click toggles one row and a Shift-click
+// sets every row from the last clicked one to the clicked one as that row was set.
 class KListBox : public QListWidget, public BoundWidget {
  public:
   explicit KListBox(TControl* c);
   void Sync(const std::string& property) override;
 
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+
  private:
+  // Hands the rows' selection to the model, then runs its OnClick.
+  void PushSelection();
   bool syncing_ = false;
+  int anchor_ = -1;  // the row last clicked without Shift
 };
 
 class KRadioGroup : public QGroupBox, public BoundWidget {

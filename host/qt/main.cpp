@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host/qt/Desktop.h"
+#include "host/qt/Help.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Leaks of the system's font and display libraries, which every Qt program
@@ -22,6 +23,7 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kestrin");
+  kestrin::qt::InstallQtTranslations();
   std::string script, shot;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {

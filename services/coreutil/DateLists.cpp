@@ -163,6 +163,19 @@ void IniExpDList(const std::string& freq, const std::string& dataFolder, const s
   IniExpDList(freq, dataFolder, table, dates, rang, TodayText());
 }
 
+bool TableDateSpan(const std::string& dataFolder, const std::string& table, std::string& first,
+                   std::string& last) {
+  try {
+    const std::vector<std::string> all = TDataStore::OpenFolder(dataFolder)->Dates(table);
+    if (all.empty() || all.front().empty()) return false;
+    first = all.front();
+    last = all.back();
+    return true;
+  } catch (const std::exception&) {
+    return false;  // the fetch that follows reports what is wrong with the store
+  }
+}
+
 void ExpDateList(const std::string& lang, const std::string& freq, const std::string& dateFormat,
                  const std::string& dataFolder, const std::string& table, TDateList& dates,
                  const TDateRang& rang) {

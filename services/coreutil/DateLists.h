@@ -17,6 +17,11 @@ void IniExpDList(const std::string& freq, const std::string& dataFolder, const s
 void IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
                  TDateList& dates, const TDateRang& rang, const std::string& today);
 
+// The first and last date a table holds. False, with nothing shown, when the
+// data folder cannot be read or the table holds no dates.
+bool TableDateSpan(const std::string& dataFolder, const std::string& table, std::string& first,
+                   std::string& last);
+
 // A modal dialog that edits the date list in place: the table's dates on the
 // left, the chosen dates on the right, shown in the date format. The list
 // changes only when the user confirms.

@@ -68,6 +68,7 @@ TPickerDialog::TPickerDialog(const std::string& lang, const std::string& caption
   BitAllCodes->OnClick = [this](TObject*) {
     if (!lstCodes->MultiSelect) return;
     for (int i = 0; i < lstCodes->Items.Count(); ++i) lstCodes->SetSelected(i, true);
+    ShowCounts();
   };
 
   labItems = Make<TLabel>(this, "labItems", 320, 8, 200, 16);
@@ -80,9 +81,27 @@ TPickerDialog::TPickerDialog(const std::string& lang, const std::string& caption
   BitAllItems->OnClick = [this](TObject*) {
     if (!lstItems->MultiSelect) return;
     for (int i = 0; i < lstItems->Items.Count(); ++i) lstItems->SetSelected(i, true);
+    ShowCounts();
   };
+  BitNoCodes = Make<TButton>(this, "BitNoCodes", 104, 354, 90, 26);
+  BitNoCodes->Caption = Tr("全不選", "None");
+  BitNoCodes->OnClick = [this](TObject*) {
+    lstCodes->ClearSelection();
+    ShowCounts();
+  };
+  labCodeCount = Make<TLabel>(this, "labCodeCount", 200, 360, 110, 16);
+  BitNoItems = Make<TButton>(this, "BitNoItems", 414, 354, 90, 26);
+  BitNoItems->Caption = Tr("全不選", "None");
+  BitNoItems->OnClick = [this](TObject*) {
+    lstItems->ClearSelection();
+    ShowCounts();
+  };
+  labItemCount = Make<TLabel>(this, "labItemCount", 510, 360, 100, 16);
+  lstCodes->OnClick = [this](TObject*) { ShowCounts(); };
+  lstItems->OnClick = [this](TObject*) { ShowCounts(); };
   for (TControl* c : {static_cast<TControl*>(labItems), static_cast<TControl*>(lstItems),
-                      static_cast<TControl*>(BitAllItems)})
+                      static_cast<TControl*>(BitAllItems), static_cast<TControl*>(BitNoItems),
+                      static_cast<TControl*>(labItemCount)})
     c->Visible = offerItems_;
 
   std::vector<std::string> lines, itemCodes;
@@ -114,6 +133,25 @@ void TPickerDialog::Preselect(const TCorList& codes, const TEdbList& items) {
   lstItems->ClearSelection();
   for (size_t k = 0; k < items_.size(); ++k)
     if (itemChosen_[k]) lstItems->SetSelected(static_cast<int>(k), true);
+  ShowCounts();
+}
+
+void TPickerDialog::ShowCounts() {
+  // The codes selected on the list and those chosen before that a search hides.
+  size_t codes = 0;
+  std::vector<char> shown(codes_.size(), 0);
+  for (size_t row = 0; row < shown_.size(); ++row) {
+    shown[shown_[row]] = 1;
+    if (lstCodes->Selected(static_cast<int>(row))) ++codes;
+  }
+  for (size_t k = 0; k < codes_.size(); ++k)
+    if (!shown[k] && codeChosen_[k]) ++codes;
+  if (style_.SingleCode) codes = std::min<size_t>(codes, 1);
+  const auto chosen = [this](size_t n) {
+    return Chinese() ? "已選 " + std::to_string(n) + " 項" : std::to_string(n) + " chosen";
+  };
+  labCodeCount->Caption = chosen(codes);
+  labItemCount->Caption = chosen(static_cast<size_t>(lstItems->SelCount()));
 }
 
 void TPickerDialog::ReadCodeSelection() {
@@ -144,6 +182,7 @@ void TPickerDialog::ShowCodes() {
   lstCodes->Items.Assign(lines, codes);
   for (size_t row = 0; row < shown_.size(); ++row)
     if (codeChosen_[shown_[row]]) lstCodes->SetSelected(static_cast<int>(row), true);
+  if (labCodeCount) ShowCounts();
 }
 
 std::vector<size_t> TPickerDialog::ChosenCodes() const {

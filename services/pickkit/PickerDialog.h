@@ -46,6 +46,11 @@ class TPickerDialog : public dialogkit::TPluginDialog {
   TLabel* labItems;
   TListBox* lstItems;
   TButton* BitAllItems;
+  // "None" buttons and the counts of the chosen codes and items.
+  TButton* BitNoCodes = nullptr;
+  TButton* BitNoItems = nullptr;
+  TLabel* labCodeCount = nullptr;
+  TLabel* labItemCount = nullptr;
 
  protected:
   bool Accept() override;
@@ -56,6 +61,8 @@ class TPickerDialog : public dialogkit::TPluginDialog {
   void ReadItemSelection();
   // Lists the codes that match the search text, selected as chosen.
   void ShowCodes();
+  // Shows how many codes and items are chosen.
+  void ShowCounts();
 
   std::vector<TDataCode> codes_;
   std::vector<TDataItem> items_;

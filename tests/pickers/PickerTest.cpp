@@ -186,6 +186,31 @@ TEST_F(PickerDialogTest, OpensWithTheListsSelectedAndOkKeepsThem) {
   EXPECT_EQ(CodesOf(items), (std::vector<std::string>{"ACCNAV"}));
 }
 
+TEST_F(PickerDialogTest, CountsFollowTheChoiceAndNoneClearsAList) {
+  const TsysMenu e = MenuEntry("SFU", "FU41");
+  const auto two = TableCodes(e.TableName(), 2);
+  TCorList codes{{two[1], "", "", "", 0}};
+  TEdbList items{{"", "", "", "", "ACCNAV"}};
+  std::vector<std::string> counts;
+  AnswerNext("cancel", [&](pick::TPickerDialog& d) {
+    counts.push_back(d.labCodeCount->Caption() + "|" + d.labItemCount->Caption());
+    d.BitAllItems->Click();
+    counts.push_back(d.labItemCount->Caption());
+    // A search that hides the chosen code still counts it.
+    d.lstCodes->SetSelected(0, true);
+    d.BitNoItems->Click();
+    d.edtSearch->SetText(two[0]);
+    d.BitSearch->Click();
+    counts.push_back(d.labCodeCount->Caption() + "|" + d.labItemCount->Caption());
+    d.BitNoCodes->Click();
+    counts.push_back(d.labCodeCount->Caption() + "|" + std::to_string(d.lstCodes->SelCount()));
+  });
+  GetSfund(SelectionContext(e), "SFU", "", "C", codes, items);
+  const std::string all = "已選 " + std::to_string(store->Items(e.TableName()).size()) + " 項";
+  EXPECT_EQ(counts, (std::vector<std::string>{"已選 1 項|已選 1 項", all, "已選 2 項|已選 0 項",
+                                              "已選 1 項|0"}));
+}
+
 TEST_F(PickerDialogTest, CancelLeavesTheListsAsTheyWere) {
   TCorList codes{{"X1", "k", "c", "e", 7}};
   TEdbList items{{"n", "e", "", "", "I1"}};

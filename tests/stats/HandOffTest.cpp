@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "StatSupport.h"
+#include "framework/StatusLine.h"
 #include "modules/corp/CorpView.h"
 #include "tests/framework/Fixture.h"
 
@@ -186,6 +187,44 @@ TEST_F(HandOffTest, BlankPlaceholderColumnIsNeverHandedOver) {
   EXPECT_TRUE(Presenter().ModalLog().empty());
   ASSERT_EQ(Presenter().Messages().size(), 1u);
   EXPECT_EQ(Presenter().Messages()[0].Text, "Can not Scan Data !?X Axis Should be Value!");
+}
+
+// The status line's figures for a selected block are the statistics window's
+// for the same cells: titles, blanks and texts are left out alike.
+TEST_F(HandOffTest, StatusFiguresEqualTheStatisticsWindowsForTheSameCells) {
+  auto* f = Shown();
+  f->FdGRID->SetSelection({1, 1, 3, f->FdGRID->RowCount() - 1});  // Name, Close, Industry
+  const TSelectionFigures fig = SelectionFigures(*f->FdGRID, f->FdGRID->Selection());
+  Seen seen;
+  Watch(seen);
+  f->MenuItem("Mi_Sts")->Click();
+  ASSERT_TRUE(seen.shown);
+  ASSERT_GE(seen.result.size(), 8u);
+  // Result rows: 1 count, 2 sum, 3 minimum, 4 maximum, 7 mean.
+  EXPECT_EQ(std::to_string(fig.Count), seen.result[1][1]);
+  EXPECT_EQ(StatusNumber(fig.Sum), seen.result[2][1]);
+  EXPECT_EQ(StatusNumber(fig.Minimum), seen.result[3][1]);
+  EXPECT_EQ(StatusNumber(fig.Maximum), seen.result[4][1]);
+  EXPECT_EQ(StatusNumber(fig.Mean()), seen.result[7][1]);
+  EXPECT_EQ(seen.result[7][1], "26.65");
+}
+
+TEST_F(HandOffTest, StatusLineShowsSizeSelectionFiguresFetchTimeAndAddedFields) {
+  auto* f = Shown();
+  f->LabTime->Caption = "0.09 s";
+  f->FdGRID->SetSelection({2, 1, 2, 3});  // three closes
+  EXPECT_EQ(StatusLineOf(*f, "E").Fields,
+            Lines({"6 rows × 4 columns", "Count 3", "Sum 119.75", "Average 39.9167", "Min 9",
+                   "Max 100.25", "Fetched in 0.09 s"}));
+  EXPECT_EQ(StatusLineOf(*f, "C").Fields[0], "6 列 × 4 欄");
+  // Texts only: no figures; a field added later follows the fetch time.
+  f->FdGRID->SetSelection({1, 1, 1, 3});
+  const int id = AddStatusField([](const TComponent&, const std::string&) { return "busy"; });
+  EXPECT_EQ(StatusLineOf(*f, "E").Text(), "6 rows × 4 columns    Fetched in 0.09 s    busy");
+  RemoveStatusField(id);
+  // No table shown: only the fetch time.
+  f->FdGRID->Visible = false;
+  EXPECT_EQ(StatusLineOf(*f, "E").Fields, Lines({"Fetched in 0.09 s"}));
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// The status line's figures.
+#include "framework/StatusLine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "platform/SysUtils.h"
+
+namespace kestrin {
+
+namespace {
+
+std::map<int, TStatusField>& ExtraFields() {
+  static std::map<int, TStatusField> fields;
+  return fields;
+}
+
+// A cell's text as a number: surrounding blanks allowed, nothing else.
+bool CellNumber(const std::string& text, double& value) {
+  const std::string t = Trim(text);
+  return !t.empty() && TryStrToFloat(t, value);
+}
+
+}  // namespace
+
+TSelectionFigures SelectionFigures(const TStringGrid& grid, const TGridRect& block) {
+  TSelectionFigures f;
+  const int left = std::max(block.Left, grid.FixedCols()),
+            top = std::max(block.Top, grid.FixedRows());
+  const int right = std::min(block.Right, grid.ColCount() - 1),
+            bottom = std::min(block.Bottom, grid.RowCount() - 1);
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c) {
+      double v = 0;
+      if (!CellNumber(grid.Cell(c, r), v)) continue;
+      if (f.Count == 0 || v < f.Minimum) f.Minimum = v;
+      if (f.Count == 0 || v > f.Maximum) f.Maximum = v;
+      f.Sum += v;
+      ++f.Count;
+    }
+  return f;
+}
+
+std::string StatusNumber(long double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4Lf", value);
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string ModuleLangCode() {
+  return FileExists(GetWindowsDirectory() + "/MKCFG.INI") ? "C" : "E";
+}
+
+std::string TStatusLine::Text() const {
+  std::string s;
+  for (const std::string& f : Fields) s += (s.empty() ? "" : "    ") + f;
+  return s;
+}
+
+TStatusLine StatusLineOf(const TComponent& form, const std::string& langCode) {
+  const bool c = langCode == "C";
+  TStatusLine line;
+  auto* grid = dynamic_cast<const TStringGrid*>(form.FindComponent("FdGRID"));
+  if (grid && grid->Visible) {
+    const int rows = std::max(0, grid->RowCount() - grid->FixedRows());
+    const int cols = std::max(0, grid->ColCount() - grid->FixedCols());
+    line.Fields.push_back(c ? IntToStr(rows) + " 列 × " + IntToStr(cols) + " 欄"
+                            : IntToStr(rows) + " rows × " + IntToStr(cols) + " columns");
+    auto* pages = dynamic_cast<const TComboBox*>(form.FindComponent("cmb_Key1"));
+    if (pages && pages->Visible && pages->Items.Count() > 0 && pages->ItemIndex() >= 0)
+      line.Fields.push_back((c ? "頁 " : "Page ") + pages->Items[pages->ItemIndex()] + " (" +
+                            IntToStr(pages->ItemIndex() + 1) + "/" +
+                            IntToStr(pages->Items.Count()) + ")");
+    const TSelectionFigures f = SelectionFigures(*grid, grid->Selection());
+    if (f.Count > 0) {
+      line.Fields.push_back((c ? "計數 " : "Count ") + IntToStr(f.Count));
+      line.Fields.push_back((c ? "加總 " : "Sum ") + StatusNumber(f.Sum));
+      line.Fields.push_back((c ? "平均 " : "Average ") + StatusNumber(f.Mean()));
+      line.Fields.push_back((c ? "最小 " : "Min ") + StatusNumber(f.Minimum));
+      line.Fields.push_back((c ? "最大 " : "Max ") + StatusNumber(f.Maximum));
+    }
+  }
+  auto* time = dynamic_cast<const TLabel*>(form.FindComponent("LabTime"));
+  if (time && !Trim(time->Caption()).empty())
+    line.Fields.push_back((c ? "擷取 " : "Fetched in ") + Trim(time->Caption()));
+  for (const auto& [id, field] : ExtraFields()) {
+    std::string text = field(form, langCode);
+    if (!text.empty()) line.Fields.push_back(std::move(text));
+  }
+  return line;
+}
+
+int AddStatusField(TStatusField field) {
+  static int next = 0;
+  ExtraFields()[++next] = std::move(field);
+  return next;
+}
+
+void RemoveStatusField(int id) {
+  ExtraFields().erase(id);
+}
+
+}  // namespace kestrin

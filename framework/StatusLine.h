@@ -1,0 +1,53 @@
+// The status line of a module's result table, shown by both hosts: the
+// table's size, the page on screen, count, sum, average, minimum and maximum
+// of the numbers in the selection, and the last fetch's time. It reads the
+// module form through its component names (FdGRID, cmb_Key1, LabTime), so a
+// host needs nothing of the module but the form.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Controls.h"
+#include "platform/Grids.h"
+
+namespace kestrin {
+
+// The numbers among the data cells of a block (titles left out): a cell
+// counts when its whole text reads as a number; blanks and texts do not.
+struct TSelectionFigures {
+  int Count = 0;
+  long double Sum = 0, Minimum = 0, Maximum = 0;
+  long double Mean() const { return Count ? Sum / Count : 0; }
+};
+TSelectionFigures SelectionFigures(const TStringGrid& grid, const TGridRect& block);
+
+// A figure as the status line shows it: at most four decimals, no trailing
+// zeros ("26.65", "-3", "0.1235").
+std::string StatusNumber(long double value);
+
+// The language of the module texts: "C" when the shared settings file is in
+// the Windows folder (as the modules decide), else "E".
+std::string ModuleLangCode();
+
+struct TStatusLine {
+  std::vector<std::string> Fields;
+  // The fields joined with wide gaps.
+  std::string Text() const;
+};
+
+// The status line of a module form: "12 列 × 8 欄" / "12 rows × 8 columns",
+// the page selector's text with its position when the table has pages, the
+// selection's figures when it holds numbers, and the fetch time with its unit.
+// No table shown: the fetch time alone (or nothing).
+TStatusLine StatusLineOf(const TComponent& form, const std::string& langCode);
+
+// A further field: called after the built-in ones for every status line; an
+// empty text adds nothing. Returns a number that RemoveStatusField takes.
+using TStatusField =
+    std::function<std::string(const TComponent& form, const std::string& langCode)>;
+int AddStatusField(TStatusField field);
+void RemoveStatusField(int id);
+
+}  // namespace kestrin

@@ -1,0 +1,362 @@
+// The desktop as an analyst meets it on the sample environment: the start
+// page until the first query, the status line, the keyboard shortcuts, the
+// tooltips, the Help menu, Qt's own buttons in the modules' language, the
+// report font's columns and the query panel laid out by size hints.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTranslator>
+#include <sstream>
+
+#include "QtFixture.h"
+#include "framework/StatusLine.h"
+#include "host/qt/Desktop.h"
+#include "host/qt/Help.h"
+#include "host/qt/QtPaint.h"
+#include "host/qt/Renderer.h"
+#include "host/qt/Shortcuts.h"
+#include "host/qt/StartPage.h"
+#include "platform/Application.h"
+#include "platform/Classes.h"
+#include "services/gridpack/NewGrid.h"
+#include "tests/pickers/SampleEnv.h"
+
+namespace kestrin::qt::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AnalystTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("kestrin-qtanalyst-" + std::to_string(::getpid()));
+    kestrin::testing::UsePrivateWindowsFolder(root_ / "windows");
+    Application()->SetPresenter(nullptr);
+    desktop_ = std::make_unique<Desktop>(out_, true);
+    desktop_->Window().show();
+  }
+  void TearDown() override {
+    desktop_.reset();
+    Application()->DestroyComponents();
+    fs::remove_all(root_);
+  }
+  bool Run(const std::string& lines) {
+    const fs::path file = root_ / ("script" + std::to_string(scripts_++) + ".kscript");
+    WriteText(file, lines);
+    return desktop_->RunScript(file.string());
+  }
+  TCustomForm* Form(const char* module) { return desktop_->Host().Modules().at(module).Form; }
+  TNewGrid* ViewGrid(const char* module) {
+    return dynamic_cast<TNewGrid*>(FindComponentDeep(Form(module), "FdGRID"));
+  }
+  // Daily index quotes of December: 11 days, two items, two series on pages.
+  void FetchIndexQuotes() {
+    ASSERT_TRUE(
+        Run("load QuoteView\nanswer picker *2 *2\nentry CE21\ntext Edit1 20261201\nclick BitGo\n"))
+        << out_.str();
+    ASSERT_TRUE(ViewGrid("QuoteView") && ViewGrid("QuoteView")->Visible());
+  }
+  // Presses a key in the main window as the user does.
+  void Press(const QKeySequence& key) {
+    // A dialog the script answered stays on screen until the next command.
+    ASSERT_TRUE(Run("process\n")) << out_.str();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    desktop_->Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&desktop_->Window()));
+    // The keys go to the table, as after a click on it.
+    QWidget* table = nullptr;
+    for (QWidget* w : desktop_->Window().findChildren<QWidget*>("FdGRID"))
+      if (w->isVisible()) table = w;
+    ASSERT_NE(table, nullptr);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key(key[0].key()), key[0].keyboardModifiers());
+    QCoreApplication::processEvents();
+  }
+  std::string Path(const char* name) const { return (root_ / name).string(); }
+
+  fs::path root_;
+  std::ostringstream out_;
+  std::unique_ptr<Desktop> desktop_;
+  int scripts_ = 0;
+};
+
+TEST_F(AnalystTest, StartPageShowsGroupsEntriesAndTheWayUntilALinkStartsAQuery) {
+  ASSERT_TRUE(Run("load QuoteView\n")) << out_.str();
+  StartPage* start = desktop_->Window().StartPageOf("QuoteView");
+  ASSERT_NE(start, nullptr);
+  EXPECT_TRUE(start->isVisible());
+  const std::string text = S(start->toPlainText());
+  for (const char* shown :
+       {"股價指數", "指數日行情", "利率匯率", "利率", "Go", "最近的設定", "尚無儲存的設定"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+  // The entry's link opens it as its menu item does: its picker, then the panel.
+  const QString html = start->toHtml();
+  const int at = html.indexOf(QString::fromUtf8(">指數日行情<"));
+  ASSERT_GE(at, 0);
+  const int href = html.lastIndexOf("href=\"", at) + 6;
+  const QString link = html.mid(href, html.indexOf('"', href) - href);
+  ASSERT_TRUE(link.startsWith("item:")) << S(link);
+  ASSERT_TRUE(Run("answer picker *2 *2\n")) << out_.str();
+  emit start->anchorClicked(QUrl(link));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(desktop_->Window().StartPageOf("QuoteView"), nullptr) << "gone with the first query";
+  auto* go = Find<QPushButton>(desktop_->Window().PageOf("QuoteView"), "BitGo");
+  ASSERT_NE(go, nullptr);
+  EXPECT_TRUE(go->isVisible());
+}
+
+TEST_F(AnalystTest, StatusBarFollowsTheSelectionWithTheFrameworksFigures) {
+  FetchIndexQuotes();
+  ASSERT_TRUE(Run("select 1 1 2 4\n")) << out_.str();
+  TNewGrid* grid = ViewGrid("QuoteView");
+  const std::string line = S(desktop_->Window().StatusLabel()->text());
+  EXPECT_EQ(line, StatusLineOf(*Form("QuoteView"), "C").Text());
+  const TSelectionFigures f = SelectionFigures(*grid, grid->Selection());
+  EXPECT_EQ(f.Count, 8);
+  for (const std::string& part :
+       std::vector<std::string>{"11 列 × 2 欄", "計數 8", "加總 " + StatusNumber(f.Sum),
+                                "平均 " + StatusNumber(f.Mean()), "頁 ", "(1/2)", " s"})
+    EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
+  // The fetch time in the caption carries its unit.
+  auto* time = Find<QLabel>(desktop_->Window().PageOf("QuoteView"), "LabTime");
+  ASSERT_NE(time, nullptr);
+  EXPECT_TRUE(time->text().endsWith(" s")) << S(time->text());
+}
+
+TEST_F(AnalystTest, EveryShortcutRunsItsCommandAndShowsInTheMenus) {
+  FetchIndexQuotes();
+  TNewGrid* grid = ViewGrid("QuoteView");
+  // Shown beside the menu item.
+  for (const MenuShortcut& s : MenuShortcuts()) {
+    auto* item = dynamic_cast<TMenuItem*>(Form("QuoteView")->FindComponent(s.Item));
+    ASSERT_NE(item, nullptr) << s.Item;
+    QMenu menu;
+    Renderer::Instance()->FillMenu(&menu, item->Parent());
+    auto* action = menu.findChild<QAction*>(QString::fromUtf8(s.Item));
+    if (!action)
+      for (QAction* a : menu.actions())
+        if (a->objectName() == QString::fromUtf8(s.Item)) action = a;
+    ASSERT_NE(action, nullptr) << s.Item;
+    EXPECT_EQ(action->shortcut(), s.Key) << s.Item;
+  }
+  // Ctrl+A, then both copies.
+  Press(QKeySequence(Qt::CTRL | Qt::Key_A));
+  EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, grid->ColCount() - 1, grid->RowCount() - 1}));
+  Press(QKeySequence(Qt::CTRL | Qt::Key_C));
+  const std::string titled = S(QApplication::clipboard()->text());
+  EXPECT_NE(titled.find("開盤"), std::string::npos) << titled;
+  Press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  const std::string data = S(QApplication::clipboard()->text());
+  EXPECT_EQ(data.find("開盤"), std::string::npos) << data;
+  EXPECT_FALSE(data.empty());
+  // Ctrl+F finds the first date of the month, F3 the next one.
+  ASSERT_TRUE(Run("select 2 5 2 5\nanswer input 2026/12/0\n")) << out_.str();
+  Press(QKeySequence(Qt::CTRL | Qt::Key_F));
+  EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 1, 1}));
+  // F3 as a synthetic key event does not reach the shortcut on the offscreen
+  // platform; its window action is the one the key triggers.
+  auto* next = desktop_->Window().findChild<QAction*>("KeyM_SNext");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->shortcut(), QKeySequence(Qt::Key_F3));
+  next->trigger();
+  EXPECT_EQ(grid->Selection(), (TGridRect{1, 2, 1, 2}));
+  // Ctrl+S asks for the setup's name (cancelled here), Ctrl+P prints to a
+  // PDF file, Ctrl+E writes the workbook.
+  ASSERT_TRUE(Run("answer cancel\n")) << out_.str();
+  Press(QKeySequence(Qt::CTRL | Qt::Key_S));
+  ASSERT_TRUE(Run("select 1 1 2 4\nanswer dialog ok " + Path("keys.pdf") + "\n")) << out_.str();
+  Press(QKeySequence(Qt::CTRL | Qt::Key_P));
+  EXPECT_TRUE(fs::exists(Path("keys.pdf")));
+  ASSERT_TRUE(Run("answer save " + Path("keys.xlsx") + "\n")) << out_.str();
+  Press(QKeySequence(Qt::CTRL | Qt::Key_E));
+  EXPECT_TRUE(fs::exists(Path("keys.xlsx")));
+  ASSERT_TRUE(Run("print modals\n")) << out_.str();
+  EXPECT_NE(out_.str().find("Setup"), std::string::npos) << out_.str();
+  EXPECT_TRUE(desktop_->Host().EndScript()) << "every answer was taken: " << out_.str();
+}
+
+TEST_F(AnalystTest, PictureButtonsHaveTooltipsAndHelpHasAboutAndGuide) {
+  FetchIndexQuotes();
+  QWidget* page = desktop_->Window().PageOf("QuoteView");
+  for (const char* name : {"BitItem", "BitSt", "BitEd", "BitGo", "BitChange"}) {
+    auto* b = Find<QAbstractButton>(page, name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_FALSE(b->toolTip().isEmpty()) << name;
+  }
+  auto* help = Find<QMenu>(desktop_->Window().menuBar(), "HelpMenu");
+  ASSERT_NE(help, nullptr);
+  const std::string about = S(AboutText(true));
+  for (const char* part : {"Qt", "LGPL", "SQLite", "public domain", "libxlsxwriter", "BSD", "cairo",
+                           "libpq", "PostgreSQL"})
+    EXPECT_NE(about.find(part), std::string::npos) << part;
+  QAction* guide = nullptr;
+  for (QAction* a : help->actions())
+    if (a->objectName() == "HelpGuide") guide = a;
+  ASSERT_NE(guide, nullptr);
+  guide->trigger();
+  auto* text = Find<QTextBrowser>(&desktop_->Window(), "GuideText");
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->isVisible());
+  EXPECT_TRUE(text->toPlainText().contains("Ctrl+Shift+C"));
+}
+
+TEST_F(AnalystTest, QtsOwnButtonsSpeakTheModulesLanguage) {
+  struct Case {
+    bool chinese;
+    const char* cancel;
+    const char* yes;
+  };
+  for (const Case& c : {Case{true, "取消", "是"}, Case{false, "Cancel", "&Yes"}}) {
+    if (!c.chinese) setenv("KESTRIN_WINDIR", (root_ / "nothing-here").c_str(), 1);
+    std::vector<QTranslator*> loaded = InstallQtTranslations();
+    EXPECT_EQ(loaded.empty(), !c.chinese);
+    QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::Cancel);
+    EXPECT_TRUE(box.button(QMessageBox::Cancel)->text().startsWith(QString::fromUtf8(c.cancel)))
+        << S(box.button(QMessageBox::Cancel)->text());
+    EXPECT_TRUE(box.button(QMessageBox::Yes)->text().contains(QString::fromUtf8(c.yes)))
+        << S(box.button(QMessageBox::Yes)->text());
+    for (QTranslator* t : loaded) {
+      QApplication::removeTranslator(t);
+      delete t;
+    }
+  }
+}
+
+// A fixed-width report: a figure starts at the same character column on every
+// line, Chinese characters counting two. Shown in the report's font, each
+// starts at the same pixel too.
+TEST_F(AnalystTest, ReportFiguresLineUpInTheReportsFont) {
+  auto* form = new TForm(Application());
+  form->SetBounds(0, 0, 400, 200);
+  auto* memo = new TMemo(form);
+  memo->Name = "Memo1";
+  memo->SetParent(form);
+  memo->SetBounds(0, 0, 400, 200);
+  memo->Font.SetName("細明體");
+  memo->Font.SetHeight(-12);
+  const std::vector<std::string> lines = {
+      "變數          係數      標準誤", "常數項      1.2345      0.1234",
+      "X1         -0.5000      0.0100", "市場報酬   12.0000      3.5000"};
+  for (const auto& l : lines) memo->Lines.Add(l);
+  QWidget host;
+  QWidget* shown = Renderer::Instance()->AddRoot(form, &host, {false, false});
+  auto* edit = Find<QPlainTextEdit>(shown, "Memo1");
+  ASSERT_NE(edit, nullptr);
+  const QStringList read = edit->toPlainText().split('\n');
+  ASSERT_EQ(read.size(), 4);
+  const QFontMetrics fm(edit->font());
+  // Each figure column begins or ends at the same display column on every line.
+  auto x = [&](const QString& line, int column) {
+    int cols = 0, i = 0;
+    while (i < line.size() && cols < column) cols += line[i++].unicode() >= 0x2E80 ? 2 : 1;
+    return fm.horizontalAdvance(line.left(i));
+  };
+  for (int column : {10, 18, 24, 30})
+    for (int i = 2; i < 4; ++i) EXPECT_EQ(x(read[i], column), x(read[1], column)) << i << column;
+  EXPECT_EQ(fm.horizontalAdvance(QString::fromUtf8("係")), 2 * fm.horizontalAdvance("0"))
+      << S(edit->font().family()) << " → " << S(QFontInfo(edit->font()).family());
+  Renderer::Instance()->RemoveRoot(form);
+}
+
+// The query panel at two window widths and two font sizes (and, run again
+// under QT_SCALE_FACTOR=1.5, at 150 %): every control as large as its contents
+// need, inside the panel, none over another, its text as the model has it.
+TEST_F(AnalystTest, QueryPanelFitsItsControlsAtAnyWidthAndFontSize) {
+  FetchIndexQuotes();
+  TCustomForm* form = Form("QuoteView");
+  auto* strip = dynamic_cast<TWinControl*>(form->FindComponent("Panel3"));
+  ASSERT_NE(strip, nullptr);
+  QWidget* page = desktop_->Window().PageOf("QuoteView");
+  QWidget* stripWidget = Find(page, "Panel3");
+  QWidget* scroller = Find(page, "PageScroller2");
+  ASSERT_TRUE(stripWidget && scroller);
+  const char* shots = std::getenv("KESTRIN_SHOT_DIR");
+  for (int fontHeight : {-12, -17})
+    for (int width : {1100, 560}) {
+      for (int i = 0; i < strip->ControlCount(); ++i)
+        strip->Controls(i)->Font.SetHeight(fontHeight);
+      desktop_->Window().resize(width, 720);
+      QCoreApplication::processEvents();
+      const std::string where =
+          "font " + std::to_string(-fontHeight) + " px, width " + std::to_string(width);
+      EXPECT_GE(stripWidget->width(), scroller->width()) << where << ": no frame line mid-window";
+      std::vector<QRect> placed;
+      for (int i = 0; i < strip->ControlCount(); ++i) {
+        TControl* c = strip->Controls(i);
+        QWidget* w = Find(stripWidget, c->Name().c_str());
+        if (!c->Visible || !w) continue;
+        const QRect g = w->geometry();
+        const std::string what = c->Name() + ", " + where;
+        EXPECT_GE(g.top(), 0) << what;
+        EXPECT_LE(g.bottom(), stripWidget->height() - 1) << what;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+          EXPECT_GE(g.width(), b->sizeHint().width()) << what;
+          EXPECT_GE(g.height(), std::min(b->sizeHint().height(), stripWidget->height())) << what;
+          EXPECT_EQ(S(b->text()), c->Caption()) << what;
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+          EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(e->text()) + 4) << what;
+        }
+        for (const QRect& other : placed) EXPECT_FALSE(g.intersects(other)) << what;
+        placed.push_back(g);
+      }
+      if (shots)
+        desktop_->Window().grab().save(QString::fromUtf8(shots) + "/panel-" +
+                                       QString::number(-fontHeight) + "-" + QString::number(width) +
+                                       ".png");
+    }
+}
+
+// In a multi-select list a click toggles one row and a Shift-click sets the
+// rows from the last clicked one as that one is; the model hears each change.
+TEST_F(AnalystTest, ShiftClickSetsARangeInAMultiSelectList) {
+  auto* form = new TForm(Application());
+  form->SetBounds(0, 0, 200, 300);
+  auto* list = new TListBox(form);
+  list->Name = "lstCodes";
+  list->SetParent(form);
+  list->SetBounds(0, 0, 200, 300);
+  list->MultiSelect = true;
+  for (const char* code : {"A", "B", "C", "D", "E", "F"}) list->Items.Add(code);
+  int clicks = 0;
+  list->OnClick = [&clicks](TObject*) { ++clicks; };
+  QWidget host;
+  host.resize(200, 300);
+  QWidget* shown = Renderer::Instance()->AddRoot(form, &host, {false, false});
+  host.show();
+  auto* view = Find<QListWidget>(shown, "lstCodes");
+  ASSERT_NE(view, nullptr);
+  auto click = [&](int row, Qt::KeyboardModifiers mods) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, mods,
+                      view->visualItemRect(view->item(row)).center());
+  };
+  auto selected = [&] {
+    std::string s;
+    for (int i = 0; i < list->Items.Count(); ++i) s += list->Selected(i) ? '1' : '0';
+    return s;
+  };
+  click(1, Qt::NoModifier);
+  EXPECT_EQ(selected(), "010000");
+  click(4, Qt::ShiftModifier);
+  EXPECT_EQ(selected(), "011110");
+  click(2, Qt::NoModifier);  // toggled off, the new start of a range
+  click(0, Qt::ShiftModifier);
+  EXPECT_EQ(selected(), "000110");
+  EXPECT_GE(clicks, 4);
+  Renderer::Instance()->RemoveRoot(form);
+}
+
+}  // namespace
+}  // namespace kestrin::qt::testing
