@@ -115,6 +115,13 @@ void TModuleForm::PutToolMenu() {
     for (int k = 0; k < src->Count(); ++k) c->Add(copyOf(src->Items(k)));
     PopTools->Items()->Add(c);
   }
+  // The chart of the selection, always last: the codes above keep their places.
+  auto* sep = new TMenuItem(this);
+  sep->Caption = "-";
+  PopTools->Items()->Add(sep);
+  TMenuItem* chart = copyOf(MenuItem("M_Chart"));
+  chart->Name = "M_ChartPop";
+  PopTools->Items()->Add(chart);
 }
 
 TMenuItem* TModuleForm::ToolCopyOf(const std::string& code) const {
@@ -163,6 +170,7 @@ void TModuleForm::INIMenu(int resultShown) {
       tools->Items(static_cast<int>(k))->Enabled = src->Enabled();
     ++k;
   }
+  UpdateChartItems();
 }
 
 void TModuleForm::DefaultPanel() {

@@ -1,5 +1,6 @@
 // What the module form tells the headless host beyond its components: its
-// menu entries (and choosing one by entry code) and its query state.
+// menu entries (and choosing one by entry code), its query state and the
+// reasons of its blank cells.
 #include <sstream>
 
 #include "framework/ModuleForm.h"
@@ -35,6 +36,10 @@ bool TModuleForm::ScriptQuery(const std::vector<std::string>& words, std::string
       }
     out = "no entry " + words[1];
     return false;
+  }
+  if (q == "reasons") {
+    out = BlankReasonsText();
+    return true;
   }
   if (q == "state") {
     std::ostringstream os;

@@ -212,13 +212,24 @@ class TGridWriter {
       return;
     }
     Size();
-    TProgress progress(args_.Gauge(),
-                       static_cast<long long>(Lines(layout_.Rows)) * Lines(layout_.Cols));
-    store->Fetch(request, [&](size_t c, size_t i, size_t d, std::string_view v) {
-      Cell(c, i, d).assign(v.data(), v.size());
-      progress.Step();
-    });
-    progress.Done();
+    // Code by code: the gauge counts the codes, and between two codes the
+    // window repaints and the user may stop the fetch. A stopped fetch keeps
+    // the codes that came in; the others stay blank.
+    TGauge* gauge = args_.Gauge();
+    if (gauge) {
+      gauge->MaxValue =
+          static_cast<int>(std::min<size_t>(std::max<size_t>(codes_.size(), 1), INT_MAX));
+      gauge->Progress = 0;
+    }
+    TSliceRequest one{table_, {""}, request.Items, request.Dates};
+    for (size_t c = 0; c < codes_.size(); ++c) {
+      one.Codes[0] = request.Codes[c];
+      store->Fetch(one, [&](size_t, size_t i, size_t d, std::string_view v) {
+        Cell(c, i, d).assign(v.data(), v.size());
+      });
+      if (gauge) gauge->Progress = static_cast<int>(std::min<size_t>(c + 1, INT_MAX));
+      if (Application()->PollWork()) break;
+    }
   }
 
  private:
