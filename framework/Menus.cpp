@@ -1,5 +1,7 @@
 // The menus built from the menu definition, the quick-tool menu built from the
 // menu code list, menu enabling by result state, and the choice of an entry.
+#include <algorithm>
+
 #include "framework/ModuleForm.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
@@ -128,7 +130,9 @@ TMenuItem* TModuleForm::ToolCopyOf(const std::string& code) const {
   int p = Pos(code, NENU);
   if (p < 1) return nullptr;
   int n = p / 5;
-  if (n >= PopTools->Items()->Count()) return nullptr;
+  // Only the copies of the code list count: the chart's items come after them.
+  const auto copies = std::count(NENU.begin(), NENU.end(), ';');
+  if (n >= PopTools->Items()->Count() || n >= copies) return nullptr;
   return PopTools->Items()->Items(n);
 }
 
