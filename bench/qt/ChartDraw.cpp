@@ -2,7 +2,8 @@
 // and draw. The series come from texts as a table holds them (one blank in
 // fifty), are read into the chart model, given their axes (one series is a
 // thousand times larger, so a second axis is used), turned into the Qt chart
-// and drawn offscreen into a 1200 × 700 image. Printed: the time per chart,
+// and drawn offscreen into a 1200 × 700 image, as the chart window draws it
+// (so many points are drawn without antialiasing). Printed: the time per chart,
 // its ratio to the goal of 100 ms, and its ratio to a baseline measured in
 // the same run: the same points scaled by hand and drawn with
 // QPainter::drawPolyline into the same image.
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     chart->resize(size);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, qt::Antialiased(data));
     scene.render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
   }
   const double perChart =
@@ -80,7 +81,6 @@ int main(int argc, char** argv) {
   for (int run = 0; run < kRuns; ++run) {
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
     for (int s = 0; s < kSeries; ++s) {
       const auto& texts = cells[static_cast<size_t>(s)];
       QPolygonF line;

@@ -55,6 +55,12 @@ void FitRange(QValueAxis* axis, const TChartData& data, bool second, bool fromZe
 
 }  // namespace
 
+bool Antialiased(const TChartData& data) {
+  size_t points = 0;
+  for (const auto& s : data.Series) points += s.Points.size();
+  return points <= 20000;
+}
+
 std::unique_ptr<QChart> MakeChart(const TChartData& data) {
   auto chart = std::make_unique<QChart>();
   chart->setTitle(Q(data.Title));
@@ -194,6 +200,7 @@ QWidget* ShowChartWindow(const TChartData& data, QWidget* parent) {
   window->setWindowTitle(Q(data.Title));
   window->resize(800, 520);
   auto* view = new ZoomingChartView(MakeChart(data).release(), window);
+  view->setRenderHint(QPainter::Antialiasing, Antialiased(data));
 
   auto* copy = new QPushButton("複製圖片", window);
   auto* save = new QPushButton("存檔...", window);

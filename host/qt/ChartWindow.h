@@ -18,6 +18,10 @@ namespace kestrin::qt {
 // asks for it, a second one at the right, each titled with its units.
 std::unique_ptr<QChart> MakeChart(const TChartData& data);
 
+// Whether the chart is drawn antialiased: up to 20,000 points. Beyond that
+// the lines are dense enough that antialiasing only costs time.
+bool Antialiased(const TChartData& data);
+
 // A chart view that zooms with the wheel and pans with the right button.
 class ZoomingChartView : public QChartView {
  public:
