@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 ROOT=$PWD
 
 PACKAGES=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev sqlite3 libcairo2-dev libcups2-dev libxlsxwriter-dev qt6-base-dev
+  libsqlite3-dev sqlite3 libcairo2-dev libcups2-dev libxlsxwriter-dev qt6-base-dev qt6-charts-dev
   fonts-wqy-microhei fonts-wqy-zenhei qt6-translations-l10n xvfb xauth poppler-utils ccache
   postgresql libpq-dev python3-openpyxl clang-14 libclang-rt-14-dev clang-format)
 

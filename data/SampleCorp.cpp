@@ -225,6 +225,18 @@ void WriteCorpData(sqlite3* db, const TUniverse& u, uint64_t seed) {
           suspended.insert(calendar[i]);
       }
     }
+    // Recorded as runs of consecutive trading days.
+    for (auto it = suspended.begin(); it != suspended.end();) {
+      auto at = std::lower_bound(calendar.begin(), calendar.end(), *it);
+      auto end = it;
+      while (std::next(end) != suspended.end() && at + 1 != calendar.end() &&
+             *std::next(end) == *(at + 1)) {
+        ++end;
+        ++at;
+      }
+      PutSuspension(db, c.Row.Module, code, DayText(*it), DayText(*end));
+      it = std::next(end);
+    }
 
     // Daily quotes, with share changes and ex-rights adjustments on their days.
     const bool wide = c.Row.Class == "CY" || c.Row.Class == "KC";

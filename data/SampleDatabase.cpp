@@ -55,6 +55,12 @@ CREATE TABLE table_dates (
 CREATE TABLE announcements (
   table_name TEXT NOT NULL, recno INTEGER NOT NULL, code TEXT NOT NULL, date TEXT NOT NULL,
   title TEXT NOT NULL, wdnr TEXT NOT NULL, PRIMARY KEY (table_name, recno)) WITHOUT ROWID;
+CREATE TABLE listings (
+  module TEXT NOT NULL, code TEXT NOT NULL, listed TEXT NOT NULL, delisted TEXT NOT NULL,
+  PRIMARY KEY (module, code)) WITHOUT ROWID;
+CREATE TABLE suspensions (
+  module TEXT NOT NULL, code TEXT NOT NULL, first_day TEXT NOT NULL, last_day TEXT NOT NULL,
+  PRIMARY KEY (module, code, first_day)) WITHOUT ROWID;
 )");
 }
 
@@ -144,6 +150,20 @@ void WriteCodes(sqlite3* db, const TUniverse& u) {
   for (const auto& s : u.Series) put(s.Row);
 }
 
+// The first day of each company and fund, and the last day of each fund that
+// ended (a company's or a running fund's last day stays empty).
+void WriteListings(sqlite3* db, const TUniverse& u) {
+  TStatement st(db, "INSERT INTO listings VALUES (?1, ?2, ?3, ?4)");
+  for (const auto& c : u.Companies)
+    st.Text(1, c.Row.Module).Text(2, c.Row.Code).Text(3, DayText(c.Listed)).Text(4, "").Run();
+  for (const auto& f : u.Funds)
+    st.Text(1, f.Row.Module)
+        .Text(2, f.Row.Code)
+        .Text(3, DayText(f.Inception))
+        .Text(4, f.Terminated < 0 ? std::string() : DayText(f.Terminated))
+        .Run();
+}
+
 }  // namespace
 
 std::string Fix(double v, int decimals) {
@@ -206,6 +226,12 @@ void TFactWriter::Finish() {
   date.Text(1, def_.Name).Run();
 }
 
+void PutSuspension(sqlite3* db, const std::string& module, const std::string& code,
+                   const std::string& first, const std::string& last) {
+  TStatement st(db, "INSERT INTO suspensions VALUES (?1, ?2, ?3, ?4)");
+  st.Text(1, module).Text(2, code).Text(3, first).Text(4, last).Run();
+}
+
 void PutAnnouncement(sqlite3* db, const std::string& table, int64_t recno, const std::string& code,
                      const std::string& date, const std::string& title, const std::string& text) {
   TStatement st(db, "INSERT INTO announcements VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -236,6 +262,7 @@ void WriteSampleDatabase(const std::string& fileName, uint64_t seed, int scale) 
     }
     WriteCatalogue(db);
     WriteCodes(db, u);
+    WriteListings(db, u);
     WriteCorpData(db, u, seed);
     WriteFundData(db, u, seed);
     WriteQuoteData(db, u, seed);

@@ -51,6 +51,11 @@ class TFactWriter {
 void PutAnnouncement(sqlite3* db, const std::string& table, int64_t recno, const std::string& code,
                      const std::string& date, const std::string& title, const std::string& text);
 
+// Adds a span of trading days (first to last, both included) on which a code
+// was suspended.
+void PutSuspension(sqlite3* db, const std::string& module, const std::string& code,
+                   const std::string& first, const std::string& last);
+
 // Module generators.
 void WriteCorpData(sqlite3* db, const TUniverse& u, uint64_t seed);
 void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed);

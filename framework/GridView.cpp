@@ -55,7 +55,12 @@ void TModuleForm::CreateSGrid() {
   g->OnFitShownText = [this](TObject* s, TCanvas& m, std::vector<int>& w) {
     FdGRIDFitShownText(s, m, w);
   };
-  g->OnGetCellHint = [this](TObject* s, int c, int r) { return FdGRIDCellHint(s, c, r); };
+  // A number too wide for its column shows in full; a blank cell tells why it is blank.
+  g->OnGetCellHint = [this](TObject* s, int c, int r) {
+    std::string hint = FdGRIDCellHint(s, c, r);
+    return hint.empty() ? BlankReason(c, r) : hint;
+  };
+  g->OnSelectionChange = [this](TObject*) { UpdateChartItems(); };
   g->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
     FdGRIDMouseDown(s, b, sh, x, y);
   };

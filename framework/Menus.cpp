@@ -1,5 +1,7 @@
 // The menus built from the menu definition, the quick-tool menu built from the
 // menu code list, menu enabling by result state, and the choice of an entry.
+#include <algorithm>
+
 #include "framework/ModuleForm.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
@@ -115,13 +117,22 @@ void TModuleForm::PutToolMenu() {
     for (int k = 0; k < src->Count(); ++k) c->Add(copyOf(src->Items(k)));
     PopTools->Items()->Add(c);
   }
+  // The chart of the selection, always last: the codes above keep their places.
+  auto* sep = new TMenuItem(this);
+  sep->Caption = "-";
+  PopTools->Items()->Add(sep);
+  TMenuItem* chart = copyOf(MenuItem("M_Chart"));
+  chart->Name = "M_ChartPop";
+  PopTools->Items()->Add(chart);
 }
 
 TMenuItem* TModuleForm::ToolCopyOf(const std::string& code) const {
   int p = Pos(code, NENU);
   if (p < 1) return nullptr;
   int n = p / 5;
-  if (n >= PopTools->Items()->Count()) return nullptr;
+  // Only the copies of the code list count: the chart's items come after them.
+  const auto copies = std::count(NENU.begin(), NENU.end(), ';');
+  if (n >= PopTools->Items()->Count() || n >= copies) return nullptr;
   return PopTools->Items()->Items(n);
 }
 
@@ -163,6 +174,7 @@ void TModuleForm::INIMenu(int resultShown) {
       tools->Items(static_cast<int>(k))->Enabled = src->Enabled();
     ++k;
   }
+  UpdateChartItems();
 }
 
 void TModuleForm::DefaultPanel() {

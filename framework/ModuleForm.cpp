@@ -93,6 +93,12 @@ void TModuleForm::BuildComponents() {
   pnlCaption->SetBounds(0, 52, 800, 24);
   Gauge1 = Make<TGauge>(this, "Gauge1", pnlCaption);
   Gauge1->SetBounds(560, 4, 150, 16);
+  BitCancel = Make<TBitBtn>(this, "BitCancel", pnlCaption);
+  BitCancel->SetBounds(480, 1, 75, 22);
+  BitCancel->Glyph = "cancel";
+  BitCancel->Caption = "取消";
+  BitCancel->Visible = false;
+  BitCancel->OnClick = [](TObject*) { Application()->RequestCancel(); };
   LabTime = Make<TLabel>(this, "LabTime", pnlCaption);
   LabTime->SetBounds(720, 4, 70, 16);
 
@@ -242,6 +248,8 @@ void TModuleForm::BuildMenus() {
   AddItem(this, g, "M_SELDelRow", "刪除選擇列");
   AddItem(this, g, "M_SELDelCol", "刪除選擇行");
   AddItem(this, g, "M_SELUndo", "復原刪除");
+  AddItem(this, g, "N5", "-");
+  AddItem(this, g, "M_Chart", "繪製圖表");
 }
 
 void TModuleForm::WireHandlers() {
@@ -280,6 +288,7 @@ void TModuleForm::WireHandlers() {
   on("Mi_Sts", &TModuleForm::Mi_StsClick);
   on("Mi_Cof", &TModuleForm::Mi_CofClick);
   on("Mi_Reg", &TModuleForm::Mi_RegClick);
+  on("M_Chart", &TModuleForm::M_ChartClick);
   MenuItem("M_dtRang")->OnClick = [this](TObject*) { SetDRngShow("C", GsDate_Rang); };
   on("M_Print", &TModuleForm::M_PrintClick);
   on("M_SaveTxt", &TModuleForm::M_SaveTxtClick);

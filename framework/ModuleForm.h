@@ -21,6 +21,7 @@
 #include "framework/QueryState.h"
 #include "framework/SetupRecord.h"
 #include "platform/Application.h"
+#include "platform/Chart.h"
 #include "platform/Controls.h"
 #include "platform/Export.h"
 #include "platform/Grids.h"
@@ -29,6 +30,7 @@
 namespace kestrin {
 
 class TIPCX;
+class TDataStore;
 
 // The module's exported globals (each module library has its own).
 KESTRIN_EXPORT extern std::string sysPathini;
@@ -92,6 +94,7 @@ class TModuleForm : public TForm, public TModuleFormView {
   TToolBar* ToolBar2 = nullptr;
   TPanel* pnlCaption = nullptr;
   TGauge* Gauge1 = nullptr;
+  TBitBtn* BitCancel = nullptr;  // stops a running fetch; shown only while one runs
   TLabel* LabTime = nullptr;
   TPanel* TMPPan = nullptr;
   TLabel* Dummy = nullptr;
@@ -241,6 +244,10 @@ class TModuleForm : public TForm, public TModuleFormView {
   void Check_ChangItem();
   void PutArgList();
   void KBX_ReadData();
+  // The progress of the running fetch ("fetching: 120 of 500 codes"), or,
+  // after a fetch the user stopped, what it kept ("partial: 120 of 500
+  // codes"); empty otherwise.
+  std::string ProgressText() const;
   // The table refresh: view grid from the master grid, dates, drops and
   // sort, fitted and capped widths, then shown.
   void RefreshTable(bool gotoFirst);
@@ -312,6 +319,17 @@ class TModuleForm : public TForm, public TModuleFormView {
   // 2 regression. Waits until its window has closed.
   void MenuStacisClick(int kind);
 
+  // ---- the chart of the selection (Chart.cpp) ----
+  // The selected numeric columns (or rows, by the layout) as chart series
+  // over the titles as shown; empty when no table is shown.
+  TChartData ChartOfSelection() const;
+  // The selection holds at least one number to chart.
+  bool ChartSelectionUsable() const;
+  // The chart items of the table's menu and the grid's pop-up menu are
+  // enabled exactly while the selection holds numbers.
+  void UpdateChartItems();
+  void M_ChartClick(TObject* Sender);
+
   // ---- export, printing and the tool-menu editor (Export.cpp) ----
   void M_SaveTxtClick(TObject* Sender);
   void M_SaveExcelClick(TObject* Sender);
@@ -353,6 +371,20 @@ class TModuleForm : public TForm, public TModuleFormView {
   void FdGRIDFitShownText(TObject* Sender, TCanvas& measure, std::vector<int>& widths);
   // The number of a cell whose column is too narrow for it ("###" shown), else empty.
   std::string FdGRIDCellHint(TObject* Sender, int Col, int Row);
+
+  // ---- blanks that say why (BlankReasons.cpp) ----
+  // Why a blank data cell of the view holds no value, in the form's
+  // language: not a trading day (weekend or holiday), suspended, not yet
+  // listed, already delisted, no report for that period. Empty when the cell
+  // is not blank or the data store knows no reason. The NA text the cell
+  // shows stays as it is; this is its tooltip.
+  std::string BlankReason(int col, int row) const;
+  // Every blank data cell of the view that has a reason, one a line: column
+  // and row, row title, column title and the reason, tab-separated.
+  std::string BlankReasonsText() const override;
+  // The code and date of a master cell by the layout of the fetch; false
+  // when the cell has no code or date.
+  bool CellCodeAndDate(int masterCol, int masterRow, std::string& code, std::string& date) const;
 
   // ---- the module views' Go and date buttons (shared by their modules) ----
   // Views without dates: needs codes and items.
@@ -411,6 +443,13 @@ class TModuleForm : public TForm, public TModuleFormView {
   void RestoreSetup(const std::string& record, TCorList codes, TCorList codes2, TEdbList items);
   TModuleConst module_;
   bool closed_ = false;
+  // The data store the blank reasons ask, opened on first use.
+  // Puts the note of a stopped fetch after the caption (replacing the one
+  // before it); an empty note takes it away.
+  void SetPartialNote(const std::string& note);
+  std::string partialNote_;
+  mutable std::shared_ptr<TDataStore> blankStore_;
+  mutable std::string blankStoreFolder_;
 };
 
 }  // namespace kestrin

@@ -1,7 +1,7 @@
-// What a host reads of a module form beyond its controls: the menu entries
-// and the query with the settings in force. The module form is made inside a
-// module library, so a host reaches it through this class (exported, one type
-// in the whole process) and never through the form's own class.
+// What a host reads of a module form beyond its controls: the menu entries,
+// the query with the settings in force, and why its blank cells are blank.
+// The module form is made inside a module library, so a host reaches it through this class
+// (exported, one type in the whole process) and never through the form's own class.
 #pragma once
 
 #include <string>
@@ -35,6 +35,9 @@ class KESTRIN_EXPORT TModuleFormView {
   // while its group is shown); null once the form has closed.
   virtual const TMenuEntryList* MenuEntries() const = 0;
   virtual TModuleFormState State() const = 0;
+  // Every blank data cell of the view that has a known reason, one a line:
+  // column and row, row title, column title and the reason, tab-separated.
+  virtual std::string BlankReasonsText() const = 0;
 };
 
 }  // namespace kestrin

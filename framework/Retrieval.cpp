@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "framework/ModuleForm.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
@@ -91,13 +92,53 @@ void TModuleForm::KBX_ReadData() {
   CreateMGrid();
   Gauge1->Progress = 0;
   Gauge1->Visible = true;
+  SetPartialNote("");
   PutArgList();
-  FetchSlot(slot);
+  bool cancelled = false;
+  {
+    // While the fetch runs only its Cancel button answers; the window repaints.
+    BitCancel->Caption = Txt("取消", "Cancel");
+    BitCancel->Visible = true;
+    for (TControl* c : std::initializer_list<TControl*>{Panel1, ToolBar1, ToolBar2})
+      c->Enabled = false;
+    TCancellableWork work;
+    FetchSlot(slot);
+    cancelled = work.Cancelled();
+    for (TControl* c : std::initializer_list<TControl*>{Panel1, ToolBar1, ToolBar2})
+      c->Enabled = true;
+    BitCancel->Visible = false;
+  }
   Gauge1->Visible = false;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f s", (GetTickCount() - tick) / 1000.0);
   LabTime->Caption = buf;
+  if (cancelled) {
+    const std::string done = std::to_string(Gauge1->Progress()),
+                      all = std::to_string(Gauge1->MaxValue());
+    SetPartialNote(Txt("部分資料: " + done + " / " + all + " 個代號",
+                       "partial: " + done + " of " + all + " codes"));
+  }
   RefreshTable(true);
+}
+
+void TModuleForm::SetPartialNote(const std::string& note) {
+  std::string caption = pnlCaption->Caption();
+  const std::string before = " (" + partialNote_ + ")";
+  if (!partialNote_.empty() && caption.size() >= before.size() &&
+      caption.compare(caption.size() - before.size(), before.size(), before) == 0)
+    caption.erase(caption.size() - before.size());
+  partialNote_ = note;
+  if (!note.empty()) caption += " (" + note + ")";
+  pnlCaption->Caption = caption;
+}
+
+std::string TModuleForm::ProgressText() const {
+  if (Application()->WorkRunning() && Gauge1->Visible())
+    return Txt("擷取中: " + std::to_string(Gauge1->Progress()) + " / " +
+                   std::to_string(Gauge1->MaxValue()) + " 個代號",
+               "fetching: " + std::to_string(Gauge1->Progress()) + " of " +
+                   std::to_string(Gauge1->MaxValue()) + " codes");
+  return partialNote_;
 }
 
 void TModuleForm::RefreshTable(bool gotoFirst) {

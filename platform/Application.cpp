@@ -32,6 +32,26 @@ void TApplication::ProcessMessages() {
   }
 }
 
+bool TApplication::PollWork() {
+  ProcessMessages();
+  if (OnPollInput) OnPollInput();
+  return cancelRequested_;
+}
+
+TCancellableWork::TCancellableWork() {
+  TApplication& app = *Application();
+  if (app.workDepth_++ == 0) app.cancelRequested_ = false;
+}
+
+TCancellableWork::~TCancellableWork() {
+  TApplication& app = *Application();
+  if (--app.workDepth_ == 0) app.cancelRequested_ = false;
+}
+
+bool TCancellableWork::Cancelled() const {
+  return Application()->CancelRequested();
+}
+
 long TApplication::NewHandle(TWinControl* c) {
   long h = nextHandle_++;
   handles_[h] = c;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Chart.h"
 #include "platform/Controls.h"
 #include "platform/Export.h"
 
@@ -33,6 +34,8 @@ class KESTRIN_EXPORT Presenter {
   // OpenWithDesktop). False when this front end has no desktop to show it on;
   // the caller then lets the user save it instead.
   virtual bool OpenDocument(const std::string& path);
+  // Shows a chart in a window of its own beside the form (not modal).
+  virtual void ShowChart(const TChartData& chart) = 0;
 };
 
 // One shown message box, as recorded.
@@ -92,12 +95,16 @@ class KESTRIN_EXPORT ScriptedPresenter : public Presenter {
   void CursorChanged(int cursor) override { cursor_ = cursor; }
   // Scripts and tests run without a desktop: documents are never opened.
   bool OpenDocument(const std::string& path) override;
+  // Charts are recorded, not drawn.
+  void ShowChart(const TChartData& chart) override { charts_.push_back(chart); }
+  const std::vector<TChartData>& Charts() const { return charts_; }
 
  private:
   bool Take(Answer::Kind kind, Answer& out);
   std::deque<Answer> answers_;
   std::vector<TShownMessage> messages_;
   std::vector<std::string> modalLog_;
+  std::vector<TChartData> charts_;
   int cursor_ = crDefault;
 };
 
@@ -134,8 +141,27 @@ class KESTRIN_EXPORT TApplication : public TComponent {
   // Runs between message deliveries (front ends pump their own events here).
   std::function<void()> OnIdle;
 
+  // Long work the user may stop (a fetch of many codes): while it runs,
+  // PollWork() lets the window repaint and take the user's input, so that a
+  // Cancel button or Escape can call RequestCancel(). The work checks
+  // CancelRequested() between its steps and stops there.
+  bool WorkRunning() const { return workDepth_ > 0; }
+  void RequestCancel() {
+    if (WorkRunning()) cancelRequested_ = true;
+  }
+  bool CancelRequested() const { return cancelRequested_; }
+  // Delivers pending messages and the user's input; true when the user has
+  // asked the running work to stop.
+  bool PollWork();
+  // Runs inside PollWork: front ends deliver the user's input here (the
+  // window keeps only its Cancel controls enabled meanwhile).
+  std::function<void()> OnPollInput;
+
  private:
+  friend class TCancellableWork;
   bool terminated_ = false;
+  int workDepth_ = 0;
+  bool cancelRequested_ = false;
   std::unique_ptr<Presenter> presenter_;
   std::map<long, TWinControl*> handles_;
   long nextHandle_ = 0x10000;
@@ -163,6 +189,17 @@ class KESTRIN_EXPORT TBusyCursor {
   ~TBusyCursor() { Screen()->SetCursor(crDefault); }
   TBusyCursor(const TBusyCursor&) = delete;
   TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// The span of a piece of long work the user may stop: the cancel request is
+// cleared when it starts; Cancelled() tells whether the user stopped it.
+class KESTRIN_EXPORT TCancellableWork {
+ public:
+  TCancellableWork();
+  ~TCancellableWork();
+  TCancellableWork(const TCancellableWork&) = delete;
+  TCancellableWork& operator=(const TCancellableWork&) = delete;
+  bool Cancelled() const;
 };
 
 // The clipboard (plain text). Front ends may install the system clipboard.

@@ -129,6 +129,7 @@ void TStringGrid::SetSelection(const TGridRect& r) {
   if (col_ < r.Left || col_ > r.Right || row_ < r.Top || row_ > r.Bottom)
     col_ = r.Right, row_ = r.Bottom;
   Changed("Selection");
+  if (OnSelectionChange) OnSelectionChange(this);
 }
 
 void TStringGrid::FocusCell(int col, int row) {

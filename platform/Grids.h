@@ -80,6 +80,8 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
   // current cell that lies outside it to its bottom-right corner.
   const TGridRect& Selection() const { return selection_; }
   void SetSelection(const TGridRect& r);
+  // Runs after every change of the selection.
+  TNotifyEvent OnSelectionChange;
   int Col() const { return col_; }
   int Row() const { return row_; }
   // Makes (col, row) the current cell and the selection (range anchor).

@@ -2,6 +2,7 @@
 #include "stats/FDReg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/TextUtil.h"
+#include "services/numlib/StudentT.h"
 #include "stats/StatSheet.h"
 
 namespace kestrin {
@@ -16,6 +18,14 @@ namespace kestrin {
 using stats::kFirstRow;
 using stats::kFirstVar;
 using stats::RightAlign;
+
+// What the report tells beside the figures of the fit: the name of each
+// coefficient's variable (the intercept first) and the first and last date
+// of the observations used (empty when the rows are not dated).
+struct TReportContext {
+  std::vector<std::string> Names;
+  std::string FirstDate, LastDate;
+};
 
 namespace {
 
@@ -44,8 +54,19 @@ std::string Figure(const char* pattern, long double value, int width) {
   return buf;
 }
 
-// The report of one regression: coefficient table, then the fit figures.
-std::vector<std::string> Report(const TRegResult& res, bool chinese) {
+// A p-value: four decimals, or the exponent form when it would show as 0.0000.
+std::string PValue(long double p) {
+  if (std::isnan(p) || p == 0 || p >= 0.00005L) return stats::FormatFloat("0.0000", p);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4LE", p);
+  return buf;
+}
+
+// The report of one regression: coefficient table; each coefficient's
+// variable and the two-sided p-value of its t, the standard error of the
+// regression and the observation period; then the fit figures.
+std::vector<std::string> Report(const TRegResult& res, const TReportContext& context,
+                                bool chinese) {
   const std::string line = FillStr(52, '-');
   std::vector<std::string> out;
   out.push_back(line);
@@ -61,8 +82,30 @@ std::vector<std::string> Report(const TRegResult& res, bool chinese) {
                   RightAlign(Figure(kEstimate, res.T[at], 16), 16));
   }
   out.push_back(line);
+
+  // Each coefficient's p-value and variable.
+  const long double df = static_cast<long double>(res.N - res.K);
+  out.push_back(chinese ? " 係數            p 值  變數" : "Cofe.         p Value  Variable");
+  for (int i = 0; i < res.K; ++i) {
+    const auto at = static_cast<size_t>(i);
+    const std::string name = at < context.Names.size() ? context.Names[at] : std::string();
+    out.push_back(RightAlign(" b" + IntToStr(i), 5) +
+                  RightAlign(PValue(numlib::StudentTTwoSidedP(res.T[at], df)), 16) + "  " + name);
+  }
+
   constexpr const char* kWhole = "###########0";
   constexpr const char* kFigure = "######0.###0";
+  const auto figureLine = [&](const char* chineseLabel, const char* englishLabel,
+                              const std::string& text) {
+    return std::string(chinese ? chineseLabel : englishLabel) + RightAlign(text, 20);
+  };
+  out.push_back(
+      figureLine(" 迴歸標準誤    =", "S.E. of Reg.  =", Figure(kFigure, res.ResidualSD, 20)));
+  if (!context.FirstDate.empty())
+    out.push_back(figureLine(
+        " 觀察期間      =", "Period        =", context.FirstDate + " - " + context.LastDate));
+  out.push_back(line);
+
   const struct {
     const char* chinese;
     const char* english;
@@ -76,9 +119,14 @@ std::vector<std::string> Report(const TRegResult& res, bool chinese) {
       {" F 值          =", "F Value       =", kFigure, res.F},
   };
   for (const auto& f : figures)
-    out.push_back(std::string(chinese ? f.chinese : f.english) +
-                  RightAlign(Figure(f.pattern, f.value, 20), 20));
+    out.push_back(figureLine(f.chinese, f.english, Figure(f.pattern, f.value, 20)));
   return out;
+}
+
+// A row title that names a date as stored: a day, a month or a year in digits.
+bool IsDateTitle(const std::string& title) {
+  return (title.size() == 8 || title.size() == 6 || title.size() == 4) &&
+         title.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // Names the independent variables that depend on the others; true when the
@@ -282,7 +330,28 @@ void TfrmReg::Calculate() {
   const TRegResult res =
       RegComp1.MVRegression(RegComp1.Matrix(), RegComp1.Dependent(), rows, observations);
   if (ReportDependence(res, ListBox2->Items, langCode_ == "C")) return;
-  for (const std::string& line : Report(res, langCode_ == "C")) Memo1->Lines.Add(line);
+  for (const std::string& line : Report(res, ReportContext(), langCode_ == "C"))
+    Memo1->Lines.Add(line);
+}
+
+TReportContext TfrmReg::ReportContext() const {
+  TReportContext context;
+  const bool chinese = langCode_ == "C";
+  context.Names.push_back(chinese ? "常數項" : "(Constant)");
+  for (int i = 0; i < ListBox2->Items.Count(); ++i) {
+    const std::string& entry = ListBox2->Items[i];
+    context.Names.push_back(entry.substr(entry.find('-') + 1));
+  }
+  // The rows left after listwise deletion are the observations used; they keep
+  // the table's order, so their dates are compared, not taken by position.
+  const int titleCol = chinese ? 1 : 2;
+  for (int r = kFirstRow; r < mGrid->RowCount(); ++r) {
+    const std::string& title = mGrid->Cell(titleCol, r);
+    if (!IsDateTitle(title)) return {context.Names, "", ""};
+    if (context.FirstDate.empty() || title < context.FirstDate) context.FirstDate = title;
+    if (context.LastDate.empty() || title > context.LastDate) context.LastDate = title;
+  }
+  return context;
 }
 
 void TfrmReg::BitBtn1Click(TObject*) {

@@ -16,6 +16,8 @@
 
 namespace kestrin {
 
+struct TReportContext;
+
 class TfrmReg : public TForm {
  public:
   explicit TfrmReg(TComponent* owner);
@@ -60,6 +62,8 @@ class TfrmReg : public TForm {
 
  private:
   void Calculate();
+  // The variable names and the observation period the report shows.
+  TReportContext ReportContext() const;
 
   std::string langCode_;
 };

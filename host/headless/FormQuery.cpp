@@ -76,6 +76,10 @@ bool DescribeForm(TCustomForm& form, const std::string& what, std::string& out) 
     out = StateText(view->State());
     return true;
   }
+  if (what == "reasons") {
+    out = view->BlankReasonsText();
+    return true;
+  }
   return false;
 }
 

@@ -16,8 +16,9 @@ namespace kestrin {
 bool ChooseEntry(TCustomForm& form, const std::string& entryCode, std::string& error);
 
 // "entries": one line per menu entry, its index, then its fields, each after a
-// tab. "state": the query, one "name<tab>value" line per part. False when form
-// is no module form or what is neither.
+// tab. "state": the query, one "name<tab>value" line per part. "reasons": the
+// blank cells with their reasons. False when form is no module form or what is
+// none of these.
 bool DescribeForm(TCustomForm& form, const std::string& what, std::string& out);
 
 }  // namespace kestrin

@@ -148,6 +148,7 @@ ScriptHost::ScriptHost(std::ostream& out, std::unique_ptr<ModuleHost> own, Modul
 }
 
 ScriptHost::~ScriptHost() {
+  if (pollHooked_) Application()->OnPollInput = pollBefore_;
   modules_.OnMessage = nullptr;
   if (ownScrollBoxes_) modules_.MakeScrollBox = nullptr;
   // A module owner of our own unloads its modules here.
@@ -319,6 +320,7 @@ const std::vector<ScriptHost::Command>& ScriptHost::Commands() {
       {"entry", 1, &ScriptHost::Entry},
       {"select", 4, &ScriptHost::Select},
       {"process", 0, &ScriptHost::Process},
+      {"cancel", 2, &ScriptHost::CancelCommand},
       {"click", 1, &ScriptHost::ClickCommand},
       {"dblclick", 1, &ScriptHost::DblClickCommand},
       {"text", 1, &ScriptHost::TextCommand},
@@ -397,6 +399,24 @@ bool ScriptHost::Select(const Words& w, const std::string&) {
 }
 
 bool ScriptHost::Process(const Words&, const std::string&) {
+  return true;
+}
+
+// "cancel after N": the next long work is stopped after its N-th step (a
+// fetch's N-th code), as the user's Cancel would stop it.
+bool ScriptHost::CancelCommand(const Words& w, const std::string&) {
+  const int steps = StrToIntDef(w[2], 0);
+  if (w[1] != "after" || steps < 1) return Fail("cancel after N (N from 1)");
+  cancelAfter_ = steps;
+  if (!pollHooked_) {
+    pollBefore_ = Application()->OnPollInput;
+    Application()->OnPollInput = [this] {
+      if (pollBefore_) pollBefore_();
+      if (cancelAfter_ > 0 && Application()->WorkRunning() && --cancelAfter_ == 0)
+        Application()->RequestCancel();
+    };
+    pollHooked_ = true;
+  }
   return true;
 }
 
@@ -642,6 +662,8 @@ const std::vector<ScriptHost::PrintItem>& ScriptHost::PrintItems() {
       {"file", 1, "print file PATH", &ScriptHost::PrintFile},
       {"entries", 0, "", &ScriptHost::PrintQuery},
       {"state", 0, "", &ScriptHost::PrintQuery},
+      {"reasons", 0, "", &ScriptHost::PrintQuery},
+      {"chart", 0, "", &ScriptHost::PrintChart},
       {"menu", 1, "print menu NAME", &ScriptHost::PrintMenu},
       {"props", 1, "print props NAME", &ScriptHost::PrintProps},
       {"cursor", 0, "", &ScriptHost::PrintCursor},
@@ -754,6 +776,14 @@ bool ScriptHost::PrintQuery(const Words& w) {
   std::string text;
   if (!form || !DescribeForm(*form, what, text)) return Fail("this window has no " + what);
   out_ << text;
+  return true;
+}
+
+bool ScriptHost::PrintChart(const Words& w) {
+  auto* sp = Application()->Scripted();
+  if (!sp) return Fail("no scripted presenter");
+  if (sp->Charts().empty()) return Fail("no chart was shown");
+  out_ << DescribeChart(sp->Charts().back());
   return true;
 }
 

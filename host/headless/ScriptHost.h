@@ -96,6 +96,7 @@ class ScriptHost {
   bool Entry(const Words& w, const std::string& line);
   bool Select(const Words& w, const std::string& line);
   bool Process(const Words& w, const std::string& line);
+  bool CancelCommand(const Words& w, const std::string& line);
   bool ClickCommand(const Words& w, const std::string& line);
   bool DblClickCommand(const Words& w, const std::string& line);
   bool TextCommand(const Words& w, const std::string& line);
@@ -115,6 +116,7 @@ class ScriptHost {
   bool PrintMenu(const Words& w);
   bool PrintProps(const Words& w);
   bool PrintCursor(const Words& w);
+  bool PrintChart(const Words& w);
   bool PrintTerminated(const Words& w);
   bool PrintStatus(const Words& w);
 
@@ -138,6 +140,10 @@ class ScriptHost {
   int depth_ = 0;
   std::vector<std::string> block_;
   std::string blockSource_;  // where the block being collected began
+  // "cancel after N": steps of long work left before Cancel is pressed.
+  int cancelAfter_ = 0;
+  bool pollHooked_ = false;
+  std::function<void()> pollBefore_;  // the front end's input hook, chained
 };
 
 // Splits a command line into words; "double quotes" group words, \t and \n

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPixmap>
+#include <QShortcut>
 
 #include "host/qt/QtPaint.h"
 
@@ -28,6 +29,16 @@ Desktop::Desktop(std::ostream& out, bool scriptMode)
 
   window_ = std::make_unique<MainWindow>(modules_, scriptMode);
   SetMainWindow(window_.get());
+  // Long work the user may stop takes the user's input as well (the form
+  // leaves only its Cancel button enabled meanwhile); Escape stops it too.
+  auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), window_.get());
+  stop->setEnabled(false);
+  QObject::connect(stop, &QShortcut::activated, [] { Application()->RequestCancel(); });
+  Application()->OnPollInput = [stop] {
+    stop->setEnabled(true);
+    QCoreApplication::processEvents();
+    stop->setEnabled(false);
+  };
   host_.Screenshot = [this](const std::string& path) {
     return SaveScreenshot(ActiveWindow(), path);
   };
@@ -45,6 +56,7 @@ Desktop::Desktop(std::ostream& out, bool scriptMode)
 }
 
 Desktop::~Desktop() {
+  Application()->OnPollInput = nullptr;  // its shortcut goes with the window
   window_->CloseModules();
   host_.Screenshot = nullptr;
   host_.AfterCommand = nullptr;

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "host/qt/ChartWindow.h"
 #include "host/qt/QtPaint.h"
 #include "host/qt/Renderer.h"
 #include "host/qt/Widgets.h"
@@ -329,6 +330,17 @@ ScriptPresenter::ScriptPresenter() = default;
 
 ScriptPresenter::~ScriptPresenter() {
   for (auto& [w, born] : shown_) delete w.data();
+}
+
+void DesktopPresenter::ShowChart(const TChartData& chart) {
+  ShowChartWindow(chart, DialogParent());
+}
+
+void ScriptPresenter::ShowChart(const TChartData& chart) {
+  ScriptedPresenter::ShowChart(chart);
+  QWidget* w = ShowChartWindow(chart, DialogParent());
+  order_.push_back(w);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ScriptPresenter::Linger(QWidget* w) {

@@ -66,6 +66,7 @@ class DesktopPresenter : public Presenter {
   bool ExecuteFont(TFontDialog& dialog) override;
   bool ExecutePrinterSetup(TPrinterSetupDialog& dialog) override;
   void CursorChanged(int cursor) override { ShowScreenCursor(cursor); }
+  void ShowChart(const TChartData& chart) override;
 };
 
 class ScriptPresenter : public ScriptedPresenter {
@@ -81,6 +82,8 @@ class ScriptPresenter : public ScriptedPresenter {
   bool ExecuteFont(TFontDialog& dialog) override;
   bool ExecutePrinterSetup(TPrinterSetupDialog& dialog) override;
   void CursorChanged(int cursor) override;
+  // Recorded like every scripted chart, and shown for screenshots.
+  void ShowChart(const TChartData& chart) override;
 
   // The window a screenshot takes: the newest window still shown, else null.
   QWidget* ActiveWindow() const;

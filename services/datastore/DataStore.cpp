@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "services/datastore/PgDataStore.h"
@@ -228,6 +229,89 @@ void TDataStore::SetCatalogue(std::vector<TDataTable> tables, const std::set<std
     tables_.push_back(std::move(t));
   }
   memoFields_ = std::move(memoFields);
+  holdsLives_ = held.count("listings") && held.count("suspensions");
+}
+
+TCodeLife TDataStore::CodeLife(const std::string& module, const std::string& code) const {
+  return holdsLives_ ? ReadLife(module, code) : TCodeLife{};
+}
+
+namespace {
+
+// Days since 1970-01-01 of a civil date.
+long CivilDays(long y, long m, long d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  return era * 146097 + (yoe * 365 + yoe / 4 - yoe / 100 + doy) - 719468;
+}
+
+// The YYYYMMDD text of a day number.
+std::string CivilText(long days) {
+  days += 719468;
+  const long era = (days >= 0 ? days : days - 146096) / 146097;
+  const long doe = days - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const long d = doy - (153 * mp + 2) / 5 + 1;
+  const long m = mp + (mp < 10 ? 3 : -9);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04ld%02ld%02ld", (yoe + era * 400) + (m <= 2), m, d);
+  return buf;
+}
+
+// The first and last day of the period a stored date text names: a day
+// (D, W, X), a month, the quarter or half year ending in a month, a year.
+bool PeriodDays(const std::string& freq, const std::string& date, std::string& first,
+                std::string& last) {
+  if (date.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (date.size() == 8) {
+    first = last = date;
+    return true;
+  }
+  if (date.size() == 4) {
+    first = date + "0101";
+    last = date + "1231";
+    return true;
+  }
+  if (date.size() != 6) return false;
+  const long y = std::stol(date.substr(0, 4)), m = std::stol(date.substr(4, 2));
+  if (m < 1 || m > 12) return false;
+  const long months = freq == "Q" ? 3 : freq == "H" ? 6 : 1;
+  const long firstMonth = m - months + 1;
+  first = CivilText(firstMonth >= 1 ? CivilDays(y, firstMonth, 1)
+                                    : CivilDays(y - 1, firstMonth + 12, 1));
+  last = CivilText((m == 12 ? CivilDays(y + 1, 1, 1) : CivilDays(y, m + 1, 1)) - 1);
+  return true;
+}
+
+}  // namespace
+
+TBlankCause TDataStore::BlankCause(const std::string& table, const std::string& code,
+                                   const std::string& date) const {
+  const TDataTable& t = Table(table);
+  std::string first, last;
+  if (!t.Dated || !PeriodDays(t.Freq, date, first, last)) return TBlankCause::Unknown;
+  // A day the exchange was closed: a weekend, or a weekday the daily table
+  // lacks although it holds days on both sides of it within three weeks.
+  if (t.Freq == "D") {
+    const long day = CivilDays(std::stol(date.substr(0, 4)), std::stol(date.substr(4, 2)),
+                               std::stol(date.substr(6, 2)));
+    if ((day + 3) % 7 >= 5) return TBlankCause::Weekend;  // 1970-01-01 was a Thursday
+    if (ReadDates(t, date, date).empty() && !ReadLastDates(t, date, 1).empty() &&
+        !ReadDates(t, date, CivilText(day + 21)).empty())
+      return TBlankCause::Holiday;
+  }
+  const TCodeLife life = CodeLife(t.Module, code);
+  if (!life.Listed.empty() && last < life.Listed) return TBlankCause::NotYetListed;
+  if (!life.Delisted.empty() && first > life.Delisted) return TBlankCause::Delisted;
+  if (t.Freq == "D")
+    for (const auto& [from, to] : life.Suspensions)
+      if (from <= date && date <= to) return TBlankCause::Suspended;
+  if (t.Freq == "Q" || t.Freq == "H" || t.Freq == "Y") return TBlankCause::NoReport;
+  return TBlankCause::Unknown;
 }
 
 std::vector<TDataTable> TDataStore::Tables(const std::string& module) const {
@@ -376,6 +460,7 @@ class TSqliteDataStore final : public TDataStore {
                  const TCellSink& cell) const override;
   std::optional<std::string> ReadMemo(const TDataTable& t, const std::string& field,
                                       int64_t recordNumber) const override;
+  TCodeLife ReadLife(const std::string& module, const std::string& code) const override;
   std::vector<TDataCode> ReadSearchCodes(const TDataTable& t, const std::string& prefix,
                                          const std::string& inner) const override;
   std::vector<TDataItem> ReadSearchItems(const TDataTable& t, const std::string& prefix,
@@ -532,6 +617,27 @@ void TSqliteDataStore::ReadSlice(const TDataTable& t, const std::vector<std::str
         cursor.Row(ColumnView(*q, 0), ColumnView(*q, 1), ColumnView(*q, 2), ColumnView(*q, 3));
     }
   }
+}
+
+TCodeLife TSqliteDataStore::ReadLife(const std::string& module, const std::string& code) const {
+  TCodeLife life;
+  {
+    TQuery q(Prepare("SELECT listed, delisted FROM listings WHERE module = ?1 AND code = ?2"),
+             FileName());
+    q.Bind(1, module).Bind(2, code);
+    if (q.Step()) {
+      life.Listed = ColumnText(*q, 0);
+      life.Delisted = ColumnText(*q, 1);
+    }
+  }
+  TQuery q(
+      Prepare(
+          "SELECT first_day, last_day FROM suspensions WHERE module = ?1 AND code = ?2 ORDER BY "
+          "first_day"),
+      FileName());
+  q.Bind(1, module).Bind(2, code);
+  while (q.Step()) life.Suspensions.emplace_back(ColumnText(*q, 0), ColumnText(*q, 1));
+  return life;
 }
 
 std::optional<std::string> TSqliteDataStore::ReadMemo(const TDataTable& t, const std::string& field,

@@ -86,6 +86,21 @@ struct TDataItem {
   int Seq = 0;
 };
 
+// Why a dated table has no value for a code on a date, as far as the store
+// knows: the exchange was closed (a weekend, or a weekday holiday of the
+// trading calendar), the code was suspended that day, the date lies before
+// its listing (a fund's inception) or after its last day, or a periodic
+// report table has no report for the period. Unknown when none of these is
+// known to hold.
+enum class TBlankCause { Unknown, Weekend, Holiday, Suspended, NotYetListed, Delisted, NoReport };
+
+// The listing and suspensions of a code: days as YYYYMMDD, empty where the
+// store does not know them (Delisted: the last day it was listed).
+struct TCodeLife {
+  std::string Listed, Delisted;
+  std::vector<std::pair<std::string, std::string>> Suspensions;  // first and last day, ascending
+};
+
 // What to fetch: every combination of the listed codes, items and dates. For a
 // table without dates pass the single date "". Lists may hold duplicates; each
 // position is answered.
@@ -201,6 +216,14 @@ class KESTRIN_EXPORT TDataStore {
   TValueSlice Fetch(const TSliceRequest& request) const;
   void Fetch(const TSliceRequest& request, const TSliceVisitor& visit) const;
 
+  // Why the cell (code, date) of a dated table holds no value; the caller
+  // knows it is blank. Unknown for a table without dates.
+  TBlankCause BlankCause(const std::string& table, const std::string& code,
+                         const std::string& date) const;
+  // The listing and suspensions of a code of a module (empty when the
+  // database records none).
+  TCodeLife CodeLife(const std::string& module, const std::string& code) const;
+
   // The text of a memo field of an announcement record of a table ("wdnr" for
   // the announcement text); nullopt when there is no such record. Throws for a
   // table the catalogue does not list or a field that is not a memo field.
@@ -239,6 +262,9 @@ class KESTRIN_EXPORT TDataStore {
                          const std::vector<std::string>& dates, const TCellSink& cell) const = 0;
   virtual std::optional<std::string> ReadMemo(const TDataTable& t, const std::string& field,
                                               int64_t recordNumber) const = 0;
+  // The rows of `listings` and `suspensions` for a code; called only when
+  // the database holds both tables.
+  virtual TCodeLife ReadLife(const std::string& module, const std::string& code) const = 0;
   virtual std::vector<TDataCode> ReadSearchCodes(const TDataTable& t, const std::string& prefix,
                                                  const std::string& inner) const = 0;
   virtual std::vector<TDataItem> ReadSearchItems(const TDataTable& t, const std::string& prefix,
@@ -249,6 +275,7 @@ class KESTRIN_EXPORT TDataStore {
   std::vector<TDataTable> tables_;
   std::unordered_map<std::string, size_t> tableIndex_;
   std::vector<std::string> memoFields_;
+  bool holdsLives_ = false;  // the database has the listings and suspensions tables
 };
 
 // A name as an SQL identifier: in double quotes, inner quotes doubled.

@@ -224,6 +224,23 @@ class TPgDataStore final : public TDataStore {
     if (r.Rows() == 0) return std::nullopt;
     return r.Text(0, 0);
   }
+  TCodeLife ReadLife(const std::string& module, const std::string& code) const override {
+    TCodeLife life;
+    const TResult r =
+        Query("SELECT listed, delisted FROM listings WHERE module = $1::text AND code = $2::text",
+              {module, code});
+    if (r.Rows() > 0) {
+      life.Listed = r.Text(0, 0);
+      life.Delisted = r.Text(0, 1);
+    }
+    const TResult s = Query(
+        "SELECT first_day, last_day FROM suspensions WHERE module = $1::text AND code = $2::text "
+        "ORDER BY "
+        "first_day",
+        {module, code});
+    for (int k = 0; k < s.Rows(); ++k) life.Suspensions.emplace_back(s.Text(k, 0), s.Text(k, 1));
+    return life;
+  }
   std::vector<TDataCode> ReadSearchCodes(const TDataTable& t, const std::string& prefix,
                                          const std::string& inner) const override {
     return CodeRows(

@@ -160,27 +160,20 @@ void Reshape(TStringGrid* g, const std::string& option, int cols, int rows) {
   g->SetCell(0, 0, option);
 }
 
-// Advances the gauge as cells arrive and lets pending messages through now and then.
-class TProgress {
+// Counts the codes fetched on the gauge (when there is one).
+class TCodeGauge {
  public:
-  TProgress(TGauge* gauge, long long total) : gauge_(gauge) {
+  TCodeGauge(TGauge* gauge, size_t codes) : gauge_(gauge) {
     if (!gauge_) return;
-    gauge_->MaxValue =
-        static_cast<int>(std::min<long long>(std::max<long long>(total, 1), INT_MAX));
+    gauge_->MaxValue = static_cast<int>(std::min<size_t>(std::max<size_t>(codes, 1), INT_MAX));
     gauge_->Progress = 0;
   }
-  void Step() {
-    if (++count_ % 4096 != 0) return;
-    if (gauge_) gauge_->Progress = static_cast<int>(std::min<long long>(count_, gauge_->MaxValue));
-    if (count_ % 65536 == 0) Application()->ProcessMessages();
-  }
-  void Done() {
-    if (gauge_) gauge_->Progress = gauge_->MaxValue();
+  void Done(size_t codes) {
+    if (gauge_) gauge_->Progress = static_cast<int>(std::min<size_t>(codes, INT_MAX));
   }
 
  private:
   TGauge* gauge_;
-  long long count_ = 0;
 };
 
 class TGridWriter {
@@ -212,13 +205,19 @@ class TGridWriter {
       return;
     }
     Size();
-    TProgress progress(args_.Gauge(),
-                       static_cast<long long>(Lines(layout_.Rows)) * Lines(layout_.Cols));
-    store->Fetch(request, [&](size_t c, size_t i, size_t d, std::string_view v) {
-      Cell(c, i, d).assign(v.data(), v.size());
-      progress.Step();
-    });
-    progress.Done();
+    // Code by code: the gauge counts the codes, and between two codes the
+    // window repaints and the user may stop the fetch. A stopped fetch keeps
+    // the codes that came in; the others stay blank.
+    TCodeGauge gauge(args_.Gauge(), codes_.size());
+    TSliceRequest one{table_, {""}, request.Items, request.Dates};
+    for (size_t c = 0; c < codes_.size(); ++c) {
+      one.Codes[0] = request.Codes[c];
+      store->Fetch(one, [&](size_t, size_t i, size_t d, std::string_view v) {
+        Cell(c, i, d).assign(v.data(), v.size());
+      });
+      gauge.Done(c + 1);
+      if (Application()->PollWork()) break;
+    }
   }
 
  private:
@@ -433,14 +432,14 @@ class TGridWriter {
       }
     dates_.assign(lines, TDateLine{});
     Size();
-    TProgress progress(args_.Gauge(), static_cast<long long>(pieces.size()));
-    for (size_t c = 0; c < slice.CodeCount(); ++c)
+    TCodeGauge gauge(args_.Gauge(), slice.CodeCount());
+    for (size_t c = 0; c < slice.CodeCount(); ++c) {
       for (size_t i = 0; i < slice.ItemCount(); ++i) {
         auto& p = pieces[c * slice.ItemCount() + i];
         for (size_t k = 0; k < p.size(); ++k) Cell(c, i, k) = std::move(p[k]);
-        progress.Step();
       }
-    progress.Done();
+      gauge.Done(c + 1);
+    }
   }
 
   const TFetchArgList& args_;

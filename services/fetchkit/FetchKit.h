@@ -49,9 +49,11 @@ enum class TFetchShape {
            // clause mark ("。", semicolons, commas; a comma before a digit stays)
 };
 
-// Fills the master grid (fetch argument 6) from the table, advancing the
-// progress gauge (argument 11) as cells arrive and letting the application
-// process pending messages now and then. A failure (no database, a server
+// Fills the master grid (fetch argument 6) from the table, code by code: the
+// progress gauge (argument 11) counts the codes fetched, and between two
+// codes the application delivers pending messages and the user's input
+// (TApplication::PollWork). When the user stops the fetch there, the codes
+// fetched so far stay in the grid and the rest stay blank. A failure (no database, a server
 // that cannot be reached, refuses the login or drops the connection, a table
 // the catalogue does not list, an unknown layout code) shows its message in a
 // box, with the server's own reason on a second line where there is one, and

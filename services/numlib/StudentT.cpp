@@ -1,4 +1,5 @@
-// Student's t quantile by bisection on the tail probability.
+// Student's t quantile by bisection on the tail probability, and the
+// two-sided tail probability itself.
 #include "services/numlib/StudentT.h"
 
 #include <cfloat>
@@ -74,6 +75,12 @@ long double StudentTQuantile(long double p, long double df) {
   }
   const long double t = lo + (hi - lo) / 2;
   return lower ? -t : t;
+}
+
+long double StudentTTwoSidedP(long double t, long double df) {
+  if (!(df > 0) || std::isnan(t)) return std::numeric_limits<long double>::quiet_NaN();
+  if (std::isinf(t)) return 0;
+  return 2 * UpperTail(std::fabs(t), df);
 }
 
 }  // namespace kestrin::numlib

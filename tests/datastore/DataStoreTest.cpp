@@ -149,6 +149,12 @@ class DataStoreTest : public ::testing::Test {
          "INSERT INTO announcements VALUES ('ANN', 1, '000001', '20240105', 'T1', '第一則公告'),"
          " ('ANN', 2, '000001', '20240106', 'T2', '第二則公告\n全文'),"
          " ('T_D', 2, '000001', '20240106', 'X', '別的表')");
+    // Listings and suspensions: 000001 listed on 3 January, 000002 delisted
+    // after 15 January, 000003 suspended 10 to 12 January.
+    Exec(db,
+         "INSERT INTO listings VALUES ('SGP', '000001', '20240103', ''),"
+         " ('SGP', '000002', '20231201', '20240115');"
+         "INSERT INTO suspensions VALUES ('SGP', '000003', '20240110', '20240112');");
     // A table the catalogue does not list.
     Exec(db, "CREATE TABLE secret (x TEXT); INSERT INTO secret VALUES ('kept');");
     for (const char* t : {"T_D", "T_M", "T_U", "T_FIN", "we\"ird", "T_BIG", "ANN"}) {
@@ -195,6 +201,35 @@ class DataStoreTest : public ::testing::Test {
 std::string DataStoreTest::dir_, DataStoreTest::file_, DataStoreTest::schema_;
 std::map<TCell, std::string> DataStoreTest::stored_;
 TDataStore* DataStoreTest::store_ = nullptr;
+
+TEST_F(DataStoreTest, BlankCauseFromCalendarListingAndSuspensions) {
+  struct Case {
+    std::string table, code, date;
+    TBlankCause cause;
+  } cases[] = {
+      {"T_D", "000001", "20240106", TBlankCause::Weekend},  // a Saturday, before the rest
+      {"T_D", "000001", "20240102", TBlankCause::NotYetListed},
+      {"T_D", "000002", "20240116", TBlankCause::Delisted},
+      {"T_D", "000002", "20240115", TBlankCause::Unknown},  // its last day
+      {"T_D", "000003", "20240111", TBlankCause::Suspended},
+      {"T_D", "000003", "20240109", TBlankCause::Unknown},
+      {"T_D", "000009", "20240111", TBlankCause::Unknown},  // a code without records
+      {"T_M", "000001", "202312", TBlankCause::NotYetListed},
+      {"T_M", "000001", "202401", TBlankCause::Unknown},  // listed within the month
+      {"T_M", "000002", "202402", TBlankCause::Delisted},
+      {"T_FIN", "000001", "202312", TBlankCause::NotYetListed},
+      {"T_FIN", "000001", "202406", TBlankCause::NoReport},
+      {"T_FIN", "000002", "202406", TBlankCause::Delisted},  // the quarter began after it
+      {"T_U", "000001", "", TBlankCause::Unknown},           // a table without dates
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(store_->BlankCause(c.table, c.code, c.date), c.cause)
+        << c.table << " " << c.code << " " << c.date;
+  const TCodeLife life = store_->CodeLife("SGP", "000003");
+  ASSERT_EQ(life.Suspensions.size(), 1u);
+  EXPECT_EQ(life.Suspensions[0], std::make_pair(std::string("20240110"), std::string("20240112")));
+  EXPECT_THROW(store_->BlankCause("nope", "000001", "20240102"), EDataStoreError);
+}
 
 TEST_F(DataStoreTest, OpenRefusesMissingFileAndNeverCreatesIt) {
   const std::string missing = dir_ + "/none.db";

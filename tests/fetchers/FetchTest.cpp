@@ -246,8 +246,9 @@ class FetchTest : public SampleTest {
                             grid->Cell(0, gr).find(linkMark) != std::string::npos;
         EXPECT_EQ(linked, s.Link) << read;
       }
-    EXPECT_EQ(gauge->Progress(), gauge->MaxValue());
-    EXPECT_EQ(gauge->MaxValue(), static_cast<int>(std::max<size_t>(rows * cols, 1)));
+    // The gauge counts the codes fetched, one by one.
+    EXPECT_EQ(gauge->Progress(), static_cast<int>(C.size()));
+    EXPECT_EQ(gauge->MaxValue(), static_cast<int>(std::max<size_t>(C.size(), 1)));
   }
 
   std::string folder = SampleEnv().Data;  // fetch argument 1

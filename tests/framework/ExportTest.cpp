@@ -239,7 +239,7 @@ TEST_F(ExportTest, CatalogueListsTheFourMenusWithCountedPositions) {
       "格式,9999;欄寬設定,0300;字型設定,0301;日期格式,0304;設定日期期間,0305;NA格式,0306;"
       "資料格式,0307;\t"
       "表格,9999;行列交換,0400;表格轉置,0401;自動表格轉置,0402;空白列處理,0404;"
-      "空白行處理,0405;刪除選擇列,0406;刪除選擇行,0407;復原刪除,0408;\t";
+      "空白行處理,0405;刪除選擇列,0406;刪除選擇行,0407;復原刪除,0408;繪製圖表,0410;\t";
   EXPECT_EQ(corp->MenuCatalogue(), corpCatalogue);
   // The price-quote module has no item-group editor; the code is skipped, not reused.
   auto* quote = new TfrmCei(Application());

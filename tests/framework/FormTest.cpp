@@ -309,19 +309,23 @@ TEST_F(FormTest, ShownGroupsGetButtonsAndEntriesGetItems) {
   EXPECT_EQ(form->CodeGroupButton->Enabled(), false);
 }
 
-TEST_F(FormTest, DefaultQuickToolMenuHasTwelveItemsWithTwoSeparators) {
+TEST_F(FormTest, DefaultQuickToolMenuHasTwelveItemsWithTwoSeparatorsThenTheChart) {
   WriteStandard();
   auto* form = Create<TfrmSgp>();
   TMenuItem* tools = form->PopTools->Items();
-  ASSERT_EQ(tools->Count(), 12);
+  ASSERT_EQ(tools->Count(), 14);
   std::vector<std::string> captions;
   for (int i = 0; i < tools->Count(); ++i) captions.push_back(tools->Items(i)->Caption());
-  EXPECT_EQ(captions, (std::vector<std::string>{"列印", "存文字檔", "貼至Excel", "-", "全選",
-                                                "複製(含表頭)", "複製(僅資料)", "-", "NA格式",
-                                                "行列交換", "表格轉置", "自動表格轉置"}));
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"列印", "存文字檔", "貼至Excel", "-", "全選", "複製(含表頭)",
+                                      "複製(僅資料)", "-", "NA格式", "行列交換", "表格轉置",
+                                      "自動表格轉置", "-", "繪製圖表"}));
   // Without a result the copies follow their items' enabling.
   EXPECT_FALSE(tools->Items(0)->Enabled());
-  EXPECT_TRUE(tools->Items(11)->Enabled());  // M_Auto is always on
+  EXPECT_TRUE(tools->Items(11)->Enabled());   // M_Auto is always on
+  EXPECT_FALSE(tools->Items(13)->Enabled());  // no selection to chart
+  // The chart's items take no place of a code.
+  EXPECT_EQ(form->ToolCopyOf("0402"), tools->Items(11));
 }
 
 TEST_F(FormTest, DataFormatCodeCopiesTheSubMenu) {
@@ -343,7 +347,7 @@ TEST_P(BadCodeLists, NeverLoopAndKeepEntryNumbers) {
   TMenuItem* tools = form->PopTools->Items();
   int shown = 0;
   for (int i = 0; i < tools->Count(); ++i) shown += tools->Items(i)->Visible() ? 1 : 0;
-  EXPECT_LE(shown, 2);
+  EXPECT_LE(shown, 4);  // at most two copies, then the chart's separator and item
   if (TMenuItem* p = form->ToolCopyOf("0103")) {
     EXPECT_EQ(p->Caption(), "列印");
   }

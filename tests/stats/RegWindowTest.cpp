@@ -61,6 +61,13 @@ TEST_F(RegWindowTest, ReportListsEveryCoefficientAndTheFitFigures) {
       "   b1          1.0000          .1871          5.3452",
       "   b2           .5000          .1581          3.1623",
       kRule,
+      // p-values as reported by another statistics package: 6.99e-4, .0333, .0871.
+      "Cofe.         p Value  Variable",
+      "   b0          0.0007  (Constant)",
+      "   b1          0.0333  X1",
+      "   b2          0.0871  X2",
+      "S.E. of Reg.  =              0.5916",
+      kRule,
       "N             =                   5",
       "K             =                   3",
       "R2            =              0.9507",
@@ -71,6 +78,30 @@ TEST_F(RegWindowTest, ReportListsEveryCoefficientAndTheFitFigures) {
   EXPECT_TRUE(Presenter().Messages().empty());
 }
 
+TEST_F(RegWindowTest, PeriodSpansTheDatesOfTheRowsUsed) {
+  // Rows titled by trading day, in the table's order; the last row lacks X2
+  // and so is not an observation.
+  auto vars = Fit();
+  vars[0].values.push_back("11.0");
+  vars[1].values.push_back("3");
+  vars[2].values.push_back("");
+  auto columns = HandOver(vars);
+  const Lines days = {"20261130", "20261201", "20261202", "20261203", "20261204", "20261207"};
+  for (size_t r = 0; r < days.size(); ++r)
+    for (size_t c : {1, 2}) columns[c]->SetString(static_cast<int>(r) + 3, days[r]);
+  for (const std::string lang : {"E", "C"}) {
+    Lines memo;
+    EXPECT_TRUE(ShowReg(lang, columns, [&](TCustomForm& f) {
+      EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc"}));
+      memo = Memo(f);
+    }));
+    ASSERT_EQ(memo.size(), 20u);
+    EXPECT_EQ(memo[13], lang == "E" ? "Period        = 20261130 - 20261204"
+                                    : " 觀察期間      = 20261130 - 20261204");
+    EXPECT_EQ(memo[14], kRule);
+  }
+}
+
 TEST_F(RegWindowTest, ChineseReportKeepsItsColumnsWithWideCharacters) {
   auto columns = HandOver(Fit());
   Lines memo;
@@ -78,15 +109,20 @@ TEST_F(RegWindowTest, ChineseReportKeepsItsColumnsWithWideCharacters) {
     EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc"}));
     memo = Memo(f);
   }));
-  ASSERT_EQ(memo.size(), 13u);
+  ASSERT_EQ(memo.size(), 19u);
   EXPECT_EQ(memo[2], " 係數          估計值         標準差         t 值   ");
-  EXPECT_EQ(memo[8], " 觀察值個數    =                   5");
-  EXPECT_EQ(memo[9], " 自變數個數    =                   3");
-  EXPECT_EQ(memo[10], " 判定係數      =              0.9507");
-  EXPECT_EQ(memo[11], " 判定係數(修正)=              0.9014");
-  EXPECT_EQ(memo[12], " F 值          =             19.2857");
-  for (size_t i = 1; i <= 7; ++i) EXPECT_EQ(DisplayColumns(memo[i]), 52) << memo[i];
-  for (size_t i = 8; i <= 12; ++i) EXPECT_EQ(DisplayColumns(memo[i]), 36) << memo[i];
+  EXPECT_EQ(memo[8], " 係數            p 值  變數");
+  EXPECT_EQ(memo[9], "   b0          0.0007  常數項");
+  EXPECT_EQ(memo[10], "   b1          0.0333  甲");
+  EXPECT_EQ(memo[12], " 迴歸標準誤    =              0.5916");
+  EXPECT_EQ(memo[14], " 觀察值個數    =                   5");
+  EXPECT_EQ(memo[15], " 自變數個數    =                   3");
+  EXPECT_EQ(memo[16], " 判定係數      =              0.9507");
+  EXPECT_EQ(memo[17], " 判定係數(修正)=              0.9014");
+  EXPECT_EQ(memo[18], " F 值          =             19.2857");
+  for (size_t i : {1, 2, 3, 4, 5, 6, 7, 13}) EXPECT_EQ(DisplayColumns(memo[i]), 52) << memo[i];
+  for (size_t i = 9; i <= 11; ++i) EXPECT_EQ(memo[i].find("0."), 15u) << memo[i];
+  for (size_t i : {12, 14, 15, 16, 17, 18}) EXPECT_EQ(DisplayColumns(memo[i]), 36) << memo[i];
 }
 
 TEST_F(RegWindowTest, CaptionsAndEntriesFollowTheLanguage) {
@@ -153,18 +189,19 @@ TEST_F(RegWindowTest, TwelveVariablesAreNumberedAndAnyCanBeDependentOrIndependen
     // Four independent variables: K = 5 and five coefficient lines b0 .. b4.
     EXPECT_TRUE(AnswerDialog(f, {"dependent", "12", "add", "1,2,10,11", "calc"}));
     Lines memo = Memo(f);
-    ASSERT_EQ(memo.size(), 15u);
+    ASSERT_EQ(memo.size(), 23u);
     EXPECT_EQ(estimates(memo, 4, 5),
               (Lines{"   b0          3.0000", "   b1           .0000", "   b2           .0000",
                      "   b3          2.0000", "   b4         -1.0000"}));
     EXPECT_EQ(memo[9], kRule);
-    EXPECT_EQ(memo[11], "K             =                   5");
+    EXPECT_EQ(memo[15].substr(memo[15].size() - 5), "  V11");
+    EXPECT_EQ(memo[19], "K             =                   5");
 
     EXPECT_TRUE(
         AnswerDialog(f, {"clear", "dependent", "11", "remove", "1,2,11", "add", "12", "calc"}));
     EXPECT_EQ(Items(f, "ListBox2"), (Lines{"10-V10", "12-V12"}));
     memo = Memo(f);
-    ASSERT_EQ(memo.size(), 12u);
+    ASSERT_EQ(memo.size(), 18u);
     EXPECT_EQ(estimates(memo, 3, 3),
               (Lines{"   b0          3.0000", "   b1          2.0000", "   b2         -1.0000"}));
   }));
@@ -192,7 +229,7 @@ TEST_F(RegWindowTest, ThreeDigitVariableNumbersStillFindTheirColumns) {
     EXPECT_EQ(Control<TComboBox>(f, "ComboBox1").Text(), "101-V101");
     EXPECT_EQ(Items(f, "ListBox2"), (Lines{"01-V1", "100-V100"}));
     const Lines memo = Memo(f);
-    ASSERT_EQ(memo.size(), 13u);
+    ASSERT_EQ(memo.size(), 19u);
     EXPECT_EQ(memo[4].substr(0, 21), "   b0          1.0000");
     EXPECT_EQ(memo[5].substr(0, 21), "   b1          3.0000");
     EXPECT_EQ(memo[6].substr(0, 21), "   b2          2.0000");
@@ -275,8 +312,8 @@ TEST_F(RegWindowTest, EachCalculationAppendsAReportThatCopyAndClearTake) {
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
     EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc", "calc"}));
     const Lines memo = Memo(f);
-    ASSERT_EQ(memo.size(), 25u);
-    EXPECT_EQ(Lines(memo.begin() + 1, memo.begin() + 13), Lines(memo.begin() + 13, memo.end()));
+    ASSERT_EQ(memo.size(), 37u);
+    EXPECT_EQ(Lines(memo.begin() + 1, memo.begin() + 19), Lines(memo.begin() + 19, memo.end()));
 
     EXPECT_TRUE(AnswerDialog(f, {"copy"}));
     std::string joined;
@@ -301,7 +338,7 @@ TEST_F(RegWindowTest, ValueThatIsNoNumberStopsTheCalculationButNotTheWindow) {
     EXPECT_EQ(Memo(f), Lines{""});
     EXPECT_EQ(f.ModalResult(), mrNone);
     EXPECT_TRUE(AnswerDialog(f, {"remove", "3", "add", "4", "calc"}));
-    EXPECT_EQ(Memo(f).size(), 13u);
+    EXPECT_EQ(Memo(f).size(), 19u);
   }));
   ASSERT_EQ(Presenter().Messages().size(), 1u);
   EXPECT_EQ(Presenter().Messages()[0].Text, "'x' is not a valid floating point value");
@@ -319,13 +356,16 @@ TEST_F(RegWindowTest, DegenerateDesignsGiveAReasonOrAReportOfTheReportsWidth) {
     // A constant dependent variable is fitted exactly by the intercept.
     EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc"}));
     const Lines memo = Memo(f);
-    ASSERT_EQ(memo.size(), 13u);
+    ASSERT_EQ(memo.size(), 19u);
     EXPECT_EQ(memo[4], "   b0          3.0000          .0000             INF");
+    // An infinite t has p 0, an undefined one no p.
+    EXPECT_EQ(memo[9], "   b0          0.0000  (Constant)");
+    EXPECT_EQ(memo[10], "   b1             NAN  X1");
     EXPECT_EQ(memo[5], "   b1           .0000          .0000             NAN");
     for (const auto& line : memo) EXPECT_LE(DisplayColumns(line), 52) << line;
     // Dependent columns are named and nothing is estimated.
     EXPECT_TRUE(AnswerDialog(f, {"add", "4,5", "calc"}));
-    EXPECT_EQ(Memo(f).size(), 13u);
+    EXPECT_EQ(Memo(f).size(), 19u);
   }));
   ASSERT_EQ(MessageTexts().size(), 1u);
   EXPECT_EQ(
@@ -343,7 +383,7 @@ TEST_F(RegWindowTest, FiguresTooWideForTheirColumnTakeTheExponentForm) {
     EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc"}));
     memo = Memo(f);
   }));
-  ASSERT_EQ(memo.size(), 13u);
+  ASSERT_EQ(memo.size(), 19u);
   EXPECT_EQ(memo[4], "   b0      1.0000E+31     2.6458E+29         37.7964");
   for (const auto& line : memo) EXPECT_LE(DisplayColumns(line), 52) << line;
 }
@@ -384,11 +424,11 @@ TEST_F(RegWindowTest, TwentyFiveVariablesOfFifteenHundredRowsAreAllUsed) {
   EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
     EXPECT_TRUE(AnswerDialog(f, {"dependent", "25", "add", "1,24", "calc"}));
     const Lines memo = Memo(f);
-    ASSERT_EQ(memo.size(), 13u);
+    ASSERT_EQ(memo.size(), 19u);
     EXPECT_EQ(memo[4].substr(0, 21), "   b0          1.0000");
     EXPECT_EQ(memo[5].substr(0, 21), "   b1          2.0000");
     EXPECT_EQ(memo[6].substr(0, 21), "   b2          3.0000");
-    EXPECT_EQ(memo[8], "N             =                1500");
+    EXPECT_EQ(memo[14], "N             =                1500");
   }));
   EXPECT_TRUE(Presenter().Messages().empty());
 }
