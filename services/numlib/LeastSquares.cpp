@@ -19,6 +19,7 @@ struct TQR {
   int N = 0;
   int K = 0;
   std::vector<long double> Ahat;  // the scaled, permuted design (column-major)
+  std::vector<TSplit> AhatSplit;  // its entries split for exact products
   std::vector<long double> V;     // Householder vectors below and on the diagonal, R above
   std::vector<long double> RDiag;
   std::vector<long double> Tau;
@@ -131,7 +132,19 @@ TQR Factorise(std::span<const double> a, int n, int k) {
       for (int i = c; i < n; ++i) w[i] -= s * v[i];
     }
   }
+  qr.AhatSplit.resize(qr.Ahat.size());
+  for (size_t i = 0; i < qr.Ahat.size(); ++i) qr.AhatSplit[i] = Split(qr.Ahat[i]);
   return qr;
+}
+
+std::vector<TSplit> SplitAll(const std::vector<long double>& v) {
+  std::vector<TSplit> out(v.size());
+  for (size_t i = 0; i < v.size(); ++i) out[i] = Split(v[i]);
+  return out;
+}
+
+TSplit Negated(const TSplit& s) {
+  return {-s.Hi, -s.Lo};
 }
 
 int NumericalRank(const TQR& qr) {
@@ -148,11 +161,15 @@ std::vector<long double> ResidualOfSystem(const TQR& qr, std::span<const double>
                                           const std::vector<long double>* r,
                                           const std::vector<long double>& x) {
   std::vector<long double> f(qr.N);
+  const std::vector<TSplit> xs = SplitAll(x);
   for (int i = 0; i < qr.N; ++i) {
     TDoubledSum s;
     s.Add(y[i]);
     if (r) s.Add(-(*r)[i]);
-    for (int j = 0; j < qr.K; ++j) s.AddProduct(-qr.Ahat[i + j * qr.N], x[j]);
+    for (int j = 0; j < qr.K; ++j) {
+      const size_t at = static_cast<size_t>(i) + static_cast<size_t>(j) * qr.N;
+      s.AddProduct(-qr.Ahat[at], Negated(qr.AhatSplit[at]), x[j], xs[j]);
+    }
     f[i] = s.Value();
   }
   return f;
@@ -187,9 +204,13 @@ TLeastSquaresFit SolveLeastSquares(std::span<const double> a, int n, int k,
   for (int iter = 0; iter < 30; ++iter) {
     const std::vector<long double> f = ResidualOfSystem(qr, y, &r, x);
     std::vector<long double> g(k);
+    const std::vector<TSplit> rs = SplitAll(r);
     for (int j = 0; j < k; ++j) {
       TDoubledSum s;
-      for (int i = 0; i < n; ++i) s.AddProduct(-qr.Ahat[i + j * n], r[i]);
+      for (int i = 0; i < n; ++i) {
+        const size_t at = static_cast<size_t>(i) + static_cast<size_t>(j) * n;
+        s.AddProduct(-qr.Ahat[at], Negated(qr.AhatSplit[at]), r[i], rs[i]);
+      }
       g[j] = s.Value();
     }
     const std::vector<long double> u = qr.SolveRt(g);
