@@ -131,7 +131,8 @@ void TModuleForm::FitViewColumns() {
   measure.Font.Assign(g.Font);
   measure.Recording = false;
   BodyWidths.assign(static_cast<size_t>(g.ColCount()), 0);
-  measure.Metrics().WidestInColumns(measure.Font, g.Rows(), 1, BodyWidths);
+  measure.Metrics().WidestInColumns(measure.Font, g.Cells(), static_cast<size_t>(g.ColCount()), 1,
+                                    BodyWidths);
   WidenToShownTexts(measure, BodyWidths, false);
   ApplyColumnWidths();
 }
@@ -183,7 +184,7 @@ void TModuleForm::WidenToShownTexts(TCanvas& measure, std::vector<int>& widths, 
   if (titles)
     for (int c = 1; c < cols; ++c) widen(c, ShownText(c, 0, false));
   for (int r = 1; r < rows; ++r) {
-    const std::vector<std::string>& cells = g.Rows()[static_cast<size_t>(r)];
+    const std::span<const std::string> cells = g.RowCells(r);
     for (int c = 1; c < cols && c < static_cast<int>(cells.size()); ++c) {
       const std::string& cell = cells[static_cast<size_t>(c)];
       if (cell.empty()) {

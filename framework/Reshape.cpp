@@ -30,19 +30,15 @@ void TModuleForm::M_GRIDSWAPClick(TObject*) {
   Query.SortKey = "N0";
   // The master grid turned over: old column i becomes new row i. The texts
   // are moved, not copied: the old grid is thrown away.
-  const int cols = MGrid->ColCount(), rows = MGrid->RowCount();
-  std::vector<std::vector<std::string>> turned(static_cast<size_t>(cols));
-  for (auto& line : turned) line.reserve(static_cast<size_t>(rows));
-  for (int r = 0; r < rows; ++r) {
-    std::vector<std::string>& cells = MGrid->RowCells(r);
-    for (int c = 0; c < cols; ++c)
-      turned[static_cast<size_t>(c)].push_back(c < static_cast<int>(cells.size())
-                                                   ? std::move(cells[static_cast<size_t>(c)])
-                                                   : std::string());
-  }
+  const size_t cols = static_cast<size_t>(MGrid->ColCount()),
+               rows = static_cast<size_t>(MGrid->RowCount());
+  std::vector<std::string> cells = MGrid->TakeCells();
+  std::vector<std::string> turned(cells.size());
+  for (size_t r = 0; r < rows; ++r)
+    for (size_t c = 0; c < cols; ++c) turned[c * rows + r] = std::move(cells[r * cols + c]);
   CreateMGrid();
-  MGrid->SetColCount(rows);
-  MGrid->AssignRows(std::move(turned));
+  MGrid->SetColCount(static_cast<int>(rows));
+  MGrid->AssignCells(std::move(turned));
   SetOption("SORT", "N0");
   RefreshTable(true);
 }

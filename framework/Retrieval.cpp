@@ -130,7 +130,7 @@ void ShownLines(const TStringGrid& m, bool dropRows, bool dropCols, std::vector<
       colUsed(static_cast<size_t>(std::max(colCount, 0)), 0);
   if (dropRows || dropCols)
     for (int r = 3; r < rowCount; ++r) {
-      const std::vector<std::string>& cells = m.RowCells(r);
+      const std::span<const std::string> cells = m.RowCells(r);
       char& rowOn = rowUsed[static_cast<size_t>(r)];
       for (int c = 3; c < colCount && c < static_cast<int>(cells.size()); ++c) {
         char& colOn = colUsed[static_cast<size_t>(c)];
@@ -166,33 +166,30 @@ void TModuleForm::PutBBSGRID() {
   const bool zh = Query.LangCode == "C";
   const int title = zh ? 1 : 2;
   std::vector<int> colMap, rowMap;
-  // The title row, then each data row in one copy with its row title first.
-  std::vector<std::vector<std::string>> view;
-  view.reserve(shownRows.size() + 1);
-  std::vector<std::string>& head = view.emplace_back();
-  head.reserve(cols);
-  head.push_back(m.Cell(title, title));
+  // The title row, then each data row with its row title first, row after
+  // row in one block.
+  std::vector<std::string> view;
+  view.reserve((shownRows.size() + 1) * cols);
+  view.push_back(m.Cell(title, title));
   colMap.reserve(shownCols.size());
   for (int c : shownCols) {
     colMap.push_back(c);
-    head.push_back(m.Cell(c, title));
+    view.push_back(m.Cell(c, title));
   }
   // Every column shown: the data cells of a row are one contiguous copy.
   const bool allCols = shownCols.size() == static_cast<size_t>(std::max(m.ColCount() - 3, 0));
   rowMap.reserve(shownRows.size());
   for (int r : shownRows) {
     rowMap.push_back(r);
-    const std::vector<std::string>& src = m.RowCells(r);
-    std::vector<std::string>& row = view.emplace_back();
-    row.reserve(cols);
-    row.push_back(m.Cell(title, r));
+    const std::span<const std::string> src = m.RowCells(r);
+    view.push_back(src[static_cast<size_t>(title)]);
     if (allCols) {
-      if (src.size() > 3) row.insert(row.end(), src.begin() + 3, src.end());
+      if (src.size() > 3) view.insert(view.end(), src.begin() + 3, src.end());
     } else {
-      for (int c : shownCols) row.push_back(src[static_cast<size_t>(c)]);
+      for (int c : shownCols) view.push_back(src[static_cast<size_t>(c)]);
     }
   }
-  v.AssignRows(std::move(view));
+  v.AssignCells(std::move(view));
   ColMap->Assign(std::move(colMap));
   RowMap->Assign(std::move(rowMap));
 }

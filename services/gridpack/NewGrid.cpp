@@ -21,7 +21,7 @@ void TNewGrid::FitColumns(bool includeTitles, int padding) {
   measure.Font.Assign(Font);
   measure.Recording = false;
   std::vector<int> widths(static_cast<size_t>(ColCount()), 0);
-  measure.Metrics().WidestInColumns(measure.Font, Rows(),
+  measure.Metrics().WidestInColumns(measure.Font, Cells(), static_cast<size_t>(ColCount()),
                                     static_cast<size_t>(includeTitles ? 0 : FixedRows()), widths);
   if (OnFitShownText) OnFitShownText(this, measure, widths);
   for (int c = 0; c < ColCount(); ++c)
@@ -108,25 +108,9 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
 }
 
 void TNewGrid::PermuteRows(const std::vector<int>& order) {
-  const int first = FixedRows();
-  const int n = std::max(RowCount() - first, 0);
-  if (static_cast<int>(order.size()) != n) return;
   bool same = true;
-  for (int i = 0; i < n && same; ++i) same = order[static_cast<size_t>(i)] == i;
-  if (same) {
-    Invalidate();
-    return;
-  }
-  std::vector<std::vector<std::string>> moved(static_cast<size_t>(n));
-  std::vector<int> heights(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    moved[static_cast<size_t>(i)] = std::move(RowCells(first + order[static_cast<size_t>(i)]));
-    heights[static_cast<size_t>(i)] = RowHeights(first + order[static_cast<size_t>(i)]);
-  }
-  for (int i = 0; i < n; ++i) {
-    RowCells(first + i) = std::move(moved[static_cast<size_t>(i)]);
-    SetRowHeight(first + i, heights[static_cast<size_t>(i)]);
-  }
+  for (size_t i = 0; i < order.size() && same; ++i) same = order[i] == static_cast<int>(i);
+  if (!same) TStringGrid::PermuteRows(FixedRows(), order);
   Invalidate();
 }
 

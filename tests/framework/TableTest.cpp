@@ -171,7 +171,9 @@ TEST(GridBatchDelete, RowsAndColumnsGoInOnePassAndOneAlwaysStays) {
   for (int c = 0; c < 5; ++c) g.SetColWidth(c, 10 + c);
   g.DeleteColumns({1, 3, 3, 9, -1});  // duplicates and indices outside are ignored
   ASSERT_EQ(g.ColCount(), 3);
-  EXPECT_EQ(g.RowCells(0), (std::vector<std::string>{"a0", "a2", "a4"}));
+  const auto first = g.RowCells(0);
+  EXPECT_EQ(std::vector<std::string>(first.begin(), first.end()),
+            (std::vector<std::string>{"a0", "a2", "a4"}));
   EXPECT_EQ(g.ColWidths(1), 12);
   EXPECT_EQ(g.ColWidths(2), 14);
   g.DeleteRows({0, 2});
