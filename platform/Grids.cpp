@@ -126,19 +126,34 @@ std::vector<std::string> TStringGrid::TakeCells() {
 void TStringGrid::PermuteRows(int first, const std::vector<int>& order) {
   const int n = std::max(rowCount_ - first, 0);
   if (first < 0 || static_cast<int>(order.size()) != n) return;
+  // In place, one cycle of the permutation at a time: each row's texts are
+  // swapped along the cycle, so no second block is allocated.
   const size_t cols = static_cast<size_t>(colCount_);
-  std::vector<std::string> moved(cells_.size());
-  std::move(cells_.begin(), cells_.begin() + static_cast<ptrdiff_t>(first * cols), moved.begin());
-  std::vector<int> heights(rowHeights_.begin(), rowHeights_.begin() + first);
-  for (int i = 0; i < n; ++i) {
-    const int old = first + order[static_cast<size_t>(i)];
-    const auto from = cells_.begin() + static_cast<ptrdiff_t>(old * cols);
-    std::move(from, from + static_cast<ptrdiff_t>(cols),
-              moved.begin() + static_cast<ptrdiff_t>((first + i) * cols));
-    heights.push_back(rowHeights_[static_cast<size_t>(old)]);
+  std::vector<char> done(static_cast<size_t>(n), 0);
+  for (int i : order) {  // anything but a permutation is refused
+    if (i < 0 || i >= n || done[static_cast<size_t>(i)]) return;
+    done[static_cast<size_t>(i)] = 1;
   }
-  cells_ = std::move(moved);
-  rowHeights_ = std::move(heights);
+  std::fill(done.begin(), done.end(), 0);
+  for (int start = 0; start < n; ++start) {
+    if (done[static_cast<size_t>(start)]) continue;
+    // Row start takes the row order[start] names, which takes its own, and so on.
+    int at = start;
+    const int keptHeight = rowHeights_[static_cast<size_t>(first + at)];
+    while (true) {
+      done[static_cast<size_t>(at)] = 1;
+      const int from = order[static_cast<size_t>(at)];
+      if (from == start) {
+        rowHeights_[static_cast<size_t>(first + at)] = keptHeight;
+        break;
+      }
+      std::swap_ranges(cells_.begin() + static_cast<ptrdiff_t>((first + at) * cols),
+                       cells_.begin() + static_cast<ptrdiff_t>((first + at + 1) * cols),
+                       cells_.begin() + static_cast<ptrdiff_t>((first + from) * cols));
+      rowHeights_[static_cast<size_t>(first + at)] = rowHeights_[static_cast<size_t>(first + from)];
+      at = from;
+    }
+  }
   Changed("RowHeights");
 }
 

@@ -46,7 +46,6 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
       struct Key {
         double value;
         uint64_t prefix;
-        const std::string* text;
         int row;
         bool number;
       };
@@ -55,14 +54,13 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
       for (int i = 0; i < n; ++i) {
         Key& k = keys[static_cast<size_t>(i)];
         k.row = order[static_cast<size_t>(i)];
-        k.text = &Cell(col, first + k.row);
+        const std::string& text = Cell(col, first + k.row);
         k.value = 0;
-        k.number = options.Number(*k.text, k.value);
+        k.number = options.Number(text, k.value);
         allNumbers = allNumbers && k.number;
         k.prefix = 0;
         for (size_t b = 0; b < 8; ++b)
-          k.prefix = (k.prefix << 8) |
-                     (b < k.text->size() ? static_cast<unsigned char>((*k.text)[b]) : 0u);
+          k.prefix = (k.prefix << 8) | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
       }
       if (allNumbers) {
         // Numbers only: pairs of value and row are half the bytes to move.
@@ -79,10 +77,10 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
         for (int i = 0; i < n; ++i)
           order[static_cast<size_t>(i)] = pairs[static_cast<size_t>(i)].second;
       } else {
-        auto compare = [](const Key& a, const Key& b) {
+        auto compare = [&](const Key& a, const Key& b) {
           if (a.number && b.number) return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
           if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-          int c = a.text->compare(*b.text);
+          int c = Cell(col, first + a.row).compare(Cell(col, first + b.row));
           return c < 0 ? -1 : c > 0 ? 1 : 0;
         };
         if (desc)
