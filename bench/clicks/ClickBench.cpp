@@ -582,7 +582,7 @@ int main(int argc, char** argv) {
   else if (op == "query-16k")
     QueryClick("20261110", op);
   else if (op == "query-250k")
-    QueryClick("20240401", op);
+    QueryClick("20250310", op);
   else if (op == "query-1m")
     QueryClick("20170101", op);
   else if (op == "regression")
