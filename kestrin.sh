@@ -3,6 +3,8 @@
 #   ./kestrin.sh run    build, write the sample environment, open the product on it
 #   ./kestrin.sh test   build and run every test
 # Both install the Debian packages they need first (as root, or through sudo).
+# A further command for the performance table:
+#   ./kestrin.sh bench  build the optimised benchmarks and print one table of them
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -11,6 +13,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
   libsqlite3-dev sqlite3 libcairo2-dev libcups2-dev libxlsxwriter-dev qt6-base-dev qt6-charts-dev
   fonts-wqy-microhei fonts-wqy-zenhei qt6-translations-l10n xvfb xauth poppler-utils ccache
   postgresql libpq-dev python3-openpyxl clang-14 libclang-rt-14-dev clang-format)
+# What only the benchmarks need: R for the regression's peer.
+BENCH_PACKAGES=(r-base-core)
 
 install_packages() {
   local missing=()
@@ -25,7 +29,8 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# build FOLDER CMAKE-OPTIONS...: configures the folder once, then builds what changed.
+# build FOLDER CMAKE-OPTIONS...: configures the folder once, then builds what changed
+# (only the targets in KESTRIN_TARGETS when it is set).
 # A compiler cache, where there is one, spares rebuilding what another build
 # folder already compiled.
 build() {
@@ -36,15 +41,18 @@ build() {
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@"
   fi
-  ninja -C "$dir" -j"${KESTRIN_JOBS:-2}"
+  # shellcheck disable=SC2086
+  ninja -C "$dir" -j"${KESTRIN_JOBS:-2}" ${KESTRIN_TARGETS:-}
 }
 
 case "${1:-}" in
   run)
     install_packages
     # The user's build: optimised, without the sanitizers or the test suites.
+    # Warnings do not stop it: the optimiser's flow warnings (GCC 12's -Wrestrict
+    # at -O3) are false alarms here, and the test build keeps warnings as errors.
     BUILD=${KESTRIN_BUILD:-$ROOT/build-run}
-    build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TESTS=OFF
+    build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TESTS=OFF -DKESTRIN_WERROR=OFF
     SAMPLE=${KESTRIN_SAMPLE:-$HOME/.kestrin/sample}
     "$BUILD/bin/kestrin-sample" "$SAMPLE"
     export KESTRIN_WINDIR=$SAMPLE/windows
@@ -68,8 +76,22 @@ case "${1:-}" in
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
     ctest --test-dir "$BUILD" --output-on-failure -j2
     ;;
+  bench)
+    PACKAGES+=("${BENCH_PACKAGES[@]}")
+    install_packages
+    # The optimised build, as the product ships, with the benchmarks.
+    BUILD=${KESTRIN_BUILD:-$ROOT/build-bench}
+    KESTRIN_TARGETS="kestrin-bench kestrin-sample" build "$BUILD" -DCMAKE_BUILD_TYPE=Release \
+      -DKESTRIN_BENCH=ON -DKESTRIN_WERROR=OFF
+    echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+    echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+    status=0
+    "$BUILD/bin/kestrin-bench" --table --runs "${KESTRIN_BENCH_RUNS:-3}" || status=$?
+    echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+    exit $status
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|bench" >&2
     exit 2
     ;;
 esac

@@ -265,7 +265,7 @@ void WriteFundData(sqlite3* db, const TUniverse& u, uint64_t seed) {
         TFactWriter& hw = *w["SFU_HOLDINGS_Q"];
         for (size_t k : picked) {
           ++rank;
-          char n[4];
+          char n[12];
           std::snprintf(n, sizeof n, "%02d", rank);
           const TCompany& c = u.Companies[k];
           hw.Put(code, std::string("HLD") + n, p, c.Row.Code + " " + c.Row.NameC);

@@ -75,7 +75,7 @@ void TModuleForm::M_GdColClick(TObject*) {
   CallPlugin<TSGDWCls>(
       [&](TSGDWCls& p) { changed = p.EditColumnWidths(Query.LangCode, GAUTO, GDEFW); });
   if (changed && ResultShown()) {
-    FdGRID->FitColumns(true, 8);
+    FitViewColumns();
     GridAutoWith();
   }
 }
@@ -92,7 +92,7 @@ void TModuleForm::M_FontClick(TObject*) {
   if (ResultShown()) {
     FdGRID->SetDefaultRowHeight(std::abs(GridFont->Height()) + 4);
     FdGRID->Font.Assign(*GridFont);
-    FdGRID->FitColumns(true, 8);
+    FitViewColumns();
     GridAutoWith();
     FdGRID->GotoCell(0, 1);
   }

@@ -368,8 +368,8 @@ void TModuleForm::FormCreate() {
   MenuEntryList = std::make_unique<TMenuEntryList>();
   GroupTriples = std::make_unique<std::vector<TGroupTriple>>();
   EntryItems = std::make_unique<std::vector<TMenuItem*>>();
-  RowMap = std::make_unique<TStringList>();
-  ColMap = std::make_unique<TStringList>();
+  RowMap = std::make_unique<TLineMap>();
+  ColMap = std::make_unique<TLineMap>();
   GroupLines = std::make_unique<TStringList>();
   // The menu definition (a data folder that is missing was reported already).
   if (DirectoryExists(GsDbfPath))

@@ -56,9 +56,27 @@ int SortCompare(const std::string& a, const std::string& b);
 // (sign, digits, point, exponent) that uses the whole rest of the text.
 bool ReadSortNumber(const std::string& text, double& value);
 
+// The master rows (columns) of the view's data rows (columns): view row
+// (column) i has entry i - 1.
+class TLineMap {
+ public:
+  int Count() const { return static_cast<int>(lines_.size()); }
+  int operator[](int i) const { return lines_[static_cast<size_t>(i)]; }
+  const std::vector<int>& Items() const { return lines_; }
+  void Assign(std::vector<int> lines) { lines_ = std::move(lines); }
+  void Clear() { lines_.clear(); }
+  // The entry that holds a master line, -1 when none does.
+  int IndexOf(int masterLine) const;
+  // Entry i becomes the entry at order[i] (an order past the map leaves -1).
+  void Permute(const std::vector<int>& order);
+
+ private:
+  std::vector<int> lines_;
+};
+
 // Removes the map entries of the given view rows (columns), ascending; view
 // row (column) i has map entry i - 1, and entries past the map are ignored.
-void DropMapEntries(TStringList& map, const std::vector<int>& viewIndices);
+void DropMapEntries(TLineMap& map, const std::vector<int>& viewIndices);
 
 class TModuleForm : public TForm, public TModuleFormView {
  public:
@@ -120,10 +138,10 @@ class TModuleForm : public TForm, public TModuleFormView {
   TPopupMenu* MenuOfNumber(int number) const;
 
   // ---- grids ----
-  TNewGrid* FdGRID = nullptr;           // the view grid
-  TStringGrid* MGrid = nullptr;         // the hidden master grid
-  std::unique_ptr<TStringList> RowMap;  // view row r -> master row, at r - 1
-  std::unique_ptr<TStringList> ColMap;  // view column c -> master column, at c - 1
+  TNewGrid* FdGRID = nullptr;        // the view grid
+  TStringGrid* MGrid = nullptr;      // the hidden master grid
+  std::unique_ptr<TLineMap> RowMap;  // view row r -> master row, at r - 1
+  std::unique_ptr<TLineMap> ColMap;  // view column c -> master column, at c - 1
 
   // ---- state ----
   TQueryState Query;  // the query as one value (saved setups write and restore it)
@@ -259,7 +277,14 @@ class TModuleForm : public TForm, public TModuleFormView {
   // one data row (column) stays.
   void DropViewRows(std::vector<int> rows);
   void DropViewCols(std::vector<int> cols);
+  // Sorts the view's data rows by the option script's sort key; rows that tie
+  // keep the master grid's order. Without a sort key the rows go back to that
+  // order.
   void FDGrdCusSort();
+  // A sort command on a shown table: the view's rows are reordered in place
+  // and only the titles' widths measured again (the texts of each column are
+  // the same). False when the view does not map every line (a refresh is due).
+  bool ResortView();
   // Master column (row) of a view column (row) through the maps; -1 when the
   // view has no map entry for it (the blank placeholder).
   int MasterCol(int viewCol) const;
@@ -364,6 +389,14 @@ class TModuleForm : public TForm, public TModuleFormView {
                         const TFormatOptions& fmt);
   void FdGRIDColumnWidthsChanged(TObject* Sender);
   void GridAutoWith();
+  // Fits every column of the view to its texts as painted; the widths of the
+  // data rows are kept, so that a change to the titles alone (a sort mark)
+  // measures only the titles again (ApplyColumnWidths).
+  void FitViewColumns();
+  void ApplyColumnWidths();
+  std::vector<int> BodyWidths;
+  // Widens widths to the data rows' texts as painted (and the titles').
+  void WidenToShownTexts(TCanvas& measure, std::vector<int>& widths, bool titles);
   // The text a cell paints: the sort mark before the sorted title, separators
   // and decimals on numbers, the NA text in empty data cells.
   std::string ShownText(int col, int row, bool number) const;

@@ -122,6 +122,40 @@ void TModuleForm::FdGRIDAfDrawCell(TObject*, int Col, int Row, const TRect& Rect
 }
 
 void TModuleForm::FdGRIDFitShownText(TObject*, TCanvas& measure, std::vector<int>& widths) {
+  WidenToShownTexts(measure, widths, true);
+}
+
+void TModuleForm::FitViewColumns() {
+  const TNewGrid& g = *FdGRID;
+  TCanvas measure;
+  measure.Font.Assign(g.Font);
+  measure.Recording = false;
+  BodyWidths.assign(static_cast<size_t>(g.ColCount()), 0);
+  measure.Metrics().WidestInColumns(measure.Font, g.Cells(), static_cast<size_t>(g.ColCount()), 1,
+                                    BodyWidths);
+  WidenToShownTexts(measure, BodyWidths, false);
+  ApplyColumnWidths();
+}
+
+void TModuleForm::ApplyColumnWidths() {
+  TNewGrid& g = *FdGRID;
+  if (BodyWidths.size() != static_cast<size_t>(g.ColCount())) {
+    FitViewColumns();
+    return;
+  }
+  TCanvas measure;
+  measure.Font.Assign(g.Font);
+  measure.Recording = false;
+  for (int c = 0; c < g.ColCount(); ++c) {
+    int w = BodyWidths[static_cast<size_t>(c)];
+    const std::string& title = g.Cell(c, 0);
+    if (!title.empty()) w = std::max(w, measure.TextWidth(title));
+    if (c >= 1 && g.RowCount() >= 2) w = std::max(w, measure.TextWidth(ShownText(c, 0, false)));
+    g.SetColWidth(c, std::max(w + 8, 8));
+  }
+}
+
+void TModuleForm::WidenToShownTexts(TCanvas& measure, std::vector<int>& widths, bool titles) {
   // Only the texts painting changes are measured again: the sorted title,
   // numbers (separators and decimals) and empty data cells (the NA text).
   // Which cells are numbers is settled once per column or row, as the cell
@@ -147,9 +181,10 @@ void TModuleForm::FdGRIDFitShownText(TObject*, TCanvas& measure, std::vector<int
     widths[static_cast<size_t>(c)] =
         std::max(widths[static_cast<size_t>(c)], measure.TextWidth(shown));
   };
-  for (int c = 1; c < cols; ++c) widen(c, ShownText(c, 0, false));
+  if (titles)
+    for (int c = 1; c < cols; ++c) widen(c, ShownText(c, 0, false));
   for (int r = 1; r < rows; ++r) {
-    const std::vector<std::string>& cells = g.Rows()[static_cast<size_t>(r)];
+    const std::span<const std::string> cells = g.RowCells(r);
     for (int c = 1; c < cols && c < static_cast<int>(cells.size()); ++c) {
       const std::string& cell = cells[static_cast<size_t>(c)];
       if (cell.empty()) {

@@ -28,15 +28,17 @@ void TModuleForm::M_GridChangClick(TObject*) {
 void TModuleForm::M_GRIDSWAPClick(TObject*) {
   Query.LayoutCode += Query.LayoutCode % 10 == 0 ? 1 : -1;
   Query.SortKey = "N0";
-  // The master grid turned over: old column i becomes new row i.
-  int cols = MGrid->ColCount(), rows = MGrid->RowCount();
-  std::vector<std::vector<std::string>> columns;
-  columns.reserve(static_cast<size_t>(cols));
-  for (int c = 0; c < cols; ++c) columns.push_back(MGrid->Col(c));
+  // The master grid turned over: old column i becomes new row i. The texts
+  // are moved, not copied: the old grid is thrown away.
+  const size_t cols = static_cast<size_t>(MGrid->ColCount()),
+               rows = static_cast<size_t>(MGrid->RowCount());
+  std::vector<std::string> cells = MGrid->TakeCells();
+  std::vector<std::string> turned(cells.size());
+  for (size_t r = 0; r < rows; ++r)
+    for (size_t c = 0; c < cols; ++c) turned[c * rows + r] = std::move(cells[r * cols + c]);
   CreateMGrid();
-  MGrid->SetColCount(rows);
-  MGrid->SetRowCount(cols);
-  for (int i = 0; i < cols; ++i) MGrid->SetRowCells(i, std::move(columns[static_cast<size_t>(i)]));
+  MGrid->SetColCount(static_cast<int>(rows));
+  MGrid->AssignCells(std::move(turned));
   SetOption("SORT", "N0");
   RefreshTable(true);
 }
@@ -102,6 +104,7 @@ void TModuleForm::DelColRowClick(int mode) {
   }
   int fixedCols = g.FixedCols(), fixedRows = g.FixedRows();
   g.Visible = false;
+  BodyWidths.clear();  // the kept texts are measured again at the next fit
   if (mode == 1) {
     Query.SortKey = "N0";
     SetOption("SORT", "N0");
@@ -146,7 +149,9 @@ void TModuleForm::MenuSortClick(const std::string& command) {
   }
   SetOption("SORT", Query.SortKey);
   if (Query.SortKey == before) return;
-  RefreshTable(false);
+  // A sort reorders the shown rows; only a view that does not map every
+  // line is built again.
+  if (!ResultShown() || !ResortView()) RefreshTable(false);
 }
 
 }  // namespace kestrin

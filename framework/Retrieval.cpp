@@ -146,7 +146,7 @@ void TModuleForm::RefreshTable(bool gotoFirst) {
   PutBBSGRID();
   PutDateFormat();
   PutNaG();
-  FdGRID->FitColumns(true, 8);
+  FitViewColumns();
   GridAutoWith();
   if (gotoFirst) FdGRID->GotoCell(0, 1);
   FdGRID->Visible = true;
@@ -174,7 +174,7 @@ void ShownLines(const TStringGrid& m, bool dropRows, bool dropCols, std::vector<
       colUsed(static_cast<size_t>(std::max(colCount, 0)), 0);
   if (dropRows || dropCols)
     for (int r = 3; r < rowCount; ++r) {
-      const std::vector<std::string>& cells = m.RowCells(r);
+      const std::span<const std::string> cells = m.RowCells(r);
       char& rowOn = rowUsed[static_cast<size_t>(r)];
       for (int c = 3; c < colCount && c < static_cast<int>(cells.size()); ++c) {
         char& colOn = colUsed[static_cast<size_t>(c)];
@@ -209,36 +209,33 @@ void TModuleForm::PutBBSGRID() {
   v.SetColCount(static_cast<int>(cols));
   const bool zh = Query.LangCode == "C";
   const int title = zh ? 1 : 2;
-  std::vector<std::string> colMap, rowMap;
-  // The title row, then each data row in one copy with its row title first.
-  std::vector<std::vector<std::string>> view;
-  view.reserve(shownRows.size() + 1);
-  std::vector<std::string>& head = view.emplace_back();
-  head.reserve(cols);
-  head.push_back(m.Cell(title, title));
+  std::vector<int> colMap, rowMap;
+  // The title row, then each data row with its row title first, row after
+  // row in one block.
+  std::vector<std::string> view;
+  view.reserve((shownRows.size() + 1) * cols);
+  view.push_back(m.Cell(title, title));
   colMap.reserve(shownCols.size());
   for (int c : shownCols) {
-    colMap.push_back(std::to_string(c));
-    head.push_back(m.Cell(c, title));
+    colMap.push_back(c);
+    view.push_back(m.Cell(c, title));
   }
   // Every column shown: the data cells of a row are one contiguous copy.
   const bool allCols = shownCols.size() == static_cast<size_t>(std::max(m.ColCount() - 3, 0));
   rowMap.reserve(shownRows.size());
   for (int r : shownRows) {
-    rowMap.push_back(std::to_string(r));
-    const std::vector<std::string>& src = m.RowCells(r);
-    std::vector<std::string>& row = view.emplace_back();
-    row.reserve(cols);
-    row.push_back(m.Cell(title, r));
+    rowMap.push_back(r);
+    const std::span<const std::string> src = m.RowCells(r);
+    view.push_back(src[static_cast<size_t>(title)]);
     if (allCols) {
-      if (src.size() > 3) row.insert(row.end(), src.begin() + 3, src.end());
+      if (src.size() > 3) view.insert(view.end(), src.begin() + 3, src.end());
     } else {
-      for (int c : shownCols) row.push_back(src[static_cast<size_t>(c)]);
+      for (int c : shownCols) view.push_back(src[static_cast<size_t>(c)]);
     }
   }
-  v.AssignRows(std::move(view));
-  ColMap->Assign(colMap);
-  RowMap->Assign(rowMap);
+  v.AssignCells(std::move(view));
+  ColMap->Assign(std::move(colMap));
+  RowMap->Assign(std::move(rowMap));
 }
 
 void TModuleForm::PutDateFormat() {
@@ -300,8 +297,21 @@ void KeepOne(std::vector<int>& drop, int n) {
 
 }  // namespace
 
-void DropMapEntries(TStringList& map, const std::vector<int>& drop) {
-  std::vector<std::string> kept;
+int TLineMap::IndexOf(int masterLine) const {
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i] == masterLine) return static_cast<int>(i);
+  return -1;
+}
+
+void TLineMap::Permute(const std::vector<int>& order) {
+  std::vector<int> moved;
+  moved.reserve(order.size());
+  for (int i : order) moved.push_back(i >= 0 && i < Count() ? lines_[static_cast<size_t>(i)] : -1);
+  lines_ = std::move(moved);
+}
+
+void DropMapEntries(TLineMap& map, const std::vector<int>& drop) {
+  std::vector<int> kept;
   kept.reserve(static_cast<size_t>(map.Count()));
   size_t k = 0;
   for (int i = 0; i < map.Count(); ++i) {
@@ -311,7 +321,7 @@ void DropMapEntries(TStringList& map, const std::vector<int>& drop) {
     }
     kept.push_back(map[i]);
   }
-  map.Assign(kept);
+  map.Assign(std::move(kept));
 }
 
 void TModuleForm::DropViewRows(std::vector<int> rows) {
@@ -349,12 +359,12 @@ void TModuleForm::PutNaG() {
 
 int TModuleForm::MasterCol(int viewCol) const {
   if (!ColMap || viewCol < 1 || viewCol > ColMap->Count()) return -1;
-  return StrToIntDef((*ColMap)[viewCol - 1], -1);
+  return (*ColMap)[viewCol - 1];
 }
 
 int TModuleForm::MasterRow(int viewRow) const {
   if (!RowMap || viewRow < 1 || viewRow > RowMap->Count()) return -1;
-  return StrToIntDef((*RowMap)[viewRow - 1], -1);
+  return (*RowMap)[viewRow - 1];
 }
 
 }  // namespace kestrin

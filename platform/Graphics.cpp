@@ -64,22 +64,24 @@ int THeadlessMetrics::TextWidth(const TFont& font, const std::string& text) {
   return DisplayColumns(text) * col;
 }
 
-void TTextMetrics::WidestInColumns(const TFont& font,
-                                   const std::vector<std::vector<std::string>>& rows,
-                                   size_t firstRow, std::vector<int>& widths) {
-  for (size_t r = firstRow; r < rows.size(); ++r)
-    for (size_t c = 0; c < widths.size() && c < rows[r].size(); ++c)
-      if (!rows[r][c].empty()) widths[c] = std::max(widths[c], TextWidth(font, rows[r][c]));
+void TTextMetrics::WidestInColumns(const TFont& font, std::span<const std::string> cells,
+                                   size_t cols, size_t firstRow, std::vector<int>& widths) {
+  if (cols == 0) return;
+  const size_t n = std::min(cols, widths.size());
+  for (size_t at = firstRow * cols; at < cells.size(); at += cols)
+    for (size_t c = 0; c < n; ++c)
+      if (!cells[at + c].empty()) widths[c] = std::max(widths[c], TextWidth(font, cells[at + c]));
 }
 
-void THeadlessMetrics::WidestInColumns(const TFont& font,
-                                       const std::vector<std::vector<std::string>>& rows,
-                                       size_t firstRow, std::vector<int>& widths) {
+void THeadlessMetrics::WidestInColumns(const TFont& font, std::span<const std::string> cells,
+                                       size_t cols, size_t firstRow, std::vector<int>& widths) {
+  if (cols == 0) return;
   const int col = std::max(1, std::abs(font.Height()) / 2);
+  const size_t n = std::min(cols, widths.size());
   std::vector<size_t> most(widths.size(), 0);  // display columns of the widest so far
-  for (size_t r = firstRow; r < rows.size(); ++r)
-    for (size_t c = 0; c < most.size() && c < rows[r].size(); ++c) {
-      const std::string& s = rows[r][c];
+  for (size_t at = firstRow * cols; at < cells.size(); at += cols)
+    for (size_t c = 0; c < n; ++c) {
+      const std::string& s = cells[at + c];
       if (s.size() <= most[c]) continue;  // cannot be wider
       most[c] = std::max(most[c], static_cast<size_t>(DisplayColumns(s)));
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,10 @@ class KESTRIN_EXPORT TTextMetrics {
   virtual int TextWidth(const TFont& font, const std::string& text) = 0;
   virtual int TextHeight(const TFont& font, const std::string& text) = 0;
   // Widens widths[c] to the widest non-empty text of column c over the rows
-  // from firstRow on. The default measures every cell; metrics that can rule
-  // texts out more cheaply override it.
-  virtual void WidestInColumns(const TFont& font, const std::vector<std::vector<std::string>>& rows,
+  // from firstRow on; cells holds the texts row after row, cols a row. The
+  // default measures every cell; metrics that can rule texts out more cheaply
+  // override it.
+  virtual void WidestInColumns(const TFont& font, std::span<const std::string> cells, size_t cols,
                                size_t firstRow, std::vector<int>& widths);
 };
 
@@ -81,7 +83,7 @@ class KESTRIN_EXPORT THeadlessMetrics : public TTextMetrics {
   int TextHeight(const TFont& font, const std::string& text) override;
   // A text is never wider than its byte count in columns, so most cells of
   // a column are ruled out without decoding them.
-  void WidestInColumns(const TFont& font, const std::vector<std::vector<std::string>>& rows,
+  void WidestInColumns(const TFont& font, std::span<const std::string> cells, size_t cols,
                        size_t firstRow, std::vector<int>& widths) override;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/Grids.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace kestrin {
 
@@ -13,7 +14,7 @@ TStringGrid::TStringGrid(TComponent* owner) : TWinControl(owner) {
   Color = clWindow;
   Width = 320;
   Height = 120;
-  rows_.assign(5, std::vector<std::string>(static_cast<size_t>(colCount_)));
+  cells_.resize(static_cast<size_t>(rowCount_) * colCount_);
   colWidths_.assign(static_cast<size_t>(colCount_), defaultColWidth_);
   rowHeights_.assign(5, defaultRowHeight_);
 }
@@ -21,8 +22,15 @@ TStringGrid::TStringGrid(TComponent* owner) : TWinControl(owner) {
 void TStringGrid::SetColCount(int n) {
   n = std::max(n, 1);
   if (n == colCount_) return;
+  // Each row moves to its new place; the texts are moved, not copied.
+  std::vector<std::string> cells(static_cast<size_t>(rowCount_) * n);
+  const int keep = std::min(n, colCount_);
+  for (int r = 0; r < rowCount_; ++r)
+    for (int c = 0; c < keep; ++c)
+      cells[static_cast<size_t>(r) * n + c] =
+          std::move(cells_[static_cast<size_t>(r) * colCount_ + c]);
+  cells_ = std::move(cells);
   colCount_ = n;
-  for (auto& r : rows_) r.resize(static_cast<size_t>(n));
   colWidths_.resize(static_cast<size_t>(n), defaultColWidth_);
   if (fixedCols_ >= n) fixedCols_ = n - 1;
   ClampScroll();
@@ -32,7 +40,8 @@ void TStringGrid::SetColCount(int n) {
 void TStringGrid::SetRowCount(int n) {
   n = std::max(n, 1);
   if (n == RowCount()) return;
-  rows_.resize(static_cast<size_t>(n), std::vector<std::string>(static_cast<size_t>(colCount_)));
+  rowCount_ = n;
+  cells_.resize(static_cast<size_t>(n) * colCount_);
   rowHeights_.resize(static_cast<size_t>(n), defaultRowHeight_);
   if (fixedRows_ >= n) fixedRows_ = n - 1;
   ClampScroll();
@@ -53,33 +62,104 @@ void TStringGrid::SetFixedRows(int n) {
 
 const std::string& TStringGrid::Cell(int col, int row) const {
   if (row < 0 || row >= RowCount() || col < 0 || col >= colCount_) return kEmpty;
-  return rows_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+  return cells_[static_cast<size_t>(row) * colCount_ + col];
 }
 
 void TStringGrid::SetCell(int col, int row, std::string text) {
   if (row < 0 || row >= RowCount() || col < 0 || col >= colCount_) return;
-  rows_[static_cast<size_t>(row)][static_cast<size_t>(col)] = std::move(text);
+  cells_[static_cast<size_t>(row) * colCount_ + col] = std::move(text);
 }
 
 void TStringGrid::SetRowCells(int row, std::vector<std::string> cells) {
   if (row < 0 || row >= RowCount()) return;
   cells.resize(static_cast<size_t>(colCount_));
-  rows_[static_cast<size_t>(row)] = std::move(cells);
+  std::move(cells.begin(), cells.end(), cells_.begin() + static_cast<ptrdiff_t>(row) * colCount_);
+}
+
+std::span<std::string> TStringGrid::RowCells(int row) {
+  if (row < 0 || row >= rowCount_) throw std::out_of_range("grid row " + std::to_string(row));
+  return {cells_.data() + static_cast<size_t>(row) * colCount_, static_cast<size_t>(colCount_)};
+}
+
+std::span<const std::string> TStringGrid::RowCells(int row) const {
+  if (row < 0 || row >= rowCount_) throw std::out_of_range("grid row " + std::to_string(row));
+  return {cells_.data() + static_cast<size_t>(row) * colCount_, static_cast<size_t>(colCount_)};
+}
+
+std::vector<std::vector<std::string>> TStringGrid::Rows() const {
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(static_cast<size_t>(rowCount_));
+  for (int r = 0; r < rowCount_; ++r) {
+    auto cells = RowCells(r);
+    rows.emplace_back(cells.begin(), cells.end());
+  }
+  return rows;
 }
 
 void TStringGrid::AssignRows(std::vector<std::vector<std::string>> rows) {
   if (rows.empty()) rows.emplace_back();
-  for (auto& r : rows) r.resize(static_cast<size_t>(colCount_));
-  rows_ = std::move(rows);
-  rowHeights_.assign(rows_.size(), defaultRowHeight_);
+  std::vector<std::string> cells(rows.size() * static_cast<size_t>(colCount_));
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size() && c < static_cast<size_t>(colCount_); ++c)
+      cells[r * colCount_ + c] = std::move(rows[r][c]);
+  AssignCells(std::move(cells));
+}
+
+void TStringGrid::AssignCells(std::vector<std::string> cells) {
+  const size_t cols = static_cast<size_t>(colCount_);
+  const size_t rows = std::max<size_t>(1, (cells.size() + cols - 1) / cols);
+  cells.resize(rows * cols);
+  cells_ = std::move(cells);
+  rowCount_ = static_cast<int>(rows);
+  rowHeights_.assign(rows, defaultRowHeight_);
   if (fixedRows_ >= RowCount()) fixedRows_ = RowCount() - 1;
   ClampScroll();
   Changed("RowCount");
 }
 
+std::vector<std::string> TStringGrid::TakeCells() {
+  std::vector<std::string> out = std::move(cells_);
+  cells_.assign(static_cast<size_t>(rowCount_) * colCount_, std::string());
+  return out;
+}
+
+void TStringGrid::PermuteRows(int first, const std::vector<int>& order) {
+  const int n = std::max(rowCount_ - first, 0);
+  if (first < 0 || static_cast<int>(order.size()) != n) return;
+  // In place, one cycle of the permutation at a time: each row's texts are
+  // swapped along the cycle, so no second block is allocated.
+  const size_t cols = static_cast<size_t>(colCount_);
+  std::vector<char> done(static_cast<size_t>(n), 0);
+  for (int i : order) {  // anything but a permutation is refused
+    if (i < 0 || i >= n || done[static_cast<size_t>(i)]) return;
+    done[static_cast<size_t>(i)] = 1;
+  }
+  std::fill(done.begin(), done.end(), 0);
+  for (int start = 0; start < n; ++start) {
+    if (done[static_cast<size_t>(start)]) continue;
+    // Row start takes the row order[start] names, which takes its own, and so on.
+    int at = start;
+    const int keptHeight = rowHeights_[static_cast<size_t>(first + at)];
+    while (true) {
+      done[static_cast<size_t>(at)] = 1;
+      const int from = order[static_cast<size_t>(at)];
+      if (from == start) {
+        rowHeights_[static_cast<size_t>(first + at)] = keptHeight;
+        break;
+      }
+      std::swap_ranges(cells_.begin() + static_cast<ptrdiff_t>((first + at) * cols),
+                       cells_.begin() + static_cast<ptrdiff_t>((first + at + 1) * cols),
+                       cells_.begin() + static_cast<ptrdiff_t>((first + from) * cols));
+      rowHeights_[static_cast<size_t>(first + at)] = rowHeights_[static_cast<size_t>(first + from)];
+      at = from;
+    }
+  }
+  Changed("RowHeights");
+}
+
 std::vector<std::string> TStringGrid::Col(int col) const {
   std::vector<std::string> v;
-  v.reserve(rows_.size());
+  v.reserve(static_cast<size_t>(rowCount_));
   for (int r = 0; r < RowCount(); ++r) v.push_back(Cell(col, r));
   return v;
 }
@@ -98,7 +178,7 @@ void TStringGrid::SetDefaultColWidth(int w) {
 
 void TStringGrid::SetDefaultRowHeight(int h) {
   defaultRowHeight_ = h;
-  rowHeights_.assign(rows_.size(), h);
+  rowHeights_.assign(static_cast<size_t>(rowCount_), h);
   Changed("RowHeights");
 }
 
@@ -254,7 +334,9 @@ void TStringGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
 
 void TStringGrid::DeleteRow(int row) {
   if (row < 0 || row >= RowCount() || RowCount() <= 1) return;
-  rows_.erase(rows_.begin() + row);
+  cells_.erase(cells_.begin() + static_cast<ptrdiff_t>(row) * colCount_,
+               cells_.begin() + static_cast<ptrdiff_t>(row + 1) * colCount_);
+  --rowCount_;
   rowHeights_.erase(rowHeights_.begin() + row);
   if (fixedRows_ >= RowCount()) fixedRows_ = RowCount() - 1;
   ClampScroll();
@@ -263,12 +345,7 @@ void TStringGrid::DeleteRow(int row) {
 
 void TStringGrid::DeleteColumn(int col) {
   if (col < 0 || col >= colCount_ || colCount_ <= 1) return;
-  for (auto& r : rows_) r.erase(r.begin() + col);
-  colWidths_.erase(colWidths_.begin() + col);
-  --colCount_;
-  if (fixedCols_ >= colCount_) fixedCols_ = colCount_ - 1;
-  ClampScroll();
-  Changed("ColCount");
+  DeleteColumns({col});
 }
 
 namespace {
@@ -300,7 +377,19 @@ void TStringGrid::DeleteRows(const std::vector<int>& rows) {
   int left = 0;
   const std::vector<char> gone = DeleteFlags(rows, RowCount(), left);
   if (left == RowCount()) return;
-  EraseFlagged(rows_, gone);
+  // Kept rows move up over the deleted ones, a row's texts at a time.
+  const size_t cols = static_cast<size_t>(colCount_);
+  size_t out = 0;
+  for (size_t r = 0; r < gone.size(); ++r)
+    if (!gone[r]) {
+      if (out != r)
+        std::move(cells_.begin() + static_cast<ptrdiff_t>(r * cols),
+                  cells_.begin() + static_cast<ptrdiff_t>((r + 1) * cols),
+                  cells_.begin() + static_cast<ptrdiff_t>(out * cols));
+      ++out;
+    }
+  cells_.resize(out * cols);
+  rowCount_ = static_cast<int>(out);
   EraseFlagged(rowHeights_, gone);
   if (fixedRows_ >= RowCount()) fixedRows_ = RowCount() - 1;
   ClampScroll();
@@ -311,15 +400,12 @@ void TStringGrid::DeleteColumns(const std::vector<int>& cols) {
   int left = 0;
   const std::vector<char> gone = DeleteFlags(cols, colCount_, left);
   if (left == colCount_) return;
-  // Each row is rebuilt from its kept texts: moving into fresh places is
-  // cheaper than shifting texts along a row.
-  for (auto& r : rows_) {
-    std::vector<std::string> kept;
-    kept.reserve(static_cast<size_t>(left));
-    for (size_t c = 0; c < r.size(); ++c)
-      if (!gone[c]) kept.push_back(std::move(r[c]));
-    r = std::move(kept);
-  }
+  // The kept texts move into a fresh block, row after row.
+  std::vector<std::string> kept;
+  kept.reserve(static_cast<size_t>(rowCount_) * left);
+  for (size_t i = 0; i < cells_.size(); ++i)
+    if (!gone[i % static_cast<size_t>(colCount_)]) kept.push_back(std::move(cells_[i]));
+  cells_ = std::move(kept);
   EraseFlagged(colWidths_, gone);
   colCount_ = left;
   if (fixedCols_ >= colCount_) fixedCols_ = colCount_ - 1;

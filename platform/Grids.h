@@ -1,9 +1,12 @@
 // The string grid of the class library: cells of text in columns and rows,
 // fixed title rows and columns, per-column widths and per-row heights, a
 // selection rectangle, scrolling and painting through a canvas. Cell texts are
-// plain storage (no change report per cell; Invalidate() tells the front end).
+// plain storage (no change report per cell; Invalidate() tells the front end),
+// held row by row in one block, so that a row is contiguous, a column one
+// stride apart, and a whole table one allocation.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,7 +38,7 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
   const char* ClassName() const override { return "TStringGrid"; }
 
   int ColCount() const { return colCount_; }
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const { return rowCount_; }
   void SetColCount(int n);
   void SetRowCount(int n);
   int FixedCols() const { return fixedCols_; }
@@ -51,14 +54,25 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
   std::vector<std::string> Col(int col) const;
   // Replaces a whole column from a list (missing rows read as empty).
   void SetCol(int col, const std::vector<std::string>& texts);
-  std::vector<std::string>& RowCells(int row) { return rows_.at(static_cast<size_t>(row)); }
-  const std::vector<std::string>& RowCells(int row) const {
-    return rows_.at(static_cast<size_t>(row));
-  }
-  const std::vector<std::vector<std::string>>& Rows() const { return rows_; }
+  // The texts of a row (throws std::out_of_range outside the grid).
+  std::span<std::string> RowCells(int row);
+  std::span<const std::string> RowCells(int row) const;
+  // A copy of every row.
+  std::vector<std::vector<std::string>> Rows() const;
+  // Every text, row after row (ColCount() texts a row).
+  const std::vector<std::string>& Cells() const { return cells_; }
   // Replaces every row at once: the row count becomes rows.size() (at least
   // one) and each row is resized to the column count; heights are reset.
   void AssignRows(std::vector<std::vector<std::string>> rows);
+  // The same from texts row after row (ColCount() texts a row; a short last
+  // row is filled with empty texts).
+  void AssignCells(std::vector<std::string> cells);
+  // Moves every text out, row after row; the grid keeps empty texts.
+  std::vector<std::string> TakeCells();
+  // Puts the rows from first on in order: row first + i becomes the old row
+  // first + order[i] (order is a permutation of 0 .. RowCount() - first - 1),
+  // heights included.
+  void PermuteRows(int first, const std::vector<int>& order);
 
   int DefaultColWidth() const { return defaultColWidth_; }
   int DefaultRowHeight() const { return defaultRowHeight_; }
@@ -137,7 +151,8 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
   int colCount_ = 5;
   int fixedCols_ = 1;
   int fixedRows_ = 1;
-  std::vector<std::vector<std::string>> rows_;
+  int rowCount_ = 5;
+  std::vector<std::string> cells_;  // cell (col, row) at row * colCount_ + col
   std::vector<int> colWidths_;
   std::vector<int> rowHeights_;
   int defaultColWidth_ = 64;

@@ -326,10 +326,6 @@ int main(int argc, char** argv) {
       argc -= 2;
       break;
     }
-  // Keep freed memory in the process: otherwise every repetition pays for
-  // fresh pages, which hides the work being compared.
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
   benchmark::Initialize(&argc, argv);
   Prepare();
   WriteSettings();

@@ -410,7 +410,7 @@ class TGridWriter {
     }
     for (size_t k = 0; k < rows; ++k) {
       TLineInfo l = Line(layout_.Rows, k);
-      auto& row = grid_->RowCells(3 + static_cast<int>(k));
+      const auto row = grid_->RowCells(3 + static_cast<int>(k));
       row[0] = Script(l.Item);
       row[1] = std::move(l.C);
       row[2] = std::move(l.E);

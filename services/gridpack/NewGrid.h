@@ -82,7 +82,13 @@ class KESTRIN_EXPORT TNewGrid : public TStringGrid {
   void RowTitlesChanged(int row) { Changed("RowTitles"); }
   // Sorts the data rows (below the fixed rows) by one column with a stable
   // sort; permutation receives, for each new position, the old data-row index.
-  void SortByColumn(int col, const TSortOptions& options, std::vector<int>* permutation = nullptr);
+  // With initial, the rows are taken in that order (old data-row indices)
+  // before sorting, so rows that tie keep that order.
+  void SortByColumn(int col, const TSortOptions& options, std::vector<int>* permutation = nullptr,
+                    const std::vector<int>* initial = nullptr);
+  // Puts the data rows in order: new data row i is old data row order[i]
+  // (a permutation of 0 .. data rows - 1), row heights included.
+  void PermuteRows(const std::vector<int>& order);
   // The user resized columns.
   void ColumnWidthsChanged();
 

@@ -33,8 +33,32 @@ class TCompensatedSum {
   long double comp_ = 0;
 };
 
+// A long double split into two halves of at most 32 significant bits each
+// (Veltkamp), so that the product of two halves is exact in long double.
+struct TSplit {
+  long double Hi = 0;
+  long double Lo = 0;
+};
+
+inline TSplit Split(long double a) {
+  // 2^32 + 1 for the 64-bit significand of the x87 format.
+  constexpr long double kFactor = 4294967297.0L;
+  const long double c = kFactor * a;
+  const long double hi = c - (c - a);
+  return {hi, a - hi};
+}
+
+// p + e == a * b exactly (Dekker's TwoProduct on pre-split factors): x86-64 has no fused
+// multiply-add for long double, and std::fma on it runs in software, many times slower
+// than these four multiplications.
+inline void TwoProduct(long double a, const TSplit& as, long double b, const TSplit& bs,
+                       long double& p, long double& e) {
+  p = a * b;
+  e = ((as.Hi * bs.Hi - p) + as.Hi * bs.Lo + as.Lo * bs.Hi) + as.Lo * bs.Lo;
+}
+
 // A sum of terms and products accumulated in doubled long double (Ogita, Rump and Oishi's
-// Dot2): each product is split exactly with fma, each addition with TwoSum.
+// Dot2): each product is split exactly, each addition with TwoSum.
 class TDoubledSum {
  public:
   void Add(long double x) {
@@ -43,9 +67,12 @@ class TDoubledSum {
     hi_ = s;
     lo_ += e;
   }
-  void AddProduct(long double a, long double b) {
-    const long double p = a * b;
-    const long double pe = std::fma(a, b, -p);
+  void AddProduct(long double a, long double b) { AddProduct(a, Split(a), b, Split(b)); }
+  // The same with the factors' splits made beforehand (a factor used many times is
+  // split once).
+  void AddProduct(long double a, const TSplit& as, long double b, const TSplit& bs) {
+    long double p, pe;
+    TwoProduct(a, as, b, bs, p, pe);
     Add(p);
     lo_ += pe;
   }

@@ -120,8 +120,8 @@ TEST_F(TableTest, MasterOfTenColumnsAndSevenRowsGivesEightBySixView) {
   f->PutBBSGRID();
   EXPECT_EQ(f->FdGRID->ColCount(), 8);
   EXPECT_EQ(f->FdGRID->RowCount(), 5);
-  EXPECT_EQ(f->ColMap->Items(), (std::vector<std::string>{"3", "4", "5", "6", "7", "8", "9"}));
-  EXPECT_EQ(f->RowMap->Items(), (std::vector<std::string>{"3", "4", "5", "6"}));
+  EXPECT_EQ(f->ColMap->Items(), (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(f->RowMap->Items(), (std::vector<int>{3, 4, 5, 6}));
 }
 
 TEST_F(TableTest, TitlesFollowTheLanguage) {
@@ -140,7 +140,7 @@ TEST_F(TableTest, BlankRowsAndColumnsAreDroppedButOneAlwaysStays) {
   rows[4][3] = rows[4][4] = rows[4][5] = " ";
   auto* f = Shown(rows);
   EXPECT_EQ(f->FdGRID->RowCount(), 3);
-  EXPECT_EQ(f->RowMap->Items(), (std::vector<std::string>{"3", "5"}));
+  EXPECT_EQ(f->RowMap->Items(), (std::vector<int>{3, 5}));
   // A table whose only data row is blank keeps it.
   auto* g =
       Shown({{"", "", "", "FTN;"}, {"", "c", "", "t"}, {"", "", "c", "t"}, {"", "r", "r", ""}});
@@ -171,7 +171,9 @@ TEST(GridBatchDelete, RowsAndColumnsGoInOnePassAndOneAlwaysStays) {
   for (int c = 0; c < 5; ++c) g.SetColWidth(c, 10 + c);
   g.DeleteColumns({1, 3, 3, 9, -1});  // duplicates and indices outside are ignored
   ASSERT_EQ(g.ColCount(), 3);
-  EXPECT_EQ(g.RowCells(0), (std::vector<std::string>{"a0", "a2", "a4"}));
+  const auto first = g.RowCells(0);
+  EXPECT_EQ(std::vector<std::string>(first.begin(), first.end()),
+            (std::vector<std::string>{"a0", "a2", "a4"}));
   EXPECT_EQ(g.ColWidths(1), 12);
   EXPECT_EQ(g.ColWidths(2), 14);
   g.DeleteRows({0, 2});
@@ -202,7 +204,7 @@ TEST_F(TableTest, DroppedBlankColumnsKeepDateTitlesAndDateCellsWithTheirColumns)
   f->RefreshTable(true);
   TNewGrid& v = *f->FdGRID;
   ASSERT_EQ(v.ColCount(), 3);
-  EXPECT_EQ(f->ColMap->Items(), (std::vector<std::string>{"3", "6"}));
+  EXPECT_EQ(f->ColMap->Items(), (std::vector<int>{3, 6}));
   EXPECT_EQ(v.Cell(1, 0), GetDateFormat("20261204", "00"));
   EXPECT_EQ(v.Cell(2, 0), GetDateFormat("20261207", "00"));
   EXPECT_EQ(v.Cell(2, 1), GetDateFormat("20261208", "00"));
@@ -284,7 +286,7 @@ TEST_F(TableTest, SortMarksTheTitleAndSortsNumbersNumerically) {
   EXPECT_EQ(f->Query.SortKey, "A3");
   EXPECT_EQ(f->FdGRID->Cell(1, 1), "9");
   EXPECT_EQ(f->FdGRID->Cell(1, 3), "100.25");
-  EXPECT_EQ(f->RowMap->Items(), (std::vector<std::string>{"4", "3", "5"}));
+  EXPECT_EQ(f->RowMap->Items(), (std::vector<int>{4, 3, 5}));
   EXPECT_EQ(Shown(*f, 1, 0), "↑收盤價");
   EXPECT_EQ(Shown(*f, 2, 0), "名稱");
   f->FdGRID->SetSelection({1, 1, 1, 1});
@@ -294,6 +296,39 @@ TEST_F(TableTest, SortMarksTheTitleAndSortsNumbersNumerically) {
   f->MenuSortClick("NO");
   EXPECT_EQ(f->FdGRID->Cell(1, 1), "10.5");
   EXPECT_EQ(Shown(*f, 1, 0), "收盤價");
+}
+
+// A sort reorders the shown view in place; the view must be the one a table
+// built afresh with the same sort key shows: ties in the master grid's order
+// (not the previous sort's), deleted rows kept away, widths fitted to the new
+// sort mark, first cell current.
+TEST_F(TableTest, ResortingTheShownViewMatchesARebuiltView) {
+  auto rows = Sample();
+  rows.push_back({"", "600010", "600010", "10.5", "包鋼股份有限公司", "7"});
+  rows.push_back({"", "600011", "600011", "10.5", "華能", "8"});
+  rows.push_back({"", "600012", "600012", "", "皖通", "42"});
+  auto* f = Shown(rows);
+  f->FdGRID->SetSelection({1, 2, 3, 2});
+  f->DelColRowClick(0);  // the second row (600004) goes
+  f->FdGRID->SetSelection({3, 1, 3, 1});
+  f->MenuSortClick("DES");  // by volume: master rows 3, 5, 8, 7, 6
+  f->FdGRID->SetSelection({1, 4, 1, 4});
+  f->MenuSortClick("ASC");  // by close: the three 10.5 in master order 3, 6, 7
+  EXPECT_EQ(f->RowMap->Items(), (std::vector<int>{8, 3, 6, 7, 5}));
+  auto* fresh = Shown(rows);
+  fresh->MGrid->SetCell(0, 4, EnCodeScript(fresh->MGrid->Cell(0, 4), "DEL", "DEL1;"));
+  fresh->SetOption("SORT", "A3");
+  fresh->Query.SortKey = "A3";
+  fresh->RefreshTable(false);
+  EXPECT_EQ(f->FdGRID->Rows(), fresh->FdGRID->Rows());
+  EXPECT_EQ(f->RowMap->Items(), fresh->RowMap->Items());
+  for (int c = 0; c < f->FdGRID->ColCount(); ++c)
+    EXPECT_EQ(f->FdGRID->ColWidths(c), fresh->FdGRID->ColWidths(c)) << c;
+  EXPECT_EQ(f->FdGRID->Selection().Left, fresh->FdGRID->Selection().Left);
+  EXPECT_EQ(f->FdGRID->Selection().Top, 1);
+  EXPECT_EQ(Shown(*f, 3, 0), "成交量");  // the earlier sort mark is gone
+  f->MenuSortClick("NO");
+  EXPECT_EQ(f->RowMap->Items(), (std::vector<int>{3, 5, 6, 7, 8}));
 }
 
 TEST_F(TableTest, SortingSeveralColumnsIsRefusedWithANoButton) {
@@ -440,7 +475,7 @@ TEST_F(TableTest, DeleteTwoColumnsSortAThirdThenUndo) {
   auto* f = Shown(rows);
   f->FdGRID->SetSelection({2, 1, 3, 1});
   f->DelColRowClick(1);
-  EXPECT_EQ(f->ColMap->Items(), (std::vector<std::string>{"3", "6"}));
+  EXPECT_EQ(f->ColMap->Items(), (std::vector<int>{3, 6}));
   f->FdGRID->SetSelection({2, 1, 2, 1});
   f->MenuSortClick("DES");
   EXPECT_EQ(f->Query.SortKey, "D6");
@@ -465,7 +500,7 @@ TEST_F(TableTest, SingleCellDeletionIsRefusedExceptInTheFundModule) {
   auto* fund = Shown<TfrmsFu>();
   fund->FdGRID->SetSelection({1, 2, 1, 2});
   fund->DelColRowClick(0);
-  EXPECT_EQ(fund->RowMap->Items(), (std::vector<std::string>{"3", "5"}));
+  EXPECT_EQ(fund->RowMap->Items(), (std::vector<int>{3, 5}));
 }
 
 TEST_F(TableTest, SwapTransposesTheMasterWithItsScriptsAndClearsTheSort) {
