@@ -265,7 +265,7 @@ class TModuleForm : public TForm, public TModuleFormView {
   // The progress of the running fetch ("fetching: 120 of 500 codes"), or,
   // after a fetch the user stopped, what it kept ("partial: 120 of 500
   // codes"); empty otherwise.
-  std::string ProgressText() const;
+  std::string ProgressText() const override;
   // The table refresh: view grid from the master grid, dates, drops and
   // sort, fitted and capped widths, then shown.
   void RefreshTable(bool gotoFirst);
@@ -411,7 +411,7 @@ class TModuleForm : public TForm, public TModuleFormView {
   // listed, already delisted, no report for that period. Empty when the cell
   // is not blank or the data store knows no reason. The NA text the cell
   // shows stays as it is; this is its tooltip.
-  std::string BlankReason(int col, int row) const;
+  std::string BlankReason(int col, int row) const override;
   // Every blank data cell of the view that has a reason, one a line: column
   // and row, row title, column title and the reason, tab-separated.
   std::string BlankReasonsText() const override;

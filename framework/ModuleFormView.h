@@ -38,6 +38,12 @@ class KESTRIN_EXPORT TModuleFormView {
   // Every blank data cell of the view that has a known reason, one a line:
   // column and row, row title, column title and the reason, tab-separated.
   virtual std::string BlankReasonsText() const = 0;
+  // Why the view's cell (col, row) is blank, in the form's language; empty
+  // when it is not blank or no reason is known.
+  virtual std::string BlankReason(int col, int row) const = 0;
+  // How far the fetch under way has come, or what a cancelled fetch kept;
+  // empty otherwise.
+  virtual std::string ProgressText() const = 0;
 };
 
 }  // namespace kestrin

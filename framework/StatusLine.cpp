@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "framework/ModuleFormView.h"
 #include "platform/SysUtils.h"
 
 namespace kestrin {
@@ -20,6 +21,20 @@ std::map<int, TStatusField>& ExtraFields() {
 bool CellNumber(const std::string& text, double& value) {
   const std::string t = Trim(text);
   return !t.empty() && TryStrToFloat(t, value);
+}
+
+// What only the module form itself knows: the fetch's progress (or what a
+// cancelled fetch kept) and, for one blank cell chosen, why it is blank.
+void AddModuleFields(const TComponent& form, const TStringGrid* grid, TStatusLine& line) {
+  auto* view = dynamic_cast<const TModuleFormView*>(&form);
+  if (!view) return;
+  if (std::string progress = view->ProgressText(); !progress.empty())
+    line.Fields.push_back(std::move(progress));
+  if (!grid || !grid->Visible) return;
+  const TGridRect& s = grid->Selection();
+  if (s.Left != s.Right || s.Top != s.Bottom) return;
+  if (std::string why = view->BlankReason(s.Left, s.Top); !why.empty())
+    line.Fields.push_back(std::move(why));
 }
 
 }  // namespace
@@ -90,6 +105,7 @@ TStatusLine StatusLineOf(const TComponent& form, const std::string& langCode) {
   auto* time = dynamic_cast<const TLabel*>(form.FindComponent("LabTime"));
   if (time && !Trim(time->Caption()).empty())
     line.Fields.push_back((c ? "擷取 " : "Fetched in ") + Trim(time->Caption()));
+  AddModuleFields(form, grid, line);
   for (const auto& [id, field] : ExtraFields()) {
     std::string text = field(form, langCode);
     if (!text.empty()) line.Fields.push_back(std::move(text));

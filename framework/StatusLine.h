@@ -39,7 +39,9 @@ struct TStatusLine {
 
 // The status line of a module form: "12 列 × 8 欄" / "12 rows × 8 columns",
 // the page selector's text with its position when the table has pages, the
-// selection's figures when it holds numbers, and the fetch time with its unit.
+// selection's figures when it holds numbers, the fetch time with its unit, the
+// progress of a fetch under way (or what a cancelled one kept) and, when one
+// blank cell is chosen, why it is blank.
 // No table shown: the fetch time alone (or nothing).
 TStatusLine StatusLineOf(const TComponent& form, const std::string& langCode);
 

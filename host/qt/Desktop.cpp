@@ -34,8 +34,9 @@ Desktop::Desktop(std::ostream& out, bool scriptMode)
   auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), window_.get());
   stop->setEnabled(false);
   QObject::connect(stop, &QShortcut::activated, [] { Application()->RequestCancel(); });
-  Application()->OnPollInput = [stop] {
+  Application()->OnPollInput = [this, stop] {
     stop->setEnabled(true);
+    window_->UpdateStatus();
     QCoreApplication::processEvents();
     stop->setEnabled(false);
   };

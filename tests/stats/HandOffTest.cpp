@@ -34,9 +34,10 @@ class HandOffTest : public EnvFixture {
     EnvFixture::SetUp();
     WriteStandard();
   }
-  // A listed-company form showing the master table.
-  TfrmSgp* Shown(const std::vector<Lines>& rows = Master()) {
-    auto* f = new TfrmSgp(Application());
+  // A listed-company form (or a form derived from it) showing the master table.
+  template <class Form = TfrmSgp>
+  Form* Shown(const std::vector<Lines>& rows = Master()) {
+    auto* f = new Form(Application());
     f->Query.LangCode = "E";
     f->Query.FmtDateHeaders = false;
     f->CreateMGrid();
@@ -225,6 +226,30 @@ TEST_F(HandOffTest, StatusLineShowsSizeSelectionFiguresFetchTimeAndAddedFields) 
   // No table shown: only the fetch time.
   f->FdGRID->Visible = false;
   EXPECT_EQ(StatusLineOf(*f, "E").Fields, Lines({"Fetched in 0.09 s"}));
+}
+
+// What only the module knows joins the line: the fetch's progress, and the
+// reason of a blank cell when that one cell is chosen (not for a block).
+TEST_F(HandOffTest, StatusLineAddsTheFetchProgressAndTheChosenBlankCellsReason) {
+  struct Form : TfrmSgp {
+    using TfrmSgp::TfrmSgp;
+    std::string ProgressText() const override { return "partial: 7 of 20 codes"; }
+    std::string BlankReason(int col, int row) const override {
+      return Cell(col, row).empty()
+                 ? "suspended (" + std::to_string(col) + "," + std::to_string(row) + ")"
+                 : "";
+    }
+    std::string Cell(int col, int row) const { return FdGRID->Cell(col, row); }
+  };
+  auto* f = Shown<Form>();
+  f->LabTime->Caption = "0.09 s";
+  // The missing close of 600010 is the view's cell (2, 4).
+  ASSERT_EQ(f->Cell(2, 4), "");
+  f->FdGRID->SetSelection({2, 4, 2, 4});
+  EXPECT_EQ(StatusLineOf(*f, "E").Fields, Lines({"6 rows × 4 columns", "Fetched in 0.09 s",
+                                                 "partial: 7 of 20 codes", "suspended (2,4)"}));
+  f->FdGRID->SetSelection({2, 3, 2, 4});
+  EXPECT_EQ(StatusLineOf(*f, "E").Fields.back(), "partial: 7 of 20 codes");
 }
 
 }  // namespace
