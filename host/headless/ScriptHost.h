@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/ModuleHost.h"
+#include "host/headless/ScriptLines.h"
 #include "platform/Application.h"
 
 namespace kestrin {
@@ -138,9 +139,5 @@ class ScriptHost {
   std::vector<std::string> block_;
   std::string blockSource_;  // where the block being collected began
 };
-
-// Splits a command line into words; "double quotes" group words, \t and \n
-// inside quotes stand for tab and line feed.
-std::vector<std::string> SplitCommand(const std::string& line);
 
 }  // namespace kestrin
