@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "framework/ModuleForm.h"
+
+#include <optional>
+
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/GroupLines.h"
 
 namespace kestrin {
 
@@ -185,13 +189,9 @@ void TModuleForm::DefaultPanel() {
 }
 
 void TModuleForm::Check_Group(const std::string& entryCode) {
-  for (int i = 0; i < GroupLines->Count(); ++i) {
-    const std::string& line = (*GroupLines)[i];
-    if (line.size() >= 4 && line.compare(0, 4, entryCode) == 0) {
-      Query.CodeGroupsOn = true;
-      Query.CodeGroupKey = Trim(line.size() > 5 ? line.substr(5, 8) : std::string());
-      return;
-    }
+  if (std::optional<std::string> key = FindGroupKey(GroupLines->Items(), entryCode)) {
+    Query.CodeGroupsOn = true;
+    Query.CodeGroupKey = *key;
   }
 }
 

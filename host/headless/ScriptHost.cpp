@@ -89,34 +89,6 @@ void DescribeMenu(std::ostream& os, const TMenuItem* m, int depth) {
 
 }  // namespace
 
-std::vector<std::string> SplitCommand(const std::string& line) {
-  std::vector<std::string> words;
-  std::string cur;
-  bool inWord = false, quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (quoted) {
-      if (c == '"') {
-        quoted = false;
-      } else if (c == '\\' && i + 1 < line.size()) {
-        char n = line[++i];
-        cur += n == 't' ? '\t' : n == 'n' ? '\n' : n;
-      } else {
-        cur += c;
-      }
-    } else if (c == '"') {
-      quoted = inWord = true;
-    } else if (c == ' ' || c == '\t') {
-      if (inWord) words.push_back(cur), cur.clear(), inWord = false;
-    } else {
-      cur += c;
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(cur);
-  return words;
-}
-
 ScriptHost::ScriptHost(std::ostream& out)
     : ScriptHost(out, std::make_unique<ModuleHost>(), nullptr) {}
 
@@ -166,20 +138,7 @@ bool ScriptHost::Fail(const std::string& msg) {
 }
 
 std::string ScriptHost::Expand(const std::string& s) const {
-  std::string r;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '{') {
-      size_t end = s.find('}', i + 2);
-      if (end != std::string::npos) {
-        const char* v = std::getenv(s.substr(i + 2, end - i - 2).c_str());
-        r += v ? v : "";
-        i = end;
-        continue;
-      }
-    }
-    r += s[i];
-  }
-  return r;
+  return ExpandVariables(s, [](const std::string& name) { return std::getenv(name.c_str()); });
 }
 
 bool ScriptHost::RunFile(const std::string& path) {
@@ -196,9 +155,8 @@ bool ScriptHost::Run(std::istream& in, const std::string& name) {
   scriptName_ = name;
   std::string line;
   int before = errors_;
-  while (std::getline(in, line)) {
+  while (ReadScriptLine(in, line)) {
     ++lineNo_;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     RunLine(line);
   }
   if (collecting_) Fail("answer modal without end");

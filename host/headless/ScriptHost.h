@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/ModuleHost.h"
+#include "host/headless/ScriptLines.h"
 #include "platform/Application.h"
 
 namespace kestrin {
@@ -145,9 +146,5 @@ class ScriptHost {
   bool pollHooked_ = false;
   std::function<void()> pollBefore_;  // the front end's input hook, chained
 };
-
-// Splits a command line into words; "double quotes" group words, \t and \n
-// inside quotes stand for tab and line feed.
-std::vector<std::string> SplitCommand(const std::string& line);
 
 }  // namespace kestrin

@@ -4,6 +4,9 @@
 // the standard query panel through the fund picker.
 #include "modules/fund/FundView.h"
 
+#include <optional>
+
+#include "modules/fund/Announcement.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/DateLists.h"
 #include "services/fundfetch/FundFetch.h"
@@ -228,15 +231,10 @@ void TfrmsFu::Fin_BitGoClick(TObject*) {
 
 void TfrmsFu::PROCLAIM_DblClick(TObject*, int Col, int Row) {
   if (Col == 0 || Row == 0 || !FdGRID) return;
-  static const std::string kMark = "公告內容:", kPage = "頁";
-  const std::string text = FdGRID->Cell(Col, Row);
-  const size_t at = text.find(kMark);
-  const size_t page = text.rfind(kPage);
-  if (at == std::string::npos || page == std::string::npos || page < at + kMark.size()) return;
-  const std::string number = text.substr(at + kMark.size(), page - at - kMark.size());
-  if (number.empty()) return;
-  const int record = StrToInt(number);  // not a whole number: the conversion error
-  fundfetch::ShowMenoText(GsDbfPath, TableName, "wdnr", pnlCaption->Caption() + "公告內容", record);
+  const std::optional<int> record = AnnouncementRecord(FdGRID->Cell(Col, Row));
+  if (!record) return;
+  fundfetch::ShowMenoText(GsDbfPath, TableName, "wdnr", pnlCaption->Caption() + "公告內容",
+                          *record);
 }
 
 void TfrmsFu::BitItemClick(TObject*) {

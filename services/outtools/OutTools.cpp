@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/GroupLines.h"
 #include "services/datastore/DataStore.h"
 #include "services/outtools/SetupDialogs.h"
 #include "services/outtools/SetupStore.h"
@@ -213,11 +214,10 @@ void defCEICodShow(const std::string& dataFolder, const std::string& clientFolde
   std::unique_ptr<TDataStore> data = OpenDataFolder(dataFolder);
   if (!data) return;
   for (int i = 0; i < groupLines.Count(); ++i) {
-    const std::string& line = groupLines[i];
-    if (line.size() < 4) continue;
-    const std::string entryCode = line.substr(0, 4);
-    const std::string key = Trim(line.size() > 5 ? line.substr(5, 8) : std::string());
-    if (key.empty()) continue;
+    const std::optional<TGroupLine> line = ParseGroupLine(groupLines[i]);
+    if (!line || line->Key.empty()) continue;
+    const std::string& entryCode = line->EntryCode;
+    const std::string& key = line->Key;
     if (std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return k.Key == key; }))
       continue;
     for (const TsysMenu& e : entries) {
