@@ -19,7 +19,7 @@
 #include <QTranslator>
 #include <sstream>
 
-#include "QtFixture.h"
+#include "SampleDesktop.h"
 #include "framework/StatusLine.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/Help.h"
@@ -37,29 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AnalystTest : public ::testing::Test {
+class AnalystTest : public SampleDesktopTest {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("kestrin-qtanalyst-" + std::to_string(::getpid()));
-    kestrin::testing::UsePrivateWindowsFolder(root_ / "windows");
-    Application()->SetPresenter(nullptr);
-    desktop_ = std::make_unique<Desktop>(out_, true);
-    desktop_->Window().show();
-  }
-  void TearDown() override {
-    desktop_.reset();
-    Application()->DestroyComponents();
-    fs::remove_all(root_);
-  }
-  bool Run(const std::string& lines) {
-    const fs::path file = root_ / ("script" + std::to_string(scripts_++) + ".kscript");
-    WriteText(file, lines);
-    return desktop_->RunScript(file.string());
-  }
-  TCustomForm* Form(const char* module) { return desktop_->Host().Modules().at(module).Form; }
-  TNewGrid* ViewGrid(const char* module) {
-    return dynamic_cast<TNewGrid*>(FindComponentDeep(Form(module), "FdGRID"));
-  }
   // Daily index quotes of December: 11 days, two items, two series on pages.
   void FetchIndexQuotes() {
     ASSERT_TRUE(
@@ -84,12 +63,6 @@ class AnalystTest : public ::testing::Test {
     QTest::keyClick(table, Qt::Key(key[0].key()), key[0].keyboardModifiers());
     QCoreApplication::processEvents();
   }
-  std::string Path(const char* name) const { return (root_ / name).string(); }
-
-  fs::path root_;
-  std::ostringstream out_;
-  std::unique_ptr<Desktop> desktop_;
-  int scripts_ = 0;
 };
 
 TEST_F(AnalystTest, StartPageShowsGroupsEntriesAndTheWayUntilALinkStartsAQuery) {

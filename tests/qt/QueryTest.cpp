@@ -6,7 +6,7 @@
 #include <QTest>
 #include <sstream>
 
-#include "QtFixture.h"
+#include "SampleDesktop.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/GridView.h"
 #include "platform/Application.h"
@@ -19,36 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QueryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("kestrin-qtquery-" + std::to_string(::getpid()));
-    kestrin::testing::UsePrivateWindowsFolder(root_ / "windows");
-    Application()->SetPresenter(nullptr);
-    desktop_ = std::make_unique<Desktop>(out_, true);
-    desktop_->Window().show();
-  }
-  void TearDown() override {
-    desktop_.reset();
-    Application()->DestroyComponents();
-    fs::remove_all(root_);
-  }
-  bool Run(const std::string& lines) {
-    const fs::path file = root_ / ("script" + std::to_string(scripts_++) + ".kscript");
-    WriteText(file, lines);
-    return desktop_->RunScript(file.string());
-  }
-  TNewGrid* ViewGrid(const char* module) {
-    const auto& m = desktop_->Host().Modules().at(module);
-    return dynamic_cast<TNewGrid*>(FindComponentDeep(m.Form, "FdGRID"));
-  }
-  std::string Shot(const char* name) const { return (root_ / name).string(); }
-
-  fs::path root_;
-  std::ostringstream out_;
-  std::unique_ptr<Desktop> desktop_;
-  int scripts_ = 0;
-};
+using QueryTest = SampleDesktopTest;
 
 TEST_F(QueryTest, PickerThenGoWithTheMouseShowsTheFetchedTable) {
   ASSERT_TRUE(
@@ -58,7 +29,7 @@ TEST_F(QueryTest, PickerThenGoWithTheMouseShowsTheFetchedTable) {
           "  choose lstItems 0\n"
           "  choose lstItems 3\n"
           "  screenshot " +
-          Shot("picker.png") +
+          Path("picker.png") +
           "\n"
           "  click BitOK\n"
           "end\n"
@@ -87,9 +58,9 @@ TEST_F(QueryTest, PickerThenGoWithTheMouseShowsTheFetchedTable) {
   view->repaint();
   EXPECT_EQ(view->CellsPainted(), grid->ColCount() * grid->RowCount());
 
-  ASSERT_TRUE(Run("screenshot " + Shot("table.png") + "\n")) << out_.str();
-  QImage picker(QString::fromStdString(Shot("picker.png"))),
-      table(QString::fromStdString(Shot("table.png")));
+  ASSERT_TRUE(Run("screenshot " + Path("table.png") + "\n")) << out_.str();
+  QImage picker(QString::fromStdString(Path("picker.png"))),
+      table(QString::fromStdString(Path("table.png")));
   ASSERT_FALSE(picker.isNull());
   EXPECT_LT(picker.width(), desktop_->Window().width()) << "the picker dialog, not the main window";
   EXPECT_GT(Colours(picker), 5);
