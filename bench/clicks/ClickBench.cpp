@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "host/headless/DialogAnswers.h"
+#include "host/headless/FormQuery.h"
 #include "modules/corp/CorpView.h"
 #include "modules/fund/FundView.h"
 #include "platform/Application.h"
@@ -265,7 +266,7 @@ void QueryClick(const std::string& start, const std::string& op) {
     return form.ModalResult == mrNone ? static_cast<int>(mrOk) : form.ModalResult();
   });
   std::string msg;
-  if (!f->ScriptQuery({"entry", "FU41"}, msg)) {
+  if (!ChooseEntry(*f, "FU41", msg)) {
     std::fprintf(stderr, "entry FU41: %s\n", msg.c_str());
     std::exit(1);
   }
