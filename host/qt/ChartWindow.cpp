@@ -11,13 +11,17 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
+
+#include "host/qt/Help.h"
 
 namespace kestrin::qt {
 
@@ -194,6 +198,33 @@ void ZoomingChartView::keyPressEvent(QKeyEvent* e) {
   e->accept();
 }
 
+QString SaveChart(QChartView& view, QString file, const QString& format) {
+  QString kind = format;
+  for (const char* ext : {"png", "svg", "pdf"})
+    if (file.endsWith(QString(".") + ext, Qt::CaseInsensitive)) kind = ext;
+  if (kind != "svg" && kind != "pdf") kind = "png";
+  if (!file.endsWith("." + kind, Qt::CaseInsensitive)) file += "." + kind;
+  if (kind == "png") return view.grab().save(file, "PNG") ? file : QString();
+  if (kind == "svg") {
+    QSvgGenerator svg;
+    svg.setFileName(file);
+    svg.setSize(view.size());
+    svg.setViewBox(view.rect());
+    svg.setTitle(view.chart()->title());
+    QPainter painter;
+    if (!painter.begin(&svg)) return QString();
+    view.render(&painter);
+    return painter.end() ? file : QString();
+  }
+  QPdfWriter writer(file);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageOrientation(QPageLayout::Landscape);
+  QPainter painter;
+  if (!painter.begin(&writer)) return QString();
+  view.render(&painter);
+  return painter.end() ? file : QString();
+}
+
 QWidget* ShowChartWindow(const TChartData& data, QWidget* parent) {
   auto* window = new QWidget(parent, Qt::Window);
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -202,29 +233,26 @@ QWidget* ShowChartWindow(const TChartData& data, QWidget* parent) {
   auto* view = new ZoomingChartView(MakeChart(data).release(), window);
   view->setRenderHint(QPainter::Antialiasing, Antialiased(data));
 
-  auto* copy = new QPushButton("複製圖片", window);
-  auto* save = new QPushButton("存檔...", window);
-  auto* reset = new QPushButton("還原縮放", window);
+  const bool chinese = ChineseMode();
+  auto* copy = new QPushButton(chinese ? "複製圖片" : "Copy image", window);
+  auto* save = new QPushButton(chinese ? "存檔..." : "Save...", window);
+  auto* reset = new QPushButton(chinese ? "還原縮放" : "Reset zoom", window);
+  copy->setObjectName("btnCopyChart");
+  save->setObjectName("btnSaveChart");
+  reset->setObjectName("btnResetZoom");
   QObject::connect(copy, &QPushButton::clicked, view,
                    [view] { QApplication::clipboard()->setPixmap(view->grab()); });
   QObject::connect(reset, &QPushButton::clicked, view, [view] { view->chart()->zoomReset(); });
-  QObject::connect(save, &QPushButton::clicked, view, [view, window] {
+  QObject::connect(save, &QPushButton::clicked, view, [view, window, chinese] {
     QString filter;
-    QString file = QFileDialog::getSaveFileName(window, "存檔", QString(),
-                                                "PNG (*.png);;PDF (*.pdf)", &filter);
+    const QString file =
+        QFileDialog::getSaveFileName(window, chinese ? "存檔" : "Save", QString(),
+                                     "PNG (*.png);;SVG (*.svg);;PDF (*.pdf)", &filter);
     if (file.isEmpty()) return;
-    const bool pdf = filter.startsWith("PDF") || file.endsWith(".pdf", Qt::CaseInsensitive);
-    if (pdf) {
-      if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
-      QPdfWriter writer(file);
-      writer.setPageSize(QPageSize(QPageSize::A4));
-      writer.setPageOrientation(QPageLayout::Landscape);
-      QPainter painter(&writer);
-      view->render(&painter);
-    } else {
-      if (!file.endsWith(".png", Qt::CaseInsensitive)) file += ".png";
-      view->grab().save(file, "PNG");
-    }
+    const QString saved = SaveChart(*view, file, filter.left(3).toLower());
+    if (saved.isEmpty())
+      QMessageBox::warning(window, window->windowTitle(),
+                           (chinese ? "無法寫入 " : "Cannot write ") + file);
   });
 
   auto* buttons = new QHBoxLayout;

@@ -1,7 +1,7 @@
 // The chart window: a chart of the table's selection in a window of its own,
 // with a legend, zoom (mouse wheel, a dragged rectangle, + and -), pan
 // (dragging with the right button, the arrow keys), and buttons that copy it
-// as an image and save it as PNG or PDF.
+// as an image and save it as PNG, SVG or PDF.
 #pragma once
 
 #include <QChartView>
@@ -38,6 +38,12 @@ class ZoomingChartView : public QChartView {
   bool panning_ = false;
   QPointF last_;
 };
+
+// Saves what the view shows as a PNG picture, an SVG drawing or a PDF page,
+// by the file's extension, else by format ("png", "svg", "pdf"; PNG when
+// neither says), adding the extension when the name has none. Returns the
+// file written, or empty when it could not be written.
+QString SaveChart(QChartView& view, QString file, const QString& format = "png");
 
 // Opens a chart window (freed when closed) and returns it.
 QWidget* ShowChartWindow(const TChartData& data, QWidget* parent);
