@@ -1,15 +1,15 @@
 // What the benchmark programs share: the reporter that keeps each
 // benchmark's fastest repetition for the ratios, the usual timing of a
-// benchmark, and running a shell command or quoting an SQL text for one.
+// benchmark, and (BenchData.h) shell commands, SQL texts and test tables.
 #pragma once
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "bench/BenchData.h"
 
 namespace kestrin::bench {
 
@@ -39,22 +39,6 @@ class TBestReporter : public benchmark::ConsoleReporter {
 // Milliseconds of wall time, five iterations, three repetitions.
 inline void FiveTimesThree(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
-}
-
-// The exit code of a shell command, -1 when it did not exit.
-inline int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// An SQL text literal for the sqlite3 shell.
-inline std::string SqlText(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
 }
 
 }  // namespace kestrin::bench

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchData.h"
 #include "host/headless/DialogAnswers.h"
 #include "host/headless/FormQuery.h"
 #include "modules/corp/CorpView.h"
@@ -61,20 +62,6 @@ double Time(const std::function<void()>& f) {
   return Ms(t0, Clock::now());
 }
 
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string SqlText(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
-}
-
 std::string Temp(const std::string& what) {
   return (fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(getpid()) + "-" + what))
       .string();
@@ -86,7 +73,7 @@ std::string SampleFolder() {
   const std::string env = fs::weakly_canonical(bin + "../bench-data/sample-scale2").string();
   if (!fs::exists(env + "/data/" + kDataBaseFileName)) {
     std::fprintf(stderr, "Generating the scale-2 sample in %s ...\n", env.c_str());
-    if (Shell("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
+    if (bench::RunShell("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
       std::fprintf(stderr, "kestrin-sample failed\n");
       std::exit(1);
     }
@@ -143,27 +130,7 @@ std::vector<std::vector<std::string>> TallTable() {
 
 // 1,000 x 1,000 prices, dates across.
 std::vector<std::vector<std::string>> SquareTable() {
-  constexpr int kBig = 1000;
-  std::vector<std::vector<std::string>> rows(kBig + 3, std::vector<std::string>(kBig + 3));
-  rows[0][0] = kOption;
-  std::string date = "20220103";
-  for (int c = 3; c < kBig + 3; ++c) {
-    rows[0][c] = "FTN;";
-    rows[1][c] = rows[2][c] = date;
-    date = GetDate(date, "D", 1);
-  }
-  unsigned seed = 12345;
-  for (int r = 3; r < kBig + 3; ++r) {
-    rows[r][1] = "公司" + std::to_string(r);
-    rows[r][2] = "Company " + std::to_string(r);
-    for (int c = 3; c < kBig + 3; ++c) {
-      seed = seed * 1103515245u + 12345u;
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.2f", 1 + (seed >> 8) % 900000 / 100.0);
-      rows[r][c] = buf;
-    }
-  }
-  return rows;
+  return bench::PriceSquare(kOption, 1000, false);
 }
 
 void Load(TModuleForm& f, const std::vector<std::vector<std::string>>& rows, int layout) {
@@ -227,7 +194,8 @@ void SortClick(int viewCol, const std::string& op) {
         out << rows[r][1] << '\t' << rows[r][3] << '\t' << rows[r][4] << '\t' << rows[r][5] << '\n';
     }
     const double gnu = Time([&] {
-      if (Shell("LC_ALL=C sort -t \"$(printf '\\t')\" -s -k3,3 '" + file + "' > /dev/null") != 0)
+      if (bench::RunShell("LC_ALL=C sort -t \"$(printf '\\t')\" -s -k3,3 '" + file +
+                          "' > /dev/null") != 0)
         std::exit(1);
     });
     fs::remove(file);
@@ -285,18 +253,21 @@ void QueryClick(const std::string& start, const std::string& op) {
     for (int c = 3; c < f->MGrid->ColCount(); ++c) cells += !f->MGrid->Cell(c, r).empty();
   // The same rows through the sqlite3 shell.
   std::string codes, items;
-  for (const auto& c : f->Query.CodeList) codes += (codes.empty() ? "" : ",") + SqlText(c.Code);
-  for (const auto& i : f->Query.ItemList) items += (items.empty() ? "" : ",") + SqlText(i.Code);
+  for (const auto& c : f->Query.CodeList)
+    codes += (codes.empty() ? "" : ",") + bench::SqlText(c.Code);
+  for (const auto& i : f->Query.ItemList)
+    items += (items.empty() ? "" : ",") + bench::SqlText(i.Code);
   const std::string sqlFile = Temp("query.sql");
   std::ofstream(sqlFile) << "SELECT code, item, date, value FROM \"SFU_NAV_D\" WHERE code IN ("
                          << codes << ") AND item IN (" << items
-                         << ") AND date >= " << SqlText(f->Query.DateList.front().Date)
-                         << " AND date <= " << SqlText(f->Query.DateList.back().Date) << ";\n";
+                         << ") AND date >= " << bench::SqlText(f->Query.DateList.front().Date)
+                         << " AND date <= " << bench::SqlText(f->Query.DateList.back().Date)
+                         << ";\n";
   const std::string csv = Temp("query.csv");
   const std::string command = "sqlite3 -csv -readonly '" + data + kDataBaseFileName + "' < '" +
                               sqlFile + "' > '" + csv + "'";
   const double shell = Time([&] {
-    if (Shell(command) != 0) std::exit(1);
+    if (bench::RunShell(command) != 0) std::exit(1);
   });
   size_t lines = 0;
   {

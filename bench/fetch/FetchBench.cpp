@@ -212,31 +212,8 @@ std::vector<std::vector<std::string>> gBig[2];
 size_t gBigTextBytes[2] = {0, 0};
 
 void BuildBig() {
-  for (int variant = 0; variant < 2; ++variant) {
-    auto& rows = gBig[variant];
-    rows.assign(kBig + 3, std::vector<std::string>(kBig + 3));
-    rows[0][0] = kOption;
-    std::string date = "20220103";  // a Monday
-    for (int c = 3; c < kBig + 3; ++c) {
-      rows[0][c] = "FTN;";
-      rows[1][c] = rows[2][c] = date;
-      date = GetDate(date, "D", 1);
-    }
-    unsigned seed = 12345;
-    for (int r = 3; r < kBig + 3; ++r) {
-      rows[r][1] = "公司" + std::to_string(r);
-      rows[r][2] = "Company " + std::to_string(r);
-      for (int c = 3; c < kBig + 3; ++c) {
-        const int weekday = (c - 3) % 7;  // 5 and 6: the weekend
-        if (variant == 1 && weekday >= 5) continue;
-        seed = seed * 1103515245u + 12345u;
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.2f", 1 + (seed >> 8) % 900000 / 100.0);
-        rows[r][c] = buf;
-        gBigTextBytes[variant] += rows[r][c].size();
-      }
-    }
-  }
+  for (int variant = 0; variant < 2; ++variant)
+    gBig[variant] = bench::PriceSquare(kOption, kBig, variant == 1, &gBigTextBytes[variant]);
 }
 
 void LoadBig(int variant) {
