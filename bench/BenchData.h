@@ -1,6 +1,6 @@
 // What the benchmark programs use besides the benchmark library: running a
-// shell command, quoting an SQL text for the sqlite3 shell, and the square
-// table of prices the grid benchmarks work on.
+// shell command, quoting an SQL text for the sqlite3 shell, the scale-2
+// sample, and the square table of prices the grid benchmarks work on.
 #pragma once
 
 #include <sys/wait.h>
@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "platform/SysUtils.h"
 #include "services/coreutil/TextUtil.h"
+#include "services/datastore/DataStore.h"
 
 namespace kestrin::bench {
 
@@ -28,6 +32,23 @@ inline std::string SqlText(const std::string& s) {
     out += c;
   }
   return out + "'";
+}
+
+// The environment folder of the scale-2 sample beside the benchmark programs
+// (build-bench/bench-data/sample-scale2), generated the first time; the
+// program ends when it cannot be generated.
+inline std::string ScaleTwoSample() {
+  const std::string bin = ProgramFolder();
+  const std::string env =
+      std::filesystem::weakly_canonical(bin + "../bench-data/sample-scale2").string();
+  if (!std::filesystem::exists(env + "/data/" + kDataBaseFileName)) {
+    std::fprintf(stderr, "Generating the scale-2 sample in %s ...\n", env.c_str());
+    if (RunShell("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
+      std::fprintf(stderr, "kestrin-sample failed\n");
+      std::exit(1);
+    }
+  }
+  return env;
 }
 
 // A master table of size x size prices with two-decimal texts, dates across

@@ -69,16 +69,7 @@ std::string Temp(const std::string& what) {
 
 // The scale-2 sample beside the program (generated the first time).
 std::string SampleFolder() {
-  const std::string bin = ProgramFolder();
-  const std::string env = fs::weakly_canonical(bin + "../bench-data/sample-scale2").string();
-  if (!fs::exists(env + "/data/" + kDataBaseFileName)) {
-    std::fprintf(stderr, "Generating the scale-2 sample in %s ...\n", env.c_str());
-    if (bench::RunShell("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
-      std::fprintf(stderr, "kestrin-sample failed\n");
-      std::exit(1);
-    }
-  }
-  return env;
+  return bench::ScaleTwoSample();
 }
 
 // A module form on the sample's settings.

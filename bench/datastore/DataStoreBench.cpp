@@ -36,18 +36,7 @@ std::string InList(const std::vector<std::string>& v) {
 }
 
 void Prepare() {
-  if (gDb.empty()) {
-    const std::string bin = kestrin::ProgramFolder();
-    const std::string env = fs::weakly_canonical(bin + "../bench-data/sample-scale2").string();
-    gDb = env + "/data/" + kestrin::kDataBaseFileName;
-    if (!fs::exists(gDb)) {
-      std::fprintf(stderr, "Generating the scale-2 sample in %s ...\n", env.c_str());
-      if (bench::RunShell("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
-        std::fprintf(stderr, "kestrin-sample failed\n");
-        std::exit(1);
-      }
-    }
-  }
+  if (gDb.empty()) gDb = bench::ScaleTwoSample() + "/data/" + kestrin::kDataBaseFileName;
   auto store = TDataStore::Open(gDb);
   const std::string table = "SGP_PRICE_D";
   gRequest.Table = table;

@@ -122,18 +122,7 @@ size_t FilledCells(const TStringGrid& g) {
 }
 
 void Prepare() {
-  if (gData.empty()) {
-    const std::string bin = ProgramFolder();
-    const std::string env = fs::weakly_canonical(bin + "../bench-data/sample-scale2").string();
-    gData = env + "/data/";
-    if (!fs::exists(gData + kDataBaseFileName)) {
-      std::fprintf(stderr, "Generating the scale-2 sample in %s ...\n", env.c_str());
-      if (bench::RunShell("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
-        std::fprintf(stderr, "kestrin-sample failed\n");
-        std::exit(1);
-      }
-    }
-  }
+  if (gData.empty()) gData = bench::ScaleTwoSample() + "/data/";
   auto store = TDataStore::OpenFolder(gData);
   for (const auto& c : store->Codes(kTable))
     if (gCodes.size() < 500) gCodes.push_back(pick::CodeRecord(c, kTable));

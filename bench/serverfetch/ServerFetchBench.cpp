@@ -87,15 +87,8 @@ void StopServer() {
 
 void Prepare() {
   const std::string bin = ProgramFolder();
-  const std::string env = fs::weakly_canonical(bin + "../bench-data/sample-scale2").string();
+  const std::string env = bench::ScaleTwoSample();
   gFileData = env + "/data/";
-  if (!fs::exists(gFileData + kDataBaseFileName)) {
-    std::fprintf(stderr, "Generating the scale-2 sample in %s ...\n", env.c_str());
-    if (bench::RunShell("'" + bin + "kestrin-sample' '" + env + "' --scale 2 >/dev/null") != 0) {
-      std::fprintf(stderr, "kestrin-sample failed\n");
-      std::exit(1);
-    }
-  }
   // The server: started for this run, loaded from the same file.
   gScript = std::string(KESTRIN_SOURCE_DIR) + "/tests/pgserver/pg-test-server.sh";
   gState = fs::weakly_canonical(bin + "../bench-data/pgserver").string();
