@@ -643,7 +643,8 @@ KRadioGroup::KRadioGroup(TControl* c) : group_(new QButtonGroup(this)) {
   // The query panel's boxes are one button row high under their title: keep
   // the title in the top margin and the buttons tight below it.
   setStyleSheet(
-      "QGroupBox { margin-top: 12px; padding-top: 0px; }"
+      "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 12px; "
+      "padding: 2px 2px 1px 2px; }"
       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; "
       "padding: 0px 2px; }"
       "QRadioButton { spacing: 2px; }");
