@@ -316,7 +316,7 @@ bool InGramRange(std::span<const double> v) {
 }
 
 // Two lanes of doubles; every operation on them is the IEEE operation on each lane.
-typedef double TLane2 __attribute__((vector_size(16)));
+using TLane2 = double __attribute__((vector_size(16)));
 
 // Four interleaved double-double sums: lane l of a dot product takes the rows l, l + 4,
 // l + 8, ... in order, so the result does not depend on how the compiler schedules them.
