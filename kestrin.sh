@@ -67,9 +67,10 @@ case "${1:-}" in
     ;;
   test)
     install_packages
-    # The test build: AddressSanitizer and UBSan.
+    # The test build: AddressSanitizer and UBSan. It compiles the benchmark
+    # programs too (ctest does not run them), so that none breaks unseen.
     BUILD=${KESTRIN_BUILD:-$ROOT/build}
-    build "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=ON
+    build "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=ON -DKESTRIN_BENCH=ON
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
     # The system's font configuration keeps a little memory for the process.
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp}

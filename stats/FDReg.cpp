@@ -146,6 +146,29 @@ bool ReportDependence(const TRegResult& res, const TStringList& independents, bo
   return true;
 }
 
+// Stores the observations: independent variable c in matrix row c, observation k at
+// position k - 1; the dependent variable y's observation k at position k. The sheet is
+// read row after row, the order its texts lie in memory. A text that is no number
+// throws EConvertError naming the first such text variable by variable, in the order
+// of the list, then the dependent variable.
+void StoreObservations(const TStringGrid& sheet, const std::vector<int>& rows, int y,
+                       TRegComp& comp) {
+  bool numbers = true;
+  for (int r = kFirstRow; r < sheet.RowCount() && numbers; ++r) {
+    double v = 0;
+    for (int c : rows) {
+      numbers = numbers && stats::TryReadNumber(sheet.Cell(c + 2, r), v);
+      comp.SetData(c, r - kFirstRow, v);
+    }
+    numbers = numbers && stats::TryReadNumber(sheet.Cell(y + 2, r), v);
+    comp.SetDependent(r - kFirstRow + 1, v);
+  }
+  if (numbers) return;
+  for (int c : rows)
+    for (int r = kFirstRow; r < sheet.RowCount(); ++r) stats::ReadNumber(sheet.Cell(c + 2, r));
+  for (int r = kFirstRow; r < sheet.RowCount(); ++r) stats::ReadNumber(sheet.Cell(y + 2, r));
+}
+
 }  // namespace
 
 TfrmReg::TfrmReg(TComponent* owner) : TForm(owner) {
@@ -237,7 +260,14 @@ bool TfrmReg::Prepare(const TColumnList& columns) {
   stats::LoadSheet(*mGrid, columns);
   RegComp1.MVPrepare();
   stats::DeleteIncompleteRows(*mGrid);
-  return stats::EnoughObservations(*mGrid);
+  if (!stats::EnoughObservations(*mGrid)) return false;
+  // Room for every variable (number v in row v) and every observation (the dependent
+  // one from position 1) now, so that no calculation has to grow the storage.
+  const int variables = mGrid->ColCount() - kFirstVar;
+  const int observations = mGrid->RowCount() - kFirstRow;
+  RegComp1.Resize(std::max(TDataMatrix::kStdRows, variables + 1),
+                  std::max(TDataMatrix::kStdPositions, observations + 1));
+  return true;
 }
 
 void TfrmReg::IniObj() {
@@ -313,18 +343,11 @@ void TfrmReg::Calculate() {
     return;
   }
   const int observations = mGrid->RowCount() - kFirstRow;
-  // Independent variable c goes to matrix row c, observation k at position k - 1.
   std::vector<int> rows;
-  for (int i = 0; i < ListBox2->Items.Count(); ++i) {
-    const int c = VariableNumber(ListBox2->Items[i]);
-    rows.push_back(c);
-    for (int r = kFirstRow; r < mGrid->RowCount(); ++r)
-      RegComp1.SetData(c, r - kFirstRow, StrToFloat(mGrid->Cell(c + 2, r)));
-  }
-  // The dependent variable's observation k goes to position k.
+  for (int i = 0; i < ListBox2->Items.Count(); ++i)
+    rows.push_back(VariableNumber(ListBox2->Items[i]));
   const int y = VariableNumber(ComboBox1->Items[ComboBox1->ItemIndex]);
-  for (int r = kFirstRow; r < mGrid->RowCount(); ++r)
-    RegComp1.SetDependent(r - kFirstRow + 1, StrToFloat(mGrid->Cell(y + 2, r)));
+  StoreObservations(*mGrid, rows, y, RegComp1);
 
   TBusyCursor busy;
   const TRegResult res =

@@ -99,7 +99,7 @@ void TfrmStac::LoadSimple() {
     int n = 0;
     for (int r = kFirstRow; r < mGrid->RowCount(); ++r) {
       const std::string& text = mGrid->Cell(c, r);
-      if (!text.empty()) RegComp1.SetData(v, n++, StrToFloat(text));
+      if (!text.empty()) RegComp1.SetData(v, n++, stats::ReadNumber(text));
     }
     if (n == 0) continue;
     titles_.push_back(stats::ColumnTitle(*mGrid, c, langCode_));
@@ -118,7 +118,7 @@ bool TfrmStac::LoadCorrelation() {
   for (int c = kFirstVar; c < mGrid->ColCount(); ++c, ++v) {
     int n = 0;
     for (int r = kFirstRow; r < mGrid->RowCount(); ++r)
-      RegComp1.SetData(v, n++, StrToFloat(mGrid->Cell(c, r)));
+      RegComp1.SetData(v, n++, stats::ReadNumber(mGrid->Cell(c, r)));
     titles_.push_back(stats::ColumnTitle(*mGrid, c, langCode_));
     obsCounts_.Add(IntToStr(n));
   }

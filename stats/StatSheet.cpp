@@ -1,7 +1,9 @@
 // The data sheet, the refusal and the number patterns of the statistics windows.
 #include "stats/StatSheet.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -44,6 +46,62 @@ std::string TooFewText(const std::string& langCode) {
 
 void ShowTooFew(const std::string& langCode) {
   MessageDlg(TooFewText(langCode), TMsgDlgType::mtError, mbOK);
+}
+
+namespace {
+
+// A plain decimal ("-12.3456": a sign, digits, at most one point) of at most 15
+// digits: its digits as an integer and the power of ten of its decimals are both
+// exact doubles, so their quotient is one correctly rounded division, the value
+// strtod gives. False for any other text.
+bool ReadPlainDecimal(const char* first, const char* last, double& value) {
+  const bool negative = first < last && *first == '-';
+  if (negative) ++first;
+  int64_t digits = 0;
+  int count = 0, decimals = 0;
+  bool point = false;
+  for (const char* p = first; p < last; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + (*p - '0');
+      decimals += point;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  value = static_cast<double>(digits) / kPowers[decimals];
+  if (negative) value = -value;
+  return true;
+}
+
+}  // namespace
+
+bool TryReadNumber(const std::string& text, double& value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  while (first < last && static_cast<unsigned char>(*first) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(last[-1]) <= ' ') --last;
+  if (ReadPlainDecimal(first, last, value)) return true;
+  double read = 0;
+  const auto [end, error] = std::from_chars(first, last, read);
+  // from_chars also reads "inf" and "nan", which TryStrToFloat refuses; whatever it
+  // does not take whole and finite goes the common way.
+  if (error == std::errc() && end == last && std::isfinite(read)) {
+    value = read;
+    return true;
+  }
+  return TryStrToFloat(text, value);
+}
+
+double ReadNumber(const std::string& text) {
+  double value = 0;
+  if (TryReadNumber(text, value)) return value;
+  return StrToFloat(text);  // throws the common error
 }
 
 std::string ColumnTitle(const TStringGrid& sheet, int col, const std::string& langCode) {

@@ -32,6 +32,13 @@ bool EnoughObservations(const TStringGrid& sheet);
 std::string TooFewText(const std::string& langCode);
 void ShowTooFew(const std::string& langCode);
 
+// The number a sheet cell holds, exactly as TryStrToFloat reads it (the same value
+// for every text it takes, false for every text it refuses), by the locale-free
+// std::from_chars for plain decimals, which is many times faster.
+bool TryReadNumber(const std::string& text, double& value);
+// The same, with StrToFloat's EConvertError for a text that is no number.
+double ReadNumber(const std::string& text);
+
 // The title of a sheet column: Chinese (row 1) for language "C", else English (row 2).
 std::string ColumnTitle(const TStringGrid& sheet, int col, const std::string& langCode);
 

@@ -1,4 +1,8 @@
-// Pivoted Householder QR least squares with Bjorck's iterative refinement.
+// Least squares by one of two methods. Well-conditioned designs: the Gram matrix A'A
+// formed exactly in double-double and factorised by Cholesky in double-double (fast,
+// vectorised, accurate to the long double results). Every other design: pivoted
+// Householder QR in long double with Bjorck's iterative refinement, which also decides
+// the rank.
 #include "services/numlib/LeastSquares.h"
 
 #include <algorithm>
@@ -6,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "services/numlib/DoubleDouble.h"
 #include "services/numlib/ExtendedSum.h"
 
 namespace kestrin::numlib {
@@ -229,10 +234,7 @@ long double MaxAbs(const std::vector<long double>& v, int count) {
   return m;
 }
 
-}  // namespace
-
-TLeastSquaresFit SolveLeastSquares(std::span<const double> a, int n, int k,
-                                   std::span<const double> y) {
+TLeastSquaresFit SolveByQR(std::span<const double> a, int n, int k, std::span<const double> y) {
   TLeastSquaresFit fit;
   const TQR qr = Factorise(a, n, k);
   fit.Rank = NumericalRank(qr);
@@ -292,17 +294,264 @@ TLeastSquaresFit SolveLeastSquares(std::span<const double> a, int n, int k,
   return fit;
 }
 
-std::vector<int> DependentColumns(std::span<const double> a, int n, int k) {
-  // Columns are taken in order; each joins the kept ones unless the rank stays.
-  std::vector<int> kept, dependent;
-  std::vector<double> trial;
+// The design as one column-major block, as the QR method reads it.
+std::vector<double> Contiguous(TColumns columns, int n) {
+  std::vector<double> a(static_cast<size_t>(n) * columns.size());
+  for (size_t j = 0; j < columns.size(); ++j)
+    std::copy_n(columns[j].begin(), n, a.begin() + static_cast<ptrdiff_t>(j * n));
+  return a;
+}
+
+// ---- The Gram method ----
+
+// Values the Gram method takes: every product of two of them and its rounding error are
+// normal doubles, and the scaled factors below stay far from overflow.
+bool InGramRange(std::span<const double> v) {
+  constexpr double kLargest = 0x1p200, kSmallest = 0x1p-200;
+  for (const double x : v) {
+    const double m = std::fabs(x);
+    if (!(m <= kLargest) || (m != 0 && m < kSmallest)) return false;
+  }
+  return true;
+}
+
+// Two lanes of doubles; every operation on them is the IEEE operation on each lane.
+using TLane2 = double __attribute__((vector_size(16)));
+
+// Four interleaved double-double sums: lane l of a dot product takes the rows l, l + 4,
+// l + 8, ... in order, so the result does not depend on how the compiler schedules them.
+struct TLaneSums {
+  TLane2 Hi[2] = {{0, 0}, {0, 0}};
+  TLane2 Lo[2] = {{0, 0}, {0, 0}};
+};
+
+// A block of four rows of one column with the halves of each value (SplitD, lane-wise).
+struct TQuad {
+  TLane2 V[2], H[2], L[2];
+};
+
+inline void SplitLanes(TLane2 v, TLane2& hi, TLane2& lo) {
+  const TLane2 factor = {134217729.0, 134217729.0};
+  const TLane2 c = factor * v;
+  hi = c - (c - v);
+  lo = v - hi;
+}
+
+// sums += a * b lane-wise: the product exactly (Dekker), added by TwoSum into Hi with
+// both rounding errors gathered in Lo.
+inline void AddProducts(TLaneSums& sums, const TQuad& a, const TQuad& b) {
+  for (int h = 0; h < 2; ++h) {
+    const TLane2 p = a.V[h] * b.V[h];
+    const TLane2 e = ((a.H[h] * b.H[h] - p) + a.H[h] * b.L[h] + a.L[h] * b.H[h]) + a.L[h] * b.L[h];
+    const TLane2 s = sums.Hi[h] + p;
+    const TLane2 bb = s - sums.Hi[h];
+    const TLane2 err = (sums.Hi[h] - (s - bb)) + (p - bb);
+    sums.Hi[h] = s;
+    sums.Lo[h] += err + e;
+  }
+}
+
+TDD Total(const TLaneSums& sums) {
+  TDD t;
+  for (int l = 0; l < 4; ++l) t = t + TDD{sums.Hi[l / 2][l % 2], sums.Lo[l / 2][l % 2]};
+  return t;
+}
+
+// The lower triangle of C'C for the columns C = [A y], row after row ((i, j) at
+// i (i + 1) / 2 + j), each entry accumulated exactly in pairs and summed in double-double.
+std::vector<TDD> GramMatrix(const std::vector<std::span<const double>>& c, int n) {
+  const int m = static_cast<int>(c.size());
+  std::vector<TLaneSums> sums(static_cast<size_t>(m) * (m + 1) / 2);
+  std::vector<TQuad> quads(m);
+  double padded[4];
+  for (int q = 0; q < n; q += 4) {
+    const int rows = std::min(4, n - q);
+    for (int j = 0; j < m; ++j) {
+      const double* v = c[j].data() + q;
+      if (rows < 4) {  // the last rows: missing lanes add products of 0
+        std::fill_n(padded, 4, 0.0);
+        std::copy_n(v, rows, padded);
+        v = padded;
+      }
+      for (int h = 0; h < 2; ++h) {
+        quads[j].V[h] = TLane2{v[2 * h], v[2 * h + 1]};
+        SplitLanes(quads[j].V[h], quads[j].H[h], quads[j].L[h]);
+      }
+    }
+    TLaneSums* s = sums.data();
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j <= i; ++j) AddProducts(*s++, quads[i], quads[j]);
+  }
+  std::vector<TDD> gram(sums.size());
+  for (size_t p = 0; p < sums.size(); ++p) gram[p] = Total(sums[p]);
+  return gram;
+}
+
+// A k x k matrix of double-doubles, row-major.
+struct TDDMatrix {
+  int K = 0;
+  std::vector<TDD> V;
+  explicit TDDMatrix(int k) : K(k), V(static_cast<size_t>(k) * k) {}
+  TDD& operator()(int i, int j) { return V[static_cast<size_t>(i) * K + j]; }
+  const TDD& operator()(int i, int j) const { return V[static_cast<size_t>(i) * K + j]; }
+};
+
+// G = R'R with R upper triangular; false when a pivot is not positive.
+bool Cholesky(const TDDMatrix& g, TDDMatrix& r) {
+  const int k = g.K;
   for (int j = 0; j < k; ++j) {
-    trial.assign(a.begin(), a.begin() + static_cast<size_t>(n) * kept.size());
-    trial.insert(trial.end(), a.begin() + static_cast<size_t>(n) * j,
-                 a.begin() + static_cast<size_t>(n) * (j + 1));
-    const int columns = static_cast<int>(kept.size()) + 1;
-    if (NumericalRank(Factorise(trial, n, columns)) == columns)
-      kept.push_back(j);
+    TDD d = g(j, j);
+    for (int i = 0; i < j; ++i) d = d - r(i, j) * r(i, j);
+    if (!(d.Hi > 0)) return false;
+    r(j, j) = Sqrt(d);
+    for (int l = j + 1; l < k; ++l) {
+      TDD s = g(j, l);
+      for (int i = 0; i < j; ++i) s = s - r(i, j) * r(i, l);
+      r(j, l) = s / r(j, j);
+    }
+  }
+  return true;
+}
+
+// The inverse of the upper triangular r, column by column.
+TDDMatrix InverseUpper(const TDDMatrix& r) {
+  const int k = r.K;
+  TDDMatrix inv(k);
+  for (int c = 0; c < k; ++c) {
+    inv(c, c) = TDD{1, 0} / r(c, c);
+    for (int i = c - 1; i >= 0; --i) {
+      TDD s;
+      for (int l = i + 1; l <= c; ++l) s = s + r(i, l) * inv(l, c);
+      inv(i, c) = -(s / r(i, i));
+    }
+  }
+  return inv;
+}
+
+// y - A x for the long double solution x, in double-double, rounded to long double.
+// Each entry of x is the sum of two doubles exactly (64 bits = 53 + 11), so every product
+// with the design's doubles is formed exactly to double-double precision.
+std::vector<long double> Residual(TColumns columns, int n, std::span<const double> y,
+                                  const std::vector<long double>& x) {
+  std::vector<TDD> r(n);
+  for (int i = 0; i < n; ++i) r[i] = TDD{y[i], 0};
+  for (size_t j = 0; j < columns.size(); ++j) {
+    const double xh = static_cast<double>(x[j]);
+    const double xl = static_cast<double>(x[j] - xh);
+    double xhh, xhl;
+    SplitD(-xh, xhh, xhl);
+    const double* a = columns[j].data();
+    for (int i = 0; i < n; ++i) {
+      double ah, al;
+      SplitD(a[i], ah, al);
+      const double p = a[i] * -xh;
+      const double e = ProductError(p, ah, al, xhh, xhl);
+      double s, err;
+      TwoSumD(r[i].Hi, p, s, err);
+      r[i].Hi = s;
+      r[i].Lo += err + e - a[i] * xl;
+    }
+  }
+  std::vector<long double> out(n);
+  for (int i = 0; i < n; ++i) out[i] = ToLongDouble(r[i]);
+  return out;
+}
+
+// The fit from the Gram matrix when the design is well-conditioned enough for it: false
+// (and nothing set) otherwise. With the columns scaled to unit length (exactly, by powers
+// of two), G = A'A and A'y are exact to about n u^2 (u = 2^-53) and the Cholesky factor
+// adds about k^2 u^2, so the solution and diag(G^-1) carry a relative error of about
+// cond(A)^2 (n + k^2) u^2. The method is used only where that bound stays below the
+// long double epsilon, cond(A)^2 being bounded above by ||G||_F trace(G^-1).
+bool SolveByGram(TColumns columns, int n, std::span<const double> y, TLeastSquaresFit& fit) {
+  const int k = static_cast<int>(columns.size());
+  if (k == 0 || n < k) return false;
+  for (const auto& col : columns)
+    if (!InGramRange(col.first(n))) return false;
+  if (!InGramRange(y.first(n))) return false;
+
+  std::vector<std::span<const double>> all(columns.begin(), columns.end());
+  all.push_back(y.first(n));
+  const std::vector<TDD> gram = GramMatrix(all, n);
+  auto at = [&](int i, int j) {
+    return i >= j ? gram[i * (i + 1) / 2 + j] : gram[j * (j + 1) / 2 + i];
+  };
+
+  // Unit columns: G_s = S G S, b_s = S A'y with S = diag(2^-e_j).
+  std::vector<int> exponent(k);
+  for (int j = 0; j < k; ++j) {
+    const double d = at(j, j).Hi;
+    if (!(d > 0)) return false;
+    std::frexp(std::sqrt(d), &exponent[j]);
+  }
+  auto scaled = [](TDD v, int e) { return TDD{std::ldexp(v.Hi, e), std::ldexp(v.Lo, e)}; };
+  TDDMatrix g(k);
+  double frobenius = 0;
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < k; ++j) {
+      g(i, j) = scaled(at(i, j), -exponent[i] - exponent[j]);
+      frobenius += g(i, j).Hi * g(i, j).Hi;
+    }
+  TDDMatrix r(k);
+  if (!Cholesky(g, r)) return false;
+  const TDDMatrix inv = InverseUpper(r);
+
+  // diag(G_s^-1): row sums of squares of R^-1.
+  std::vector<TDD> covHat(k);
+  double trace = 0;
+  for (int j = 0; j < k; ++j) {
+    for (int c = j; c < k; ++c) covHat[j] = covHat[j] + inv(j, c) * inv(j, c);
+    trace += covHat[j].Hi;
+  }
+  const double conditionSquared = std::sqrt(frobenius) * trace;
+  if (!(conditionSquared * (n + static_cast<double>(k) * k) <= 0x1p42)) return false;
+
+  // x_s = R^-1 R^-T b_s.
+  std::vector<TDD> z(k), x(k);
+  for (int j = 0; j < k; ++j) {
+    TDD s = scaled(at(k, j), -exponent[j]);
+    for (int i = 0; i < j; ++i) s = s - r(i, j) * z[i];
+    z[j] = s / r(j, j);
+  }
+  for (int j = k - 1; j >= 0; --j) {
+    TDD s = z[j];
+    for (int l = j + 1; l < k; ++l) s = s - r(j, l) * x[l];
+    x[j] = s / r(j, j);
+  }
+
+  fit.Rank = k;
+  fit.X.resize(k);
+  fit.CovFactor.resize(k);
+  for (int j = 0; j < k; ++j) {
+    fit.X[j] = ToLongDouble(scaled(x[j], -exponent[j]));
+    fit.CovFactor[j] = ToLongDouble(scaled(covHat[j], -2 * exponent[j]));
+  }
+  fit.Residual = Residual(columns, n, y, fit.X);
+  return true;
+}
+
+}  // namespace
+
+TLeastSquaresFit SolveLeastSquares(TColumns columns, int n, std::span<const double> y) {
+  TLeastSquaresFit fit;
+  if (SolveByGram(columns, n, y, fit)) return fit;
+  return SolveByQR(Contiguous(columns, n), n, static_cast<int>(columns.size()), y);
+}
+
+std::vector<int> DependentColumns(TColumns columns, int n) {
+  const std::vector<double> a = Contiguous(columns, n);
+  const int k = static_cast<int>(columns.size());
+  // Columns are taken in order; each joins the kept ones unless the rank stays. The
+  // trial design holds the kept columns, then the candidate.
+  std::vector<int> dependent;
+  std::vector<double> trial;
+  int kept = 0;
+  for (int j = 0; j < k; ++j) {
+    trial.resize(static_cast<size_t>(n) * kept);
+    trial.insert(trial.end(), a.begin() + static_cast<ptrdiff_t>(n) * j,
+                 a.begin() + static_cast<ptrdiff_t>(n) * (j + 1));
+    if (NumericalRank(Factorise(trial, n, kept + 1)) == kept + 1)
+      ++kept;
     else
       dependent.push_back(j);
   }

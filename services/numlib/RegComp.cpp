@@ -273,12 +273,15 @@ TRegResult TRegComp::MVRegression(const TDataMatrix& matrix, std::span<const dou
   const int K = p + 1;
 
   // Observation k is y[k] with matrix positions k - 1.
+  std::vector<std::span<const double>> rows;
+  for (int c : xRows) rows.push_back(matrix.Row(c).first(static_cast<size_t>(observations)));
+  const std::span<const double> ys = y.subspan(1, static_cast<size_t>(observations));
   std::vector<int> used;
   bool nonFinite = false;
-  for (int k = 1; k <= observations; ++k) {
-    bool finite = std::isfinite(y[k]);
-    for (int c : xRows) finite = finite && std::isfinite(matrix.At(c, k - 1));
-    if (finite || !scanData_) used.push_back(k);
+  for (int i = 0; i < observations; ++i) {
+    bool finite = std::isfinite(ys[i]);
+    for (const auto& row : rows) finite = finite && std::isfinite(row[i]);
+    if (finite || !scanData_) used.push_back(i);
     nonFinite = nonFinite || !finite;
   }
   const int n = static_cast<int>(used.size());
@@ -298,19 +301,31 @@ TRegResult TRegComp::MVRegression(const TDataMatrix& matrix, std::span<const dou
   };
   if (nonFinite && !scanData_) return allUndefined(TRegStatus::NonFiniteData);
 
-  std::vector<double> design(static_cast<size_t>(n) * K);
-  std::vector<double> yv(n);
-  for (int i = 0; i < n; ++i) {
-    design[i] = 1.0;
-    for (int j = 0; j < p; ++j)
-      design[i + static_cast<size_t>(j + 1) * n] = matrix.At(xRows[j], used[i] - 1);
-    yv[i] = y[used[i]];
+  // The design's columns: the intercept, then the listed rows. When every observation is
+  // used they are read where they are stored; otherwise the used ones are gathered.
+  const std::vector<double> ones(static_cast<size_t>(n), 1.0);
+  std::vector<std::span<const double>> columns = {ones};
+  std::vector<std::vector<double>> gathered;
+  std::span<const double> yv = ys;
+  std::vector<double> yGathered;
+  if (n == observations) {
+    columns.insert(columns.end(), rows.begin(), rows.end());
+  } else {
+    auto gather = [&](std::span<const double> from) {
+      std::vector<double> out(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) out[i] = from[used[i]];
+      return out;
+    };
+    gathered.reserve(rows.size());
+    for (const auto& row : rows) columns.push_back(gathered.emplace_back(gather(row)));
+    yGathered = gather(ys);
+    yv = yGathered;
   }
 
-  numlib::TLeastSquaresFit fit = numlib::SolveLeastSquares(design, n, K, yv);
+  numlib::TLeastSquaresFit fit = numlib::SolveLeastSquares(columns, n, yv);
   res.Rank = fit.Rank;
   if (fit.Rank < K) {
-    res.Dependent = numlib::DependentColumns(design, n, K);
+    res.Dependent = numlib::DependentColumns(columns, n);
     return allUndefined(TRegStatus::RankDeficient);
   }
   if (n > 0 && std::all_of(yv.begin(), yv.end(), [&](double v) { return v == yv[0]; })) {

@@ -66,14 +66,37 @@ long double StudentTQuantile(long double p, long double df) {
   long double lo = 0;
   long double hi = 1;
   while (UpperTail(hi, df) > q && hi < 1e300L) hi *= 2;
+  // Newton's method on the tail, whose slope is minus the density, kept inside the
+  // bracket [lo, hi] (the tail above q at lo, not above it at hi): a step that would
+  // leave the bracket bisects it instead. Far from q the step is taken on the
+  // logarithm of the tail, which is nearly straight where the tail falls off
+  // exponentially. Newton's error squares with each step, so once a step is below
+  // 1e-10 of t the next iterate is as close as the tail's own rounding lets any method
+  // come: a few steps replace some sixty-five halvings.
+  const long double logScale = std::lgamma((df + 1) / 2) - std::lgamma(df / 2) -
+                               std::log(df * 3.14159265358979323846264338327950288L) / 2;
+  auto density = [&](long double t) {
+    return std::exp(logScale - (df + 1) / 2 * std::log1p(t * t / df));
+  };
+  long double t = lo + (hi - lo) / 2;
   for (int i = 0; i < 200 && hi - lo > LDBL_EPSILON * hi; ++i) {
-    const long double mid = lo + (hi - lo) / 2;
-    if (UpperTail(mid, df) > q)
-      lo = mid;
+    const long double tail = UpperTail(t, df);
+    if (tail > q)
+      lo = t;
     else
-      hi = mid;
+      hi = t;
+    if (tail == q) break;
+    const long double slope = density(t);
+    const bool far = tail > 2 * q || tail < q / 2;
+    const long double step = far ? std::log(tail / q) * tail / slope : (tail - q) / slope;
+    long double next = t + step;
+    if (next == t) break;  // converged to the last bit
+    const bool newton = next > lo && next < hi;
+    if (!newton) next = lo + (hi - lo) / 2;
+    const bool settled = newton && !far && std::fabs(next - t) <= 1e-10L * t;
+    t = next;
+    if (settled) break;
   }
-  const long double t = lo + (hi - lo) / 2;
   return lower ? -t : t;
 }
 

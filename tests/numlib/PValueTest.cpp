@@ -1,6 +1,6 @@
 // The two-sided p-value of a t statistic, against figures computed once with
 // another statistics package (R's pt), and on a fitted regression whose t
-// values and p-values that package reports.
+// values and p-values that package reports; the t quantile as the tail's inverse.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +40,25 @@ TEST(StudentTTwoSidedP, EdgesOfItsDomain) {
   EXPECT_EQ(numlib::StudentTTwoSidedP(-std::numeric_limits<long double>::infinity(), 4), 0);
   EXPECT_TRUE(std::isnan(numlib::StudentTTwoSidedP(1, 0)));
   EXPECT_TRUE(std::isnan(numlib::StudentTTwoSidedP(std::nanl(""), 4)));
+}
+
+TEST(StudentTQuantile, InvertsTheTailFromTheCentreToFarTails) {
+  // The quantile's two-sided tail gives back 2 (1 - p): near the centre, at the usual
+  // levels, and far out, where the tail falls off exponentially (few and many degrees
+  // of freedom, whole or not).
+  const long double dfs[] = {1, 2.5L, 7, 980, 100000};
+  const long double ps[] = {0.5001L, 0.75L, 0.975L, 0.995L, 1 - 1e-12L};
+  for (const long double df : dfs) {
+    for (const long double p : ps) {
+      const long double t = numlib::StudentTQuantile(p, df);
+      EXPECT_GE(Digits(numlib::StudentTTwoSidedP(t, df), 2 * (1 - p)), 12) << df << " " << p;
+      EXPECT_EQ(numlib::StudentTQuantile(1 - p, df), -t) << df << " " << p;
+    }
+    for (const long double q : {1e-30L, 1e-300L}) {
+      const long double t = numlib::StudentTQuantile(q, df);
+      EXPECT_GE(Digits(numlib::StudentTTwoSidedP(t, df), 2 * q), 12) << df << " " << q;
+    }
+  }
 }
 
 TEST(StudentTTwoSidedP, PValuesOfAFittedRegression) {

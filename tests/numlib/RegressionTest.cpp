@@ -101,6 +101,30 @@ TEST(MVRegression, CertifiedEconomicDataToTwelveDigits) {
   EXPECT_GE(Digits(r.F, kLongleyF), 12);
 }
 
+TEST(MVRegression, CertifiedDigitsHoldForDataFarFromUnitMagnitude) {
+  // Every value times 2^e (exact): the slopes, their standard errors and t stay, the
+  // intercept and its standard error scale with the data. From 2^-520 and 2^600 on,
+  // products of two values overflow or fall among the subnormal doubles, where they
+  // lose their low bits.
+  for (const int e : {-600, -520, -150, 150, 600}) {
+    std::vector<Column> cols = LongleyColumns();
+    Column y = LongleyY();
+    for (Column* col : {&cols[0], &cols[1], &cols[2], &cols[3], &cols[4], &cols[5], &y})
+      for (double& v : *col) v = std::ldexp(v, e);
+    TRegComp comp;
+    const TRegResult r = FitLikeTheWindow(comp, {1, 2, 3, 4, 5, 6}, cols, y);
+    ASSERT_EQ(r.Status, TRegStatus::Ok) << e;
+    EXPECT_GE(Digits(r.B[0], std::ldexp(kLongleyB[0], e)), 12) << e;
+    EXPECT_GE(Digits(r.SE[0], std::ldexp(kLongleySE[0], e)), 12) << e;
+    for (int j = 1; j < 7; ++j) {
+      EXPECT_GE(Digits(r.B[j], kLongleyB[j]), 12) << e << " b" << j;
+      EXPECT_GE(Digits(r.SE[j], kLongleySE[j]), 12) << e << " SE b" << j;
+    }
+    EXPECT_GE(Digits(r.ResidualSD, std::ldexp(kLongleyResidualSD, e)), 12) << e;
+    EXPECT_GE(Digits(r.F, kLongleyF), 12) << e;
+  }
+}
+
 TEST(MVRegression, CoefficientsFollowTheOrderOfTheListedRows) {
   TRegComp comp;
   std::vector<Column> cols = LongleyColumns();
@@ -347,8 +371,11 @@ TEST(MVRegression, RankDeficientDesignsNameTheColumnsThatDependOnTheOthers) {
   };
   auto a = [](int i) { return Wavy(1, i); };
   auto b = [](int i) { return Wavy(2, i); };
+  auto c3 = [](int i) { return Wavy(3, i); };
   const Case cases[] = {
       {"identical columns", {a, a, b}, {2}},
+      // Each later column is tried against the kept ones, not against the first few.
+      {"identical columns before two others", {a, a, b, c3}, {2}},
       {"a column and its double", {a, b, [&](int i) { return 2 * a(i); }}, {3}},
       {"a constant column", {a, [](int) { return 4.5; }, b}, {2}},
       {"a zero column first", {[](int) { return 0.0; }, a}, {1}},

@@ -345,6 +345,30 @@ TEST_F(RegWindowTest, ValueThatIsNoNumberStopsTheCalculationButNotTheWindow) {
   EXPECT_EQ(Presenter().Messages()[0].Type, TMsgDlgType::mtError);
 }
 
+TEST_F(RegWindowTest, OfSeveralValuesThatAreNoNumbersTheFirstByVariableIsNamed) {
+  // Variable after variable in the order of the list, the dependent one last, each
+  // from its first row: not the first bad text in the order of the rows.
+  struct Case {
+    int var, row;
+    const char* text;
+  };
+  const std::vector<std::vector<Case>> cases = {
+      {{1, 3, "late"}, {2, 0, "early"}},  // X1 is listed before X2
+      {{0, 0, "first"}, {2, 4, "last"}},  // Y comes after the listed variables
+  };
+  for (const auto& bad : cases) {
+    auto vars = Fit();
+    for (const Case& c : bad) vars[c.var].values[c.row] = c.text;
+    auto columns = HandOver(vars);
+    EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+      EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc"}));
+    }));
+  }
+  ASSERT_EQ(Presenter().Messages().size(), 2u);
+  EXPECT_EQ(Presenter().Messages()[0].Text, "'late' is not a valid floating point value");
+  EXPECT_EQ(Presenter().Messages()[1].Text, "'last' is not a valid floating point value");
+}
+
 TEST_F(RegWindowTest, DegenerateDesignsGiveAReasonOrAReportOfTheReportsWidth) {
   // Y constant; X3 twice X1; X4 constant.
   auto columns = HandOver({{"應變數", "Y", {"3", "3", "3", "3", "3", "3"}},
