@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/LargeBlocks.h"
 #include "services/coreutil/TextUtil.h"
 
 namespace kestrin {
@@ -214,6 +215,7 @@ void TModuleForm::PutBBSGRID() {
   // row in one block.
   std::vector<std::string> view;
   view.reserve((shownRows.size() + 1) * cols);
+  AdviseHugePages(view.data(), view.capacity() * sizeof(std::string));
   view.push_back(m.Cell(title, title));
   colMap.reserve(shownCols.size());
   for (int c : shownCols) {

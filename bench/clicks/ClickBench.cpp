@@ -18,7 +18,7 @@
 //                             runs every operation N times (3), each in a fresh
 //                             process, and prints one table of the fastest runs
 //
-// The allocator is left as the product ships it.
+// The allocator is set up as the hosts set it up (TuneAllocator), nothing more.
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bench/BenchData.h"
+#include "host/AllocatorSetup.h"
 #include "host/headless/DialogAnswers.h"
 #include "host/headless/FormQuery.h"
 #include "modules/corp/CorpView.h"
@@ -521,6 +522,8 @@ int Table(const std::string& self, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The allocator as the hosts set it up at start-up.
+  TuneAllocator();
   if (argc < 2) {
     std::fprintf(stderr, "usage: kestrin-bench OPERATION | --table [--runs N]\n");
     return 2;

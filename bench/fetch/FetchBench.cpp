@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/BenchKit.h"
+#include "host/AllocatorSetup.h"
 #include "modules/corp/CorpView.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -284,6 +285,7 @@ BENCHMARK(BM_RefreshTable)->Arg(0)->Arg(1)->Apply(bench::FiveTimesThree);
 }  // namespace
 
 int main(int argc, char** argv) {
+  kestrin::TuneAllocator();  // as the hosts set it up
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--data") {
       gData = argv[i + 1];

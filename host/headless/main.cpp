@@ -2,10 +2,12 @@
 // in the headless widget model and prints what the script asks for.
 #include <iostream>
 
+#include "host/AllocatorSetup.h"
 #include "host/headless/ScriptHost.h"
 #include "platform/Application.h"
 
 int main(int argc, char** argv) {
+  kestrin::TuneAllocator();
   if (argc != 2) {
     std::cerr << "usage: kestrin-script FILE|-\n";
     return 2;

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/AllocatorSetup.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/Help.h"
 
@@ -21,6 +22,7 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
+  kestrin::TuneAllocator();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kestrin");
   kestrin::qt::InstallQtTranslations();

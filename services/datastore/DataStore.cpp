@@ -382,6 +382,34 @@ void TDataStore::Fetch(const TSliceRequest& request, const TSliceVisitor& visit)
             });
 }
 
+void TDataStore::FetchByCode(const TSliceRequest& request, const TSliceVisitor& visit,
+                             const std::function<bool(size_t)>& codeDone) const {
+  const TDataTable& t = Table(request.Table);
+  if (request.Codes.empty()) return;
+  // The items and dates are sorted once for all the codes.
+  const TKeys items(request.Items), dates(request.Dates);
+  const bool reads = !items.Values.empty() && !dates.Values.empty();
+  struct THold {
+    const TDataStore& Store;
+    ~THold() { Store.HoldReads(false); }
+  };
+  HoldReads(true);
+  const THold hold{*this};
+  std::vector<std::string> one(1);
+  size_t c = 0;
+  const TCellSink sink = [&](size_t, size_t i, size_t d, std::string_view v) {
+    for (size_t pi : items.Positions[i])
+      for (size_t pd : dates.Positions[d]) visit(c, pi, pd, v);
+  };
+  for (; c < request.Codes.size(); ++c) {
+    if (reads) {
+      one[0] = request.Codes[c];
+      ReadSlice(t, one, items.Values, dates.Values, sink);
+    }
+    if (codeDone(c)) break;
+  }
+}
+
 TValueSlice TDataStore::Fetch(const TSliceRequest& request) const {
   const TDataTable& t = Table(request.Table);
   TValueSlice slice(request.Codes.size(), request.Items.size(), request.Dates.size());
@@ -460,6 +488,7 @@ class TSqliteDataStore final : public TDataStore {
                  const TCellSink& cell) const override;
   std::optional<std::string> ReadMemo(const TDataTable& t, const std::string& field,
                                       int64_t recordNumber) const override;
+  void HoldReads(bool hold) const override;
   TCodeLife ReadLife(const std::string& module, const std::string& code) const override;
   std::vector<TDataCode> ReadSearchCodes(const TDataTable& t, const std::string& prefix,
                                          const std::string& inner) const override;
@@ -475,9 +504,50 @@ class TSqliteDataStore final : public TDataStore {
     return out;
   }
 
+  // Whether a list of dates is read as the range it spans: when it holds at
+  // least half the table's dates in that range, or too many to look up.
+  bool ReadsDateRange(const TDataTable& t, const std::vector<std::string>& dates) const;
+
   sqlite3* db_ = nullptr;  // owned; closed by the destructor
   mutable std::unordered_map<std::string, sqlite3_stmt*> statements_;  // owned
+  // The last answer of ReadsDateRange: a fetch code by code asks it once a code.
+  struct TRangeChoice {
+    std::string Table, First, Last;
+    size_t Count = 0;
+    bool Range = false;
+  };
+  mutable std::optional<TRangeChoice> lastRange_;
 };
+
+void TSqliteDataStore::HoldReads(bool hold) const {
+  if (hold) {
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw EDataStoreError("Cannot read database \"" + FileName() + "\": " + sqlite3_errmsg(db_));
+    return;
+  }
+  // Ending a transaction that only read cannot lose anything; a failure here
+  // (the transaction already gone) is not worth a message.
+  if (!sqlite3_get_autocommit(db_) &&
+      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool TSqliteDataStore::ReadsDateRange(const TDataTable& t,
+                                      const std::vector<std::string>& dates) const {
+  if (dates.size() > kDateList) return true;
+  if (lastRange_ && lastRange_->Table == t.Name && lastRange_->Count == dates.size() &&
+      lastRange_->First == dates.front() && lastRange_->Last == dates.back())
+    return lastRange_->Range;
+  TQuery q(
+      Prepare(
+          "SELECT count(*) FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= ?3"),
+      FileName());
+  q.Bind(1, t.Name).Bind(2, dates.front()).Bind(3, dates.back());
+  const int64_t inRange = q.Step() ? sqlite3_column_int64(*q, 0) : 0;
+  const bool range = static_cast<int64_t>(dates.size()) * 2 >= inRange;
+  lastRange_ = TRangeChoice{t.Name, dates.front(), dates.back(), dates.size(), range};
+  return range;
+}
 
 sqlite3_stmt* TSqliteDataStore::Prepare(const std::string& sql) const {
   auto it = statements_.find(sql);
@@ -580,16 +650,7 @@ void TSqliteDataStore::ReadSlice(const TDataTable& t, const std::vector<std::str
                                  const TCellSink& cell) const {
   const std::string quoted = QuoteIdentifier(t.Name);
   // Few dates out of many: look each up. Otherwise read the range and keep the wanted ones.
-  bool range = dates.size() > kDateList;
-  if (!range) {
-    TQuery q(
-        Prepare(
-            "SELECT count(*) FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= ?3"),
-        FileName());
-    q.Bind(1, t.Name).Bind(2, dates.front()).Bind(3, dates.back());
-    const int64_t inRange = q.Step() ? sqlite3_column_int64(*q, 0) : 0;
-    range = static_cast<int64_t>(dates.size()) * 2 >= inRange;
-  }
+  const bool range = ReadsDateRange(t, dates);
   const size_t dateSlots = range ? 2 : Padded(dates.size());
 
   for (size_t c0 = 0; c0 < codes.size(); c0 += kCodeBlock) {

@@ -215,6 +215,12 @@ class KESTRIN_EXPORT TDataStore {
   // Every stored cell of the slice, read table by table in few statements.
   TValueSlice Fetch(const TSliceRequest& request) const;
   void Fetch(const TSliceRequest& request, const TSliceVisitor& visit) const;
+  // The same cells, one code position after another in request order: every
+  // cell of code position c is visited before codeDone(c) runs, and the fetch
+  // stops after a code position for which codeDone returns true. All codes are
+  // read within one read transaction, so they see one state of the database.
+  void FetchByCode(const TSliceRequest& request, const TSliceVisitor& visit,
+                   const std::function<bool(size_t c)>& codeDone) const;
 
   // Why the cell (code, date) of a dated table holds no value; the caller
   // knows it is blank. Unknown for a table without dates.
@@ -262,6 +268,9 @@ class KESTRIN_EXPORT TDataStore {
                          const std::vector<std::string>& dates, const TCellSink& cell) const = 0;
   virtual std::optional<std::string> ReadMemo(const TDataTable& t, const std::string& field,
                                               int64_t recordNumber) const = 0;
+  // Opens (true) and closes (false) a read transaction that spans several
+  // reads; the default reads each statement on its own.
+  virtual void HoldReads(bool hold) const { (void)hold; }
   // The rows of `listings` and `suspensions` for a code; called only when
   // the database holds both tables.
   virtual TCodeLife ReadLife(const std::string& module, const std::string& code) const = 0;

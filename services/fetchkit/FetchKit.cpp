@@ -11,6 +11,7 @@
 #include "platform/Grids.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/LargeBlocks.h"
 #include "services/coreutil/TextUtil.h"
 #include "services/datastore/DataStore.h"
 
@@ -149,15 +150,35 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return out;
 }
 
-// Gives the grid cols × rows empty cells and the option script in (0, 0).
+// Gives the grid cols × rows empty cells and the option script in (0, 0). A
+// grid that grows gets all its cells in one fresh block, advised for huge
+// pages before it is first written (a fetch of a million rows writes hundreds
+// of megabytes there).
 void Reshape(TStringGrid* g, const std::string& option, int cols, int rows) {
-  if (g->RowCount() > rows) g->SetRowCount(rows);
-  if (g->ColCount() > cols) g->SetColCount(cols);
-  for (int r = 0; r < g->RowCount(); ++r)
-    for (auto& cell : g->RowCells(r)) cell.clear();
-  g->SetColCount(cols);
-  g->SetRowCount(rows);
+  const size_t cells = static_cast<size_t>(cols) * static_cast<size_t>(rows);
+  if (cells > static_cast<size_t>(g->ColCount()) * static_cast<size_t>(g->RowCount())) {
+    const int fixedCols = g->FixedCols(), fixedRows = g->FixedRows();
+    g->SetRowCount(1);
+    g->SetColCount(cols);
+    g->AssignCells(EmptyTexts(cells));
+    g->SetFixedCols(fixedCols);
+    g->SetFixedRows(fixedRows);
+  } else {
+    if (g->RowCount() > rows) g->SetRowCount(rows);
+    if (g->ColCount() > cols) g->SetColCount(cols);
+    for (int r = 0; r < g->RowCount(); ++r)
+      for (auto& cell : g->RowCells(r)) cell.clear();
+    g->SetColCount(cols);
+    g->SetRowCount(rows);
+  }
   g->SetCell(0, 0, option);
+}
+
+// out = a + " " + b, in one allocation at most.
+void JoinInto(std::string& out, const std::string& a, const std::string& b) {
+  out.clear();
+  out.reserve(a.size() + 1 + b.size());
+  out.append(a).append(1, ' ').append(b);
 }
 
 // Counts the codes fetched on the gauge (when there is one).
@@ -209,15 +230,15 @@ class TGridWriter {
     // window repaints and the user may stop the fetch. A stopped fetch keeps
     // the codes that came in; the others stay blank.
     TCodeGauge gauge(args_.Gauge(), codes_.size());
-    TSliceRequest one{table_, {""}, request.Items, request.Dates};
-    for (size_t c = 0; c < codes_.size(); ++c) {
-      one.Codes[0] = request.Codes[c];
-      store->Fetch(one, [&](size_t, size_t i, size_t d, std::string_view v) {
-        Cell(c, i, d).assign(v.data(), v.size());
-      });
-      gauge.Done(c + 1);
-      if (Application()->PollWork()) break;
-    }
+    store->FetchByCode(
+        request,
+        [&](size_t c, size_t i, size_t d, std::string_view v) {
+          Cell(c, i, d).assign(v.data(), v.size());
+        },
+        [&](size_t c) {
+          gauge.Done(c + 1);
+          return Application()->PollWork();
+        });
   }
 
  private:
@@ -401,20 +422,36 @@ class TGridWriter {
     }
     grid_->SetCell(1, 1, corner.C);
     grid_->SetCell(2, 2, corner.E);
-    for (size_t k = 0; k < cols; ++k) {
-      TLineInfo l = Line(layout_.Cols, k);
-      const int c = 3 + static_cast<int>(k);
-      grid_->SetCell(c, 0, Script(l.Item));
-      grid_->SetCell(c, 1, std::move(l.C));
-      grid_->SetCell(c, 2, std::move(l.E));
-    }
+    // Every line that does not cross one item has the same script.
+    const std::string common = Script(-1);
+    const auto scripts = grid_->RowCells(0), titlesC = grid_->RowCells(1),
+               titlesE = grid_->RowCells(2);
+    for (size_t k = 0; k < cols; ++k)
+      WriteLine(layout_.Cols, k, common, scripts[3 + k], titlesC[3 + k], titlesE[3 + k]);
     for (size_t k = 0; k < rows; ++k) {
-      TLineInfo l = Line(layout_.Rows, k);
       const auto row = grid_->RowCells(3 + static_cast<int>(k));
-      row[0] = Script(l.Item);
-      row[1] = std::move(l.C);
-      row[2] = std::move(l.E);
+      WriteLine(layout_.Rows, k, common, row[0], row[1], row[2]);
     }
+  }
+
+  // Writes the script and the two titles of line k into their cells. A line
+  // of a code and a date (a million of them in a long daily query) gets its
+  // titles in one allocation each.
+  void WriteLine(TDim dim, size_t k, const std::string& common, std::string& script,
+                 std::string& titleC, std::string& titleE) const {
+    if (dim == kCodeDate && dated_) {
+      const size_t nd = dates_.size();
+      const TCorRec& code = *codes_[k / nd];
+      const std::string& date = dates_[k % nd].Text;
+      script = common;
+      JoinInto(titleC, code.NameC, date);
+      JoinInto(titleE, code.NameE, date);
+      return;
+    }
+    TLineInfo l = Line(dim, k);
+    script = l.Item < 0 ? common : Script(l.Item);
+    titleC = std::move(l.C);
+    titleE = std::move(l.E);
   }
 
   // Texts split into lines, which take the place of the dates (whole texts

@@ -364,6 +364,48 @@ TEST_P(FetchSlice, ReturnsExactlyTheRequestedCells) {
     visited.insert({c, i, d, std::string(v)});
   });
   EXPECT_EQ(visited, wanted);
+
+  // Code by code: the same cells, each during its code's turn, the turns in request order.
+  std::multiset<std::tuple<size_t, size_t, size_t, std::string>> byCode;
+  std::vector<size_t> turns;
+  store_->FetchByCode(
+      rq,
+      [&](size_t c, size_t i, size_t d, std::string_view v) {
+        EXPECT_EQ(c, turns.size());
+        byCode.insert({c, i, d, std::string(v)});
+      },
+      [&](size_t c) {
+        turns.push_back(c);
+        return false;
+      });
+  EXPECT_EQ(byCode, wanted);
+  ASSERT_EQ(turns.size(), rq.Codes.size());
+  for (size_t c = 0; c < turns.size(); ++c) EXPECT_EQ(turns[c], c);
+}
+
+TEST_F(DataStoreTest, FetchByCodeStopsAfterTheCodeItIsToldTo) {
+  const TSliceRequest rq{"T_D", {"000003", "000001", "000002"}, {"CLOSE"}, Days(1, 20)};
+  std::set<size_t> codesSeen;
+  size_t cells = 0, turns = 0;
+  store_->FetchByCode(
+      rq,
+      [&](size_t c, size_t, size_t, std::string_view) {
+        codesSeen.insert(c);
+        ++cells;
+      },
+      [&](size_t c) {
+        ++turns;
+        return c == 1;
+      });
+  EXPECT_EQ(turns, 2u);
+  EXPECT_EQ(codesSeen, (std::set<size_t>{0, 1}));
+  // What the first two codes hold, and nothing of the third.
+  const TValueSlice all = store_->Fetch(rq);
+  size_t firstTwo = 0;
+  for (size_t c = 0; c < 2; ++c)
+    for (size_t d = 0; d < rq.Dates.size(); ++d) firstTwo += all.Has(c, 0, d);
+  EXPECT_EQ(cells, firstTwo);
+  EXPECT_GT(all.Filled(), firstTwo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
