@@ -98,24 +98,21 @@ void SortTexts(std::vector<int>& items, const TextOf& textOf, bool desc) {
   for (size_t i = 0; i < items.size(); ++i) items[i] = keys[i].item;
 }
 
-// The items of pairs of a number and an item (items ascending) in the order
-// of their numbers, descending with desc; equal numbers keep their items'
-// order. Each number becomes an unsigned key in the same order, with the item
-// beside it to settle ties, so a plain sort of integers is stable.
-std::vector<int> SortNumbers(const std::vector<std::pair<double, int>>& pairs, bool desc) {
-  std::vector<unsigned __int128> keys(pairs.size());
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    const double v = pairs[i].first == 0 ? 0.0 : pairs[i].first;  // -0 ties with 0
-    uint64_t bits = std::bit_cast<uint64_t>(v);
-    bits = bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
-    if (desc) bits = ~bits;
-    keys[i] = (static_cast<unsigned __int128>(bits) << 64) | static_cast<uint32_t>(pairs[i].second);
-  }
-  std::sort(keys.begin(), keys.end());
-  std::vector<int> items(pairs.size());
-  for (size_t i = 0; i < pairs.size(); ++i)
-    items[i] = static_cast<int>(static_cast<uint32_t>(keys[i]));
-  return items;
+// A number with an item beside it as one unsigned key: keys sort in the
+// order of their numbers (descending with desc), and equal numbers in the
+// order of their items, so that a plain sort of keys made in item order is
+// stable.
+using TNumberKey = unsigned __int128;
+TNumberKey NumberKey(double value, int item, bool desc) {
+  const double v = value == 0 ? 0.0 : value;  // -0 ties with 0
+  uint64_t bits = std::bit_cast<uint64_t>(v);
+  bits = bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+  if (desc) bits = ~bits;
+  return (static_cast<TNumberKey>(bits) << 64) | static_cast<uint32_t>(item);
+}
+
+int KeyItem(TNumberKey key) {
+  return static_cast<int>(static_cast<uint32_t>(key));
 }
 
 }  // namespace
@@ -140,9 +137,10 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
       auto textOf = [&](int item) -> const std::string& {
         return Cell(col, first + order[static_cast<size_t>(item)]);
       };
-      std::vector<std::pair<double, int>> numbers;
+      std::vector<TNumberKey> numbers;
       numbers.reserve(static_cast<size_t>(n));
       std::vector<int> others;
+      others.reserve(static_cast<size_t>(n));
       std::string_view lowestNumber, highestNumber;
       for (int i = 0; i < n; ++i) {
         const std::string& text = textOf(i);
@@ -153,7 +151,7 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
         }
         if (numbers.empty() || text < lowestNumber) lowestNumber = text;
         if (numbers.empty() || text > highestNumber) highestNumber = text;
-        numbers.emplace_back(value, i);
+        numbers.push_back(NumberKey(value, i, desc));
       }
       std::vector<int> low, high;
       bool grouped = true;
@@ -175,7 +173,8 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
           for (int i : items) sorted.push_back(order[static_cast<size_t>(i)]);
         };
         put(desc ? high : low);
-        for (int i : SortNumbers(numbers, desc)) sorted.push_back(order[static_cast<size_t>(i)]);
+        std::sort(numbers.begin(), numbers.end());
+        for (TNumberKey k : numbers) sorted.push_back(order[static_cast<size_t>(KeyItem(k))]);
         put(desc ? low : high);
       } else {
         // Numbers and texts interleave (a text between two numbers): the
