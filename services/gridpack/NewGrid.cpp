@@ -44,24 +44,26 @@ uint64_t Chunk(std::string_view text, size_t off) {
 
 // Sorts items by their texts byte by byte, descending with desc; items that
 // tie keep their order (items come in ascending order, so the item number
-// settles ties and a plain sort is stable). Eight bytes at a time: one pass
-// orders by the first eight bytes, and only runs that tie there and go on are
-// ordered again by the next eight, so each pass compares integers instead of
+// settles ties and a plain sort is stable). Sixteen bytes at a time: one pass
+// orders by the first sixteen bytes, and only runs that tie there and go on
+// are ordered again by the next sixteen, so each pass compares integers instead of
 // following each text's pointer.
 template <class TextOf>
 void SortTexts(std::vector<int>& items, const TextOf& textOf, bool desc) {
+  constexpr uint32_t kMore = 17;  // the tail of a text that goes on past the chunk
   struct Key {
-    uint64_t chunk;
-    uint32_t tail;  // bytes left from the chunk on, 9 for more than eight
+    uint64_t high, low;  // sixteen bytes from the run's offset on
+    uint32_t tail;       // bytes left from the offset on, kMore for more than sixteen
     int item;
   };
   auto fill = [&](Key& k, size_t off) {
     const std::string_view t = textOf(k.item);
-    k.chunk = Chunk(t, off);
-    k.tail = static_cast<uint32_t>(std::min<size_t>(t.size() - std::min(t.size(), off), 9));
+    k.high = Chunk(t, off);
+    k.low = Chunk(t, off + 8);
+    k.tail = static_cast<uint32_t>(std::min<size_t>(t.size() - std::min(t.size(), off), kMore));
     // Descending: the larger chunk (and the longer text) first, ties still
     // in item order.
-    if (desc) k.chunk = ~k.chunk, k.tail = 9 - k.tail;
+    if (desc) k.high = ~k.high, k.low = ~k.low, k.tail = kMore - k.tail;
   };
   std::vector<Key> keys(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
@@ -71,11 +73,15 @@ void SortTexts(std::vector<int>& items, const TextOf& textOf, bool desc) {
   // Two texts whose chunks tie: the one that ends first comes first; when
   // neither ends, the next chunk decides.
   auto less = [](const Key& a, const Key& b) {
-    if (a.chunk != b.chunk) return a.chunk < b.chunk;
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
     if (a.tail != b.tail) return a.tail < b.tail;
     return a.item < b.item;
   };
-  const uint32_t goesOn = desc ? 0 : 9;
+  auto tie = [](const Key& a, const Key& b) {
+    return a.high == b.high && a.low == b.low && a.tail == b.tail;
+  };
+  const uint32_t goesOn = desc ? 0 : kMore;
   struct Run {
     size_t from, to, off;
   };
@@ -90,8 +96,8 @@ void SortTexts(std::vector<int>& items, const TextOf& textOf, bool desc) {
     std::sort(first, last, less);
     for (size_t i = run.from; i < run.to;) {
       size_t j = i + 1;
-      while (j < run.to && keys[j].chunk == keys[i].chunk && keys[j].tail == keys[i].tail) ++j;
-      if (j - i > 1 && keys[i].tail == goesOn) runs.push_back({i, j, run.off + 8});
+      while (j < run.to && tie(keys[j], keys[i])) ++j;
+      if (j - i > 1 && keys[i].tail == goesOn) runs.push_back({i, j, run.off + 16});
       i = j;
     }
   }
