@@ -146,13 +146,21 @@ void TModuleForm::ApplyColumnWidths() {
   TCanvas measure;
   measure.Font.Assign(g.Font);
   measure.Recording = false;
+  // A title is painted as it is stored, except the sorted column's, which
+  // carries the sort mark.
+  const int sortedCol = Query.SortKey.empty() || Query.SortKey == "N0"
+                            ? -1
+                            : StrToIntDef(Query.SortKey.substr(1), -1);
+  std::vector<int> widths(static_cast<size_t>(g.ColCount()));
   for (int c = 0; c < g.ColCount(); ++c) {
     int w = BodyWidths[static_cast<size_t>(c)];
     const std::string& title = g.Cell(c, 0);
     if (!title.empty()) w = std::max(w, measure.TextWidth(title));
-    if (c >= 1 && g.RowCount() >= 2) w = std::max(w, measure.TextWidth(ShownText(c, 0, false)));
-    g.SetColWidth(c, std::max(w + 8, 8));
+    if (c >= 1 && g.RowCount() >= 2 && sortedCol >= 0 && MasterCol(c) == sortedCol)
+      w = std::max(w, measure.TextWidth(ShownText(c, 0, false)));
+    widths[static_cast<size_t>(c)] = std::max(w + 8, 8);
   }
+  g.SetColWidths(widths);
 }
 
 void TModuleForm::WidenToShownTexts(TCanvas& measure, std::vector<int>& widths, bool titles) {
@@ -217,10 +225,13 @@ void TModuleForm::GridAutoWith() {
   TNewGrid& g = *FdGRID;
   int cap = g.Width / std::max(1, g.ColCount());
   if (cap < GDEFW) cap = GDEFW;
+  std::vector<int> widths(static_cast<size_t>(g.ColCount()));
   for (int c = 0; c < g.ColCount(); ++c) {
-    if (g.ColWidths(c) > cap) g.SetColWidth(c, cap);
-    if (DEC > 1) g.SetColWidth(c, g.ColWidths(c) + GridFont->Size() * DEC);
+    int& w = widths[static_cast<size_t>(c)];
+    w = std::min(g.ColWidths(c), cap);
+    if (DEC > 1) w += GridFont->Size() * DEC;
   }
+  g.SetColWidths(widths);
 }
 
 }  // namespace kestrin

@@ -29,16 +29,11 @@ void TModuleForm::M_GRIDSWAPClick(TObject*) {
   Query.LayoutCode += Query.LayoutCode % 10 == 0 ? 1 : -1;
   Query.SortKey = "N0";
   // The master grid turned over: old column i becomes new row i. The texts
-  // are moved, not copied: the old grid is thrown away.
-  const size_t cols = static_cast<size_t>(MGrid->ColCount()),
-               rows = static_cast<size_t>(MGrid->RowCount());
-  std::vector<std::string> cells = MGrid->TakeCells();
-  std::vector<std::string> turned(cells.size());
-  for (size_t r = 0; r < rows; ++r)
-    for (size_t c = 0; c < cols; ++c) turned[c * rows + r] = std::move(cells[r * cols + c]);
+  // are moved, not copied, into one new block: the old grid is thrown away.
+  const int rows = MGrid->RowCount();
+  std::vector<std::string> turned = MGrid->TakeTransposed();
   CreateMGrid();
-  MGrid->SetColCount(static_cast<int>(rows));
-  MGrid->AssignCells(std::move(turned));
+  MGrid->AssignCells(std::move(turned), rows);
   SetOption("SORT", "N0");
   RefreshTable(true);
 }

@@ -1,6 +1,8 @@
 // The string grid.
 #include "platform/Grids.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -8,7 +10,19 @@ namespace kestrin {
 
 namespace {
 const std::string kEmpty;
+
+// Asks the kernel to back a large block about to be filled with large pages
+// where it can: one page fault per 2 MB instead of one per 4 KB.
+void AdviseLargePages(void* data, size_t bytes) {
+  constexpr uintptr_t kPage = 4096;
+  if (bytes < (size_t{4} << 20)) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1),
+                  to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
+#ifdef MADV_HUGEPAGE
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
 }
+}  // namespace
 
 TStringGrid::TStringGrid(TComponent* owner) : TWinControl(owner) {
   Color = clWindow;
@@ -22,14 +36,20 @@ TStringGrid::TStringGrid(TComponent* owner) : TWinControl(owner) {
 void TStringGrid::SetColCount(int n) {
   n = std::max(n, 1);
   if (n == colCount_) return;
-  // Each row moves to its new place; the texts are moved, not copied.
-  std::vector<std::string> cells(static_cast<size_t>(rowCount_) * n);
+  // Each row moves to its new place, in the order shown; the texts are
+  // moved, not copied.
+  std::vector<std::string> cells;
+  cells.reserve(static_cast<size_t>(rowCount_) * n);
+  AdviseLargePages(cells.data(), cells.capacity() * sizeof(std::string));
+  cells.resize(static_cast<size_t>(rowCount_) * n);
   const int keep = std::min(n, colCount_);
-  for (int r = 0; r < rowCount_; ++r)
+  for (int r = 0; r < rowCount_; ++r) {
+    const size_t from = RowStart(r);
     for (int c = 0; c < keep; ++c)
-      cells[static_cast<size_t>(r) * n + c] =
-          std::move(cells_[static_cast<size_t>(r) * colCount_ + c]);
+      cells[static_cast<size_t>(r) * n + c] = std::move(cells_[from + static_cast<size_t>(c)]);
+  }
   cells_ = std::move(cells);
+  rowAt_.clear();
   colCount_ = n;
   colWidths_.resize(static_cast<size_t>(n), defaultColWidth_);
   if (fixedCols_ >= n) fixedCols_ = n - 1;
@@ -40,6 +60,7 @@ void TStringGrid::SetColCount(int n) {
 void TStringGrid::SetRowCount(int n) {
   n = std::max(n, 1);
   if (n == RowCount()) return;
+  SettleRows();
   rowCount_ = n;
   cells_.resize(static_cast<size_t>(n) * colCount_);
   rowHeights_.resize(static_cast<size_t>(n), defaultRowHeight_);
@@ -62,28 +83,33 @@ void TStringGrid::SetFixedRows(int n) {
 
 const std::string& TStringGrid::Cell(int col, int row) const {
   if (row < 0 || row >= RowCount() || col < 0 || col >= colCount_) return kEmpty;
-  return cells_[static_cast<size_t>(row) * colCount_ + col];
+  return cells_[RowStart(row) + static_cast<size_t>(col)];
 }
 
 void TStringGrid::SetCell(int col, int row, std::string text) {
   if (row < 0 || row >= RowCount() || col < 0 || col >= colCount_) return;
-  cells_[static_cast<size_t>(row) * colCount_ + col] = std::move(text);
+  cells_[RowStart(row) + static_cast<size_t>(col)] = std::move(text);
 }
 
 void TStringGrid::SetRowCells(int row, std::vector<std::string> cells) {
   if (row < 0 || row >= RowCount()) return;
   cells.resize(static_cast<size_t>(colCount_));
-  std::move(cells.begin(), cells.end(), cells_.begin() + static_cast<ptrdiff_t>(row) * colCount_);
+  std::move(cells.begin(), cells.end(), cells_.begin() + static_cast<ptrdiff_t>(RowStart(row)));
 }
 
 std::span<std::string> TStringGrid::RowCells(int row) {
   if (row < 0 || row >= rowCount_) throw std::out_of_range("grid row " + std::to_string(row));
-  return {cells_.data() + static_cast<size_t>(row) * colCount_, static_cast<size_t>(colCount_)};
+  return {cells_.data() + RowStart(row), static_cast<size_t>(colCount_)};
 }
 
 std::span<const std::string> TStringGrid::RowCells(int row) const {
   if (row < 0 || row >= rowCount_) throw std::out_of_range("grid row " + std::to_string(row));
-  return {cells_.data() + static_cast<size_t>(row) * colCount_, static_cast<size_t>(colCount_)};
+  return {cells_.data() + RowStart(row), static_cast<size_t>(colCount_)};
+}
+
+const std::vector<std::string>& TStringGrid::Cells() const {
+  SettleRows();
+  return cells_;
 }
 
 std::vector<std::vector<std::string>> TStringGrid::Rows() const {
@@ -105,11 +131,25 @@ void TStringGrid::AssignRows(std::vector<std::vector<std::string>> rows) {
   AssignCells(std::move(cells));
 }
 
+void TStringGrid::AssignCells(std::vector<std::string> cells, int cols) {
+  cols = std::max(cols, 1);
+  // The old block is replaced, never widened: every text is new.
+  const bool widthChanged = cols != colCount_;
+  if (widthChanged) {
+    colCount_ = cols;
+    colWidths_.resize(static_cast<size_t>(cols), defaultColWidth_);
+    if (fixedCols_ >= cols) fixedCols_ = cols - 1;
+  }
+  AssignCells(std::move(cells));
+  if (widthChanged) Changed("ColCount");
+}
+
 void TStringGrid::AssignCells(std::vector<std::string> cells) {
   const size_t cols = static_cast<size_t>(colCount_);
   const size_t rows = std::max<size_t>(1, (cells.size() + cols - 1) / cols);
   cells.resize(rows * cols);
   cells_ = std::move(cells);
+  rowAt_.clear();
   rowCount_ = static_cast<int>(rows);
   rowHeights_.assign(rows, defaultRowHeight_);
   if (fixedRows_ >= RowCount()) fixedRows_ = RowCount() - 1;
@@ -118,43 +158,97 @@ void TStringGrid::AssignCells(std::vector<std::string> cells) {
 }
 
 std::vector<std::string> TStringGrid::TakeCells() {
+  SettleRows();
   std::vector<std::string> out = std::move(cells_);
   cells_.assign(static_cast<size_t>(rowCount_) * colCount_, std::string());
+  return out;
+}
+
+std::vector<std::string> TStringGrid::TakeTransposed() {
+  SettleRows();
+  const size_t rows = static_cast<size_t>(rowCount_), cols = static_cast<size_t>(colCount_);
+  // Tile by tile, so that both the rows read and the columns written stay in
+  // the cache. The texts are moved, never copied.
+  constexpr size_t kTile = 32;
+  std::vector<std::string> out;
+  if (rows == cols) {
+    // A square block turns over in place: the texts across the diagonal
+    // trade places, and no second block is needed.
+    for (size_t r0 = 0; r0 < rows; r0 += kTile)
+      for (size_t c0 = r0; c0 < cols; c0 += kTile)
+        for (size_t r = r0; r < std::min(rows, r0 + kTile); ++r)
+          for (size_t c = std::max(c0, r + 1); c < std::min(cols, c0 + kTile); ++c)
+            cells_[r * cols + c].swap(cells_[c * rows + r]);
+    out = std::move(cells_);
+  } else {
+    out.reserve(rows * cols);
+    AdviseLargePages(out.data(), out.capacity() * sizeof(std::string));
+    out.resize(rows * cols);
+    for (size_t r0 = 0; r0 < rows; r0 += kTile)
+      for (size_t c0 = 0; c0 < cols; c0 += kTile)
+        for (size_t r = r0; r < std::min(rows, r0 + kTile); ++r)
+          for (size_t c = c0; c < std::min(cols, c0 + kTile); ++c)
+            out[c * rows + r] = std::move(cells_[r * cols + c]);
+  }
+  // What is left is one empty cell.
+  cells_.assign(1, std::string());
+  rowCount_ = colCount_ = 1;
+  colWidths_.assign(1, defaultColWidth_);
+  rowHeights_.assign(1, defaultRowHeight_);
+  fixedCols_ = fixedRows_ = 0;
+  ClampScroll();
+  Changed("ColCount");
+  Changed("RowCount");
   return out;
 }
 
 void TStringGrid::PermuteRows(int first, const std::vector<int>& order) {
   const int n = std::max(rowCount_ - first, 0);
   if (first < 0 || static_cast<int>(order.size()) != n) return;
-  // In place, one cycle of the permutation at a time: each row's texts are
-  // swapped along the cycle, so no second block is allocated.
-  const size_t cols = static_cast<size_t>(colCount_);
-  std::vector<char> done(static_cast<size_t>(n), 0);
+  std::vector<char> seen(static_cast<size_t>(n), 0);
   for (int i : order) {  // anything but a permutation is refused
-    if (i < 0 || i >= n || done[static_cast<size_t>(i)]) return;
-    done[static_cast<size_t>(i)] = 1;
+    if (i < 0 || i >= n || seen[static_cast<size_t>(i)]) return;
+    seen[static_cast<size_t>(i)] = 1;
   }
-  std::fill(done.begin(), done.end(), 0);
+  // The texts stay where they are: the rows' places in storage and their
+  // heights follow the order.
+  if (rowAt_.empty()) {
+    rowAt_.resize(static_cast<size_t>(rowCount_));
+    for (int r = 0; r < rowCount_; ++r) rowAt_[static_cast<size_t>(r)] = r;
+  }
+  std::vector<int> at(static_cast<size_t>(n)), heights(static_cast<size_t>(n));
+  for (size_t i = 0; i < order.size(); ++i) {
+    const size_t from = static_cast<size_t>(first + order[i]);
+    at[i] = rowAt_[from];
+    heights[i] = rowHeights_[from];
+  }
+  std::copy(at.begin(), at.end(), rowAt_.begin() + first);
+  std::copy(heights.begin(), heights.end(), rowHeights_.begin() + first);
+  Changed("RowHeights");
+}
+
+void TStringGrid::SettleRows() const {
+  if (rowAt_.empty()) return;
+  // In place, one cycle of the order at a time: each row's texts are swapped
+  // along the cycle, so no second block is allocated.
+  const size_t cols = static_cast<size_t>(colCount_);
+  const int n = static_cast<int>(rowAt_.size());
+  std::vector<char> done(static_cast<size_t>(n), 0);
   for (int start = 0; start < n; ++start) {
     if (done[static_cast<size_t>(start)]) continue;
-    // Row start takes the row order[start] names, which takes its own, and so on.
+    // Row start takes the stored row rowAt_ names, which takes its own, and so on.
     int at = start;
-    const int keptHeight = rowHeights_[static_cast<size_t>(first + at)];
     while (true) {
       done[static_cast<size_t>(at)] = 1;
-      const int from = order[static_cast<size_t>(at)];
-      if (from == start) {
-        rowHeights_[static_cast<size_t>(first + at)] = keptHeight;
-        break;
-      }
-      std::swap_ranges(cells_.begin() + static_cast<ptrdiff_t>((first + at) * cols),
-                       cells_.begin() + static_cast<ptrdiff_t>((first + at + 1) * cols),
-                       cells_.begin() + static_cast<ptrdiff_t>((first + from) * cols));
-      rowHeights_[static_cast<size_t>(first + at)] = rowHeights_[static_cast<size_t>(first + from)];
+      const int from = rowAt_[static_cast<size_t>(at)];
+      if (from == start) break;
+      std::swap_ranges(cells_.begin() + static_cast<ptrdiff_t>(at * cols),
+                       cells_.begin() + static_cast<ptrdiff_t>((at + 1) * cols),
+                       cells_.begin() + static_cast<ptrdiff_t>(from * cols));
       at = from;
     }
   }
-  Changed("RowHeights");
+  rowAt_.clear();
 }
 
 std::vector<std::string> TStringGrid::Col(int col) const {
@@ -173,6 +267,12 @@ void TStringGrid::SetCol(int col, const std::vector<std::string>& texts) {
 void TStringGrid::SetDefaultColWidth(int w) {
   defaultColWidth_ = w;
   colWidths_.assign(static_cast<size_t>(colCount_), w);
+  Changed("ColWidths");
+}
+
+void TStringGrid::SetColWidths(const std::vector<int>& widths) {
+  if (widths.size() != colWidths_.size() || widths == colWidths_) return;
+  colWidths_ = widths;
   Changed("ColWidths");
 }
 
@@ -334,6 +434,7 @@ void TStringGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
 
 void TStringGrid::DeleteRow(int row) {
   if (row < 0 || row >= RowCount() || RowCount() <= 1) return;
+  SettleRows();
   cells_.erase(cells_.begin() + static_cast<ptrdiff_t>(row) * colCount_,
                cells_.begin() + static_cast<ptrdiff_t>(row + 1) * colCount_);
   --rowCount_;
@@ -377,6 +478,7 @@ void TStringGrid::DeleteRows(const std::vector<int>& rows) {
   int left = 0;
   const std::vector<char> gone = DeleteFlags(rows, RowCount(), left);
   if (left == RowCount()) return;
+  SettleRows();
   // Kept rows move up over the deleted ones, a row's texts at a time.
   const size_t cols = static_cast<size_t>(colCount_);
   size_t out = 0;
@@ -400,12 +502,16 @@ void TStringGrid::DeleteColumns(const std::vector<int>& cols) {
   int left = 0;
   const std::vector<char> gone = DeleteFlags(cols, colCount_, left);
   if (left == colCount_) return;
-  // The kept texts move into a fresh block, row after row.
+  // The kept texts move into a fresh block, row after row in the order shown.
   std::vector<std::string> kept;
   kept.reserve(static_cast<size_t>(rowCount_) * left);
-  for (size_t i = 0; i < cells_.size(); ++i)
-    if (!gone[i % static_cast<size_t>(colCount_)]) kept.push_back(std::move(cells_[i]));
+  for (int r = 0; r < rowCount_; ++r) {
+    const size_t from = RowStart(r);
+    for (size_t c = 0; c < static_cast<size_t>(colCount_); ++c)
+      if (!gone[c]) kept.push_back(std::move(cells_[from + c]));
+  }
   cells_ = std::move(kept);
+  rowAt_.clear();
   EraseFlagged(colWidths_, gone);
   colCount_ = left;
   if (fixedCols_ >= colCount_) fixedCols_ = colCount_ - 1;

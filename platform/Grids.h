@@ -3,7 +3,9 @@
 // selection rectangle, scrolling and painting through a canvas. Cell texts are
 // plain storage (no change report per cell; Invalidate() tells the front end),
 // held row by row in one block, so that a row is contiguous, a column one
-// stride apart, and a whole table one allocation.
+// stride apart, and a whole table one allocation. Reordering rows reorders a
+// list of row numbers, not the texts: the rows are put back in storage order
+// only when something needs the block itself.
 #pragma once
 
 #include <span>
@@ -59,19 +61,27 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
   std::span<const std::string> RowCells(int row) const;
   // A copy of every row.
   std::vector<std::vector<std::string>> Rows() const;
-  // Every text, row after row (ColCount() texts a row).
-  const std::vector<std::string>& Cells() const { return cells_; }
+  // Every text, row after row (ColCount() texts a row), in the order shown
+  // (rows that PermuteRows reordered are moved into that order first).
+  const std::vector<std::string>& Cells() const;
   // Replaces every row at once: the row count becomes rows.size() (at least
   // one) and each row is resized to the column count; heights are reset.
   void AssignRows(std::vector<std::vector<std::string>> rows);
   // The same from texts row after row (ColCount() texts a row; a short last
   // row is filled with empty texts).
   void AssignCells(std::vector<std::string> cells);
+  // The same with cols texts a row: the column count becomes cols (at least
+  // one) without filling a block of the new width first.
+  void AssignCells(std::vector<std::string> cells, int cols);
   // Moves every text out, row after row; the grid keeps empty texts.
   std::vector<std::string> TakeCells();
+  // Moves every text out turned over: column after column (RowCount() texts
+  // a column), i.e. the rows of the transposed table; the grid is left with
+  // one empty cell.
+  std::vector<std::string> TakeTransposed();
   // Puts the rows from first on in order: row first + i becomes the old row
   // first + order[i] (order is a permutation of 0 .. RowCount() - first - 1),
-  // heights included.
+  // heights included. Only row numbers move; anything else is refused.
   void PermuteRows(int first, const std::vector<int>& order);
 
   int DefaultColWidth() const { return defaultColWidth_; }
@@ -82,6 +92,9 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
   int ColWidths(int col) const;
   int RowHeights(int row) const;
   void SetColWidth(int col, int w);
+  // Every column's width at once (a list of ColCount() widths; one change
+  // report instead of one a column).
+  void SetColWidths(const std::vector<int>& widths);
   void SetRowHeight(int row, int h);
   int GridLineWidth() const { return 1; }
 
@@ -148,11 +161,23 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
 
  private:
   void ClampScroll();
+  // Where row's texts are stored (its first cell's index in cells_).
+  size_t RowStart(int row) const {
+    return (rowAt_.empty() ? static_cast<size_t>(row)
+                           : static_cast<size_t>(rowAt_[static_cast<size_t>(row)])) *
+           static_cast<size_t>(colCount_);
+  }
+  // Moves the texts into the order the rows are shown in (rowAt_ empties).
+  void SettleRows() const;
   int colCount_ = 5;
   int fixedCols_ = 1;
   int fixedRows_ = 1;
   int rowCount_ = 5;
-  std::vector<std::string> cells_;  // cell (col, row) at row * colCount_ + col
+  // Cell (col, row) at s * colCount_ + col, where s is the row's place in
+  // storage: rowAt_[row], or row itself while rowAt_ is empty. Both settle
+  // from const readers that need the block in order.
+  mutable std::vector<std::string> cells_;
+  mutable std::vector<int> rowAt_;
   std::vector<int> colWidths_;
   std::vector<int> rowHeights_;
   int defaultColWidth_ = 64;

@@ -2,7 +2,10 @@
 #include "services/gridpack/NewGrid.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <numeric>
+#include <string_view>
 
 namespace kestrin {
 
@@ -28,6 +31,98 @@ void TNewGrid::FitColumns(bool includeTitles, int padding) {
     SetColWidth(c, std::max(widths[static_cast<size_t>(c)] + padding, 8));
 }
 
+namespace {
+
+// Eight bytes of a text from off on, most significant first, zero past its end.
+uint64_t Chunk(std::string_view text, size_t off) {
+  unsigned char b[8] = {};
+  if (off < text.size()) std::memcpy(b, text.data() + off, std::min<size_t>(8, text.size() - off));
+  uint64_t v = 0;
+  for (unsigned char c : b) v = (v << 8) | c;
+  return v;
+}
+
+// Sorts items by their texts byte by byte, descending with desc; items that
+// tie keep their order (items come in ascending order, so the item number
+// settles ties and a plain sort is stable). Sixteen bytes at a time: one pass
+// orders by the first sixteen bytes, and only runs that tie there and go on
+// are ordered again by the next sixteen, so each pass compares integers instead of
+// following each text's pointer.
+template <class TextOf>
+void SortTexts(std::vector<int>& items, const TextOf& textOf, bool desc) {
+  constexpr uint32_t kMore = 17;  // the tail of a text that goes on past the chunk
+  struct Key {
+    uint64_t high, low;  // sixteen bytes from the run's offset on
+    uint32_t tail;       // bytes left from the offset on, kMore for more than sixteen
+    int item;
+  };
+  auto fill = [&](Key& k, size_t off) {
+    const std::string_view t = textOf(k.item);
+    k.high = Chunk(t, off);
+    k.low = Chunk(t, off + 8);
+    k.tail = static_cast<uint32_t>(std::min<size_t>(t.size() - std::min(t.size(), off), kMore));
+    // Descending: the larger chunk (and the longer text) first, ties still
+    // in item order.
+    if (desc) k.high = ~k.high, k.low = ~k.low, k.tail = kMore - k.tail;
+  };
+  std::vector<Key> keys(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    keys[i].item = items[i];
+    fill(keys[i], 0);
+  }
+  // Two texts whose chunks tie: the one that ends first comes first; when
+  // neither ends, the next chunk decides.
+  auto less = [](const Key& a, const Key& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    if (a.tail != b.tail) return a.tail < b.tail;
+    return a.item < b.item;
+  };
+  auto tie = [](const Key& a, const Key& b) {
+    return a.high == b.high && a.low == b.low && a.tail == b.tail;
+  };
+  const uint32_t goesOn = desc ? 0 : kMore;
+  struct Run {
+    size_t from, to, off;
+  };
+  std::vector<Run> runs{{0, keys.size(), 0}};
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    const auto first = keys.begin() + static_cast<ptrdiff_t>(run.from),
+               last = keys.begin() + static_cast<ptrdiff_t>(run.to);
+    if (run.off > 0)
+      for (auto k = first; k != last; ++k) fill(*k, run.off);
+    std::sort(first, last, less);
+    for (size_t i = run.from; i < run.to;) {
+      size_t j = i + 1;
+      while (j < run.to && tie(keys[j], keys[i])) ++j;
+      if (j - i > 1 && keys[i].tail == goesOn) runs.push_back({i, j, run.off + 16});
+      i = j;
+    }
+  }
+  for (size_t i = 0; i < items.size(); ++i) items[i] = keys[i].item;
+}
+
+// A number with an item beside it as one unsigned key: keys sort in the
+// order of their numbers (descending with desc), and equal numbers in the
+// order of their items, so that a plain sort of keys made in item order is
+// stable.
+using TNumberKey = unsigned __int128;
+TNumberKey NumberKey(double value, int item, bool desc) {
+  const double v = value == 0 ? 0.0 : value;  // -0 ties with 0
+  uint64_t bits = std::bit_cast<uint64_t>(v);
+  bits = bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+  if (desc) bits = ~bits;
+  return (static_cast<TNumberKey>(bits) << 64) | static_cast<uint32_t>(item);
+}
+
+int KeyItem(TNumberKey key) {
+  return static_cast<int>(static_cast<uint32_t>(key));
+}
+
+}  // namespace
+
 void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<int>* permutation,
                             const std::vector<int>* initial) {
   const int first = FixedRows();
@@ -40,47 +135,75 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
   if (n > 1 && col >= 0 && col < ColCount()) {
     const bool desc = options.Direction == 1;
     if (options.Number) {
-      // Each cell is read once; the sort then compares the read keys.
-      // The first eight bytes of the text, most significant first, decide most
-      // text comparisons without following the pointer.
-      struct Key {
-        double value;
-        uint64_t prefix;
-        int row;
-        bool number;
+      // Each cell is read once. Two cells compare as numbers when both are
+      // numbers and as texts otherwise; when every text that is not a number
+      // sorts below (or above) every number text byte by byte, that rule is a
+      // plain order of three groups (low texts, numbers, high texts), each
+      // sorted on its own, and any stable sort gives the same rows.
+      auto textOf = [&](int item) -> const std::string& {
+        return Cell(col, first + order[static_cast<size_t>(item)]);
       };
-      std::vector<Key> keys(static_cast<size_t>(n));
-      bool allNumbers = true;
+      std::vector<TNumberKey> numbers;
+      numbers.reserve(static_cast<size_t>(n));
+      std::vector<int> others;
+      others.reserve(static_cast<size_t>(n));
+      std::string_view lowestNumber, highestNumber;
       for (int i = 0; i < n; ++i) {
-        Key& k = keys[static_cast<size_t>(i)];
-        k.row = order[static_cast<size_t>(i)];
-        const std::string& text = Cell(col, first + k.row);
-        k.value = 0;
-        k.number = options.Number(text, k.value);
-        allNumbers = allNumbers && k.number;
-        k.prefix = 0;
-        for (size_t b = 0; b < 8; ++b)
-          k.prefix = (k.prefix << 8) | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
+        const std::string& text = textOf(i);
+        double value = 0;
+        if (!options.Number(text, value)) {
+          others.push_back(i);
+          continue;
+        }
+        if (numbers.empty() || text < lowestNumber) lowestNumber = text;
+        if (numbers.empty() || text > highestNumber) highestNumber = text;
+        numbers.push_back(NumberKey(value, i, desc));
       }
-      if (allNumbers) {
-        // Numbers only: pairs of value and row are half the bytes to move.
-        std::vector<std::pair<double, int>> pairs(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-          pairs[static_cast<size_t>(i)] = {keys[static_cast<size_t>(i)].value,
-                                           keys[static_cast<size_t>(i)].row};
-        if (desc)
-          std::stable_sort(pairs.begin(), pairs.end(),
-                           [](const auto& a, const auto& b) { return a.first > b.first; });
+      std::vector<int> low, high;
+      bool grouped = true;
+      for (int i : others) {
+        const std::string& text = textOf(i);
+        if (numbers.empty() || text < lowestNumber)
+          low.push_back(i);
+        else if (text > highestNumber)
+          high.push_back(i);
         else
-          std::stable_sort(pairs.begin(), pairs.end(),
-                           [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (int i = 0; i < n; ++i)
-          order[static_cast<size_t>(i)] = pairs[static_cast<size_t>(i)].second;
+          grouped = false;
+      }
+      std::vector<int> sorted;
+      sorted.reserve(static_cast<size_t>(n));
+      if (grouped) {
+        SortTexts(low, textOf, desc);
+        SortTexts(high, textOf, desc);
+        auto put = [&](const std::vector<int>& items) {
+          for (int i : items) sorted.push_back(order[static_cast<size_t>(i)]);
+        };
+        put(desc ? high : low);
+        std::sort(numbers.begin(), numbers.end());
+        for (TNumberKey k : numbers) sorted.push_back(order[static_cast<size_t>(KeyItem(k))]);
+        put(desc ? low : high);
       } else {
+        // Numbers and texts interleave (a text between two numbers): the
+        // rule is compared pair by pair on the read keys.
+        struct Key {
+          double value;
+          uint64_t prefix;
+          int item;
+          bool number;
+        };
+        std::vector<Key> keys(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+          Key& k = keys[static_cast<size_t>(i)];
+          const std::string& text = textOf(i);
+          k.value = 0;
+          k.number = options.Number(text, k.value);
+          k.prefix = Chunk(text, 0);
+          k.item = i;
+        }
         auto compare = [&](const Key& a, const Key& b) {
           if (a.number && b.number) return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
           if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-          int c = Cell(col, first + a.row).compare(Cell(col, first + b.row));
+          const int c = textOf(a.item).compare(textOf(b.item));
           return c < 0 ? -1 : c > 0 ? 1 : 0;
         };
         if (desc)
@@ -89,9 +212,9 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
         else
           std::stable_sort(keys.begin(), keys.end(),
                            [&](const Key& a, const Key& b) { return compare(a, b) < 0; });
-        for (int i = 0; i < n; ++i)
-          order[static_cast<size_t>(i)] = keys[static_cast<size_t>(i)].row;
+        for (const Key& k : keys) sorted.push_back(order[static_cast<size_t>(k.item)]);
       }
+      order = std::move(sorted);
     } else {
       auto key = [&](int i) -> const std::string& { return Cell(col, first + i); };
       TCompareFunc cmp = options.Compare;

@@ -356,25 +356,37 @@ TEST(SortCompareRule, NumbersWhenBothParseElseText) {
 }
 
 TEST(SortCompareRule, ReadingEachCellOnceSortsAsComparingEachPair) {
-  // Numbers, texts, blanks and ties (which keep their order) in one column.
-  const std::vector<std::string> column = {"10", "abc",   "",    "9",    "1e1", " 2",
-                                           "NA", "-3",    "abc", "10.0", "9x",  "",
-                                           "+7", "1e999", "0.5", "中文", "-0"};
-  for (uint8_t dir : {0, 1}) {
-    std::vector<int> byPairs, byKeys;
-    for (bool once : {false, true}) {
-      TNewGrid g(nullptr);
-      g.SetColCount(2);
-      g.SetRowCount(static_cast<int>(column.size()) + 1);
-      for (size_t i = 0; i < column.size(); ++i) g.SetCell(1, static_cast<int>(i) + 1, column[i]);
-      TSortOptions opt;
-      opt.Direction = dir;
-      opt.Compare = &SortCompare;
-      if (once) opt.Number = &ReadSortNumber;
-      g.SortByColumn(1, opt, once ? &byKeys : &byPairs);
+  using namespace std::string_literals;
+  const std::vector<std::vector<std::string>> columns = {
+      // Numbers, texts, blanks and ties (which keep their order).
+      {"10", "abc", "", "9", "1e1", " 2", "NA", "-3", "abc", "10.0", "9x", "", "+7", "1e999", "0.5",
+       "中文", "-0"},
+      // A text that sorts between two numbers ("1x" after "10", before "9").
+      {"10", "1x", "9", "abc", "10", "", "1x", "-2", "9", "NA"},
+      // Texts only: long shared beginnings, one text the start of another,
+      // a zero byte, bytes past 0x7f, ties.
+      {"上海機場股份有限公司B", "上海機場股份有限公司A", "上海機場股份有限", "上海機場股份有限公司",
+       "abcdefgh", "abcdefgh\0"s, "abcdefg", "abcdefghi", "\xff", "a", "上海機場股份有限公司A", "",
+       "abcdefgh", "abcdefghijklmnopq", "abcdefghijklmnop"},
+      // Numbers only: equal values written differently, zero's two signs.
+      {"0", "-0", "2.5", "1e999", "-1e999", "2.50", "-0.0", "0", "-7", "+2.5"},
+  };
+  for (const auto& column : columns)
+    for (uint8_t dir : {0, 1}) {
+      std::vector<int> byPairs, byKeys;
+      for (bool once : {false, true}) {
+        TNewGrid g(nullptr);
+        g.SetColCount(2);
+        g.SetRowCount(static_cast<int>(column.size()) + 1);
+        for (size_t i = 0; i < column.size(); ++i) g.SetCell(1, static_cast<int>(i) + 1, column[i]);
+        TSortOptions opt;
+        opt.Direction = dir;
+        opt.Compare = &SortCompare;
+        if (once) opt.Number = &ReadSortNumber;
+        g.SortByColumn(1, opt, once ? &byKeys : &byPairs);
+      }
+      EXPECT_EQ(byKeys, byPairs) << column[1] << ", direction " << int(dir);
     }
-    EXPECT_EQ(byKeys, byPairs) << "direction " << int(dir);
-  }
 }
 
 TEST_F(TableTest, CopyWithTitlesGivesCaptionPageTitlesAndRows) {
