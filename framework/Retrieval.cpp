@@ -6,9 +6,9 @@
 #include "framework/ModuleForm.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/LargeBlocks.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
-#include "services/coreutil/LargeBlocks.h"
 #include "services/coreutil/TextUtil.h"
 
 namespace kestrin {

@@ -1,7 +1,7 @@
 // The string grid.
 #include "platform/Grids.h"
 
-#include <sys/mman.h>
+#include "platform/LargeBlocks.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -10,18 +10,6 @@ namespace kestrin {
 
 namespace {
 const std::string kEmpty;
-
-// Asks the kernel to back a large block about to be filled with large pages
-// where it can: one page fault per 2 MB instead of one per 4 KB.
-void AdviseLargePages(void* data, size_t bytes) {
-  constexpr uintptr_t kPage = 4096;
-  if (bytes < (size_t{4} << 20)) return;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1),
-                  to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
-#ifdef MADV_HUGEPAGE
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-}
 }  // namespace
 
 TStringGrid::TStringGrid(TComponent* owner) : TWinControl(owner) {
@@ -40,7 +28,7 @@ void TStringGrid::SetColCount(int n) {
   // moved, not copied.
   std::vector<std::string> cells;
   cells.reserve(static_cast<size_t>(rowCount_) * n);
-  AdviseLargePages(cells.data(), cells.capacity() * sizeof(std::string));
+  AdviseHugePages(cells.data(), cells.capacity() * sizeof(std::string));
   cells.resize(static_cast<size_t>(rowCount_) * n);
   const int keep = std::min(n, colCount_);
   for (int r = 0; r < rowCount_; ++r) {
@@ -182,7 +170,7 @@ std::vector<std::string> TStringGrid::TakeTransposed() {
     out = std::move(cells_);
   } else {
     out.reserve(rows * cols);
-    AdviseLargePages(out.data(), out.capacity() * sizeof(std::string));
+    AdviseHugePages(out.data(), out.capacity() * sizeof(std::string));
     out.resize(rows * cols);
     for (size_t r0 = 0; r0 < rows; r0 += kTile)
       for (size_t c0 = 0; c0 < cols; c0 += kTile)

@@ -9,9 +9,9 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Grids.h"
+#include "platform/LargeBlocks.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
-#include "services/coreutil/LargeBlocks.h"
 #include "services/coreutil/TextUtil.h"
 #include "services/datastore/DataStore.h"
 

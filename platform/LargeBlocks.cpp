@@ -1,5 +1,5 @@
 // Huge-page advice for large, freshly allocated blocks.
-#include "services/coreutil/LargeBlocks.h"
+#include "platform/LargeBlocks.h"
 
 #include <sys/mman.h>
 
