@@ -45,7 +45,10 @@ TCancellableWork::TCancellableWork() {
 
 TCancellableWork::~TCancellableWork() {
   TApplication& app = *Application();
-  if (--app.workDepth_ == 0) app.cancelRequested_ = false;
+  if (--app.workDepth_ == 0) {
+    app.cancelRequested_ = false;
+    app.WorkStatus.clear();
+  }
 }
 
 bool TCancellableWork::Cancelled() const {
