@@ -124,7 +124,8 @@ int RowsPerStep(int rows) {
 // shows, and the rest of the form takes no input, so the table cannot change
 // under the work. The work reports through TApplication::WorkProgress (also
 // from a plug-in); the form shows nothing until the first report, so a
-// dialog the work opens first appears on the form as it was.
+// dialog the work opens first appears on the form as it was, and it is
+// itself again as soon as the work ends, before any message about it.
 class TModuleForm::TTableWork {
  public:
   using TWords = std::function<std::string(const std::string& done, const std::string& all)>;
@@ -132,14 +133,15 @@ class TModuleForm::TTableWork {
   TTableWork(TModuleForm& form, TWords words) : form_(form), words_(std::move(words)) {
     TApplication& app = *Application();
     progressBefore_ = std::move(app.OnWorkProgress);
+    endBefore_ = std::move(app.OnWorkEnd);
     app.OnWorkProgress = [this](int done, int total) { Show(done, total); };
+    app.OnWorkEnd = [this] { PutBack(); };
   }
   ~TTableWork() {
-    Application()->OnWorkProgress = std::move(progressBefore_);
-    if (!shown_) return;
-    for (size_t i = 0; i < resting_.size(); ++i) resting_[i]->Enabled = enabledBefore_[i];
-    form_.BitCancel->Visible = false;
-    form_.Gauge1->Visible = false;
+    TApplication& app = *Application();
+    app.OnWorkProgress = std::move(progressBefore_);
+    app.OnWorkEnd = std::move(endBefore_);
+    PutBack();
   }
   TTableWork(const TTableWork&) = delete;
   TTableWork& operator=(const TTableWork&) = delete;
@@ -168,9 +170,22 @@ class TModuleForm::TTableWork {
     Application()->WorkStatus = words_(std::to_string(done), std::to_string(total));
   }
 
+  // The form as it was before the work; the pointer is normal again.
+  void PutBack() {
+    if (!shown_) return;
+    shown_ = false;
+    for (size_t i = 0; i < resting_.size(); ++i) resting_[i]->Enabled = enabledBefore_[i];
+    resting_.clear();
+    enabledBefore_.clear();
+    form_.BitCancel->Visible = false;
+    form_.Gauge1->Visible = false;
+    busy_.reset();
+  }
+
   TModuleForm& form_;
   TWords words_;
   std::function<void(int, int)> progressBefore_;
+  std::function<void()> endBefore_;
   bool shown_ = false;
   std::optional<TBusyCursor> busy_;
   std::vector<TControl*> resting_;  // owned by the form

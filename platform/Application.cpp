@@ -48,6 +48,7 @@ TCancellableWork::~TCancellableWork() {
   if (--app.workDepth_ == 0) {
     app.cancelRequested_ = false;
     app.WorkStatus.clear();
+    if (app.OnWorkEnd) app.OnWorkEnd();
   }
 }
 

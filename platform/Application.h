@@ -163,6 +163,10 @@ class KESTRIN_EXPORT TApplication : public TComponent {
     if (OnWorkProgress) OnWorkProgress(done, total);
   }
   std::function<void(int done, int total)> OnWorkProgress;
+  // Runs when the outermost running work ends, stopped or not, so that the
+  // window showing it is itself again before the work's last words (a
+  // message box) appear.
+  std::function<void()> OnWorkEnd;
   // The running work's progress in words, for the status line ("匯出中: 120 /
   // 500 列"); set by the window that shows the work, cleared when the work
   // ends. Empty leaves the status line to the form's own progress.
