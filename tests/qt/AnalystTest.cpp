@@ -330,27 +330,39 @@ TEST_F(AnalystTest, ExportAndPrintShowProgressAndStopOnEscOrCancel) {
         QWidget* table = visible("FdGRID");
         seen->tableResting = table && !table->isEnabled();
         seen->keysWait = !window.RunShortcut("M_SaveExcel");
-        if (const char* shots = std::getenv("KESTRIN_SHOT_DIR"))
-          window.grab().save(QString::fromUtf8(shots) + (escape ? "/export" : "/print") +
-                             "-under-way.png");
         QTimer::singleShot(0, &window, [&window, cancel, escape] {
           if (escape)
-            QTest::keyClick(&window, Qt::Key_Escape);
+            QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
           else if (cancel)
             QTest::mouseClick(cancel, Qt::LeftButton);
         });
       }
       before();
-      if (*polls == 3) seen->status = S(window.findChild<QLabel*>("StatusLine")->text());
+      if (*polls != 3) return;
+      seen->status = S(window.findChild<QLabel*>("StatusLine")->text());
+      if (const char* shots = std::getenv("KESTRIN_SHOT_DIR"))
+        window.grab().save(QString::fromUtf8(shots) + (escape ? "/export" : "/print") +
+                           "-under-way.png");
     };
     return before;
   };
+  // What each job said when it stopped (a script starts with no messages).
+  std::vector<std::string> said;
+  auto lastSaid = [&said] {
+    ASSERT_NE(Application()->Scripted(), nullptr);
+    const auto& shown = Application()->Scripted()->Messages();
+    said.push_back(shown.empty() ? "" : shown.back().Text);
+  };
   Seen exporting, printing;
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   std::function<void()> desktopPoll = watch(&exporting, true);
   ASSERT_TRUE(Run("click M_SaveExcel\n")) << out_.str();
+  lastSaid();
   Application()->OnPollInput = desktopPoll;
   watch(&printing, false);
   ASSERT_TRUE(Run("answer dialog ok " + Path("never.pdf") + "\nclick M_Print\n")) << out_.str();
+  lastSaid();
   Application()->OnPollInput = desktopPoll;
 
   EXPECT_TRUE(exporting.cancelShown && exporting.tableResting && exporting.keysWait);
@@ -360,9 +372,6 @@ TEST_F(AnalystTest, ExportAndPrintShowProgressAndStopOnEscOrCancel) {
   EXPECT_TRUE(printing.cancelShown && printing.tableResting && printing.keysWait);
   EXPECT_EQ(printing.gauge, 3);
   EXPECT_NE(printing.status.find("列印中: 3 / "), std::string::npos) << printing.status;
-  ASSERT_NE(Application()->Scripted(), nullptr);
-  std::vector<std::string> said;
-  for (const TShownMessage& m : Application()->Scripted()->Messages()) said.push_back(m.Text);
   ASSERT_EQ(said.size(), 2u);
   EXPECT_EQ(said[0], "匯出至 Excel 已取消: 已寫入 30 / 1000 列, 未產生活頁簿");
   EXPECT_EQ(said[1].rfind("列印已取消: 已處理 3 / ", 0), 0u) << said[1];
