@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QPixmap>
 #include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "host/qt/QtPaint.h"
 
@@ -34,10 +36,16 @@ Desktop::Desktop(std::ostream& out, bool scriptMode)
   auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), window_.get());
   stop->setEnabled(false);
   QObject::connect(stop, &QShortcut::activated, [] { Application()->RequestCancel(); });
+  // The other modules' tabs wait too: a query started there would run inside
+  // this work.
   Application()->OnPollInput = [this, stop] {
+    QTabBar* tabs = window_->Tabs()->tabBar();
+    const bool tabsBefore = tabs->isEnabled();
     stop->setEnabled(true);
+    tabs->setEnabled(false);
     window_->UpdateStatus();
     QCoreApplication::processEvents();
+    tabs->setEnabled(tabsBefore);
     stop->setEnabled(false);
   };
   host_.Screenshot = [this](const std::string& path) {

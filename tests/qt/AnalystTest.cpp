@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -311,7 +313,7 @@ TEST_F(AnalystTest, ExportAndPrintShowProgressAndStopOnEscOrCancel) {
     return nullptr;
   };
   struct Seen {
-    bool cancelShown = false, tableResting = false, keysWait = false;
+    bool cancelShown = false, tableResting = false, keysWait = false, tabsWait = false;
     int gauge = -1, gaugeMax = -1;
     std::string status;
   };
@@ -337,6 +339,10 @@ TEST_F(AnalystTest, ExportAndPrintShowProgressAndStopOnEscOrCancel) {
             QTest::mouseClick(cancel, Qt::LeftButton);
         });
       }
+      if (*polls == 3)
+        QTimer::singleShot(0, &window, [&window, seen] {
+          seen->tabsWait = !window.Tabs()->tabBar()->isEnabled();
+        });
       before();
       if (*polls != 3) return;
       seen->status = S(window.findChild<QLabel*>("StatusLine")->text());
@@ -365,7 +371,8 @@ TEST_F(AnalystTest, ExportAndPrintShowProgressAndStopOnEscOrCancel) {
   lastSaid();
   Application()->OnPollInput = desktopPoll;
 
-  EXPECT_TRUE(exporting.cancelShown && exporting.tableResting && exporting.keysWait);
+  EXPECT_TRUE(exporting.cancelShown && exporting.tableResting && exporting.keysWait &&
+              exporting.tabsWait);
   EXPECT_EQ(exporting.gauge, 30);
   EXPECT_EQ(exporting.gaugeMax, 1000);
   EXPECT_NE(exporting.status.find("匯出中: 30 / 1000 列"), std::string::npos) << exporting.status;
@@ -381,6 +388,7 @@ TEST_F(AnalystTest, ExportAndPrintShowProgressAndStopOnEscOrCancel) {
   EXPECT_EQ(visible("Gauge1"), nullptr);
   ASSERT_NE(visible("FdGRID"), nullptr);
   EXPECT_TRUE(visible("FdGRID")->isEnabled());
+  EXPECT_TRUE(window.Tabs()->tabBar()->isEnabled());
   ASSERT_TRUE(Run("answer dialog ok " + Path("whole.pdf") + "\nclick M_Print\n")) << out_.str();
   EXPECT_TRUE(std::filesystem::exists(Path("whole.pdf")));
 }
