@@ -393,6 +393,32 @@ TEST_F(AnalystTest, ExportAndPrintShowProgressAndStopOnEscOrCancel) {
   EXPECT_TRUE(std::filesystem::exists(Path("whole.pdf")));
 }
 
+// Closing the window while an export runs stops the export first (its form
+// is in use below the close), then the window closes and the modules with it.
+TEST_F(AnalystTest, ClosingTheWindowDuringAnExportStopsItThenCloses) {
+  ASSERT_TRUE(
+      Run("load QuoteView\nanswer picker *2 *3\nentry CE21\ntext Edit1 20200101\n"
+          "text Edit2 20261209\nclick BitGo\nselect 1 1 3 1000\n"))
+      << out_.str();
+  MainWindow& window = desktop_->Window();
+  std::function<void()> before = Application()->OnPollInput;
+  int polls = 0;
+  bool openWhileWorking = false;
+  Application()->OnPollInput = [&] {
+    if (++polls == 3) QTimer::singleShot(0, &window, [&window] { window.close(); });
+    before();
+    if (polls == 3) openWhileWorking = window.isVisible();
+  };
+  ASSERT_TRUE(Run("click M_SaveExcel\n")) << out_.str();
+  Application()->OnPollInput = before;
+  EXPECT_TRUE(openWhileWorking);
+  const auto& shown = Application()->Scripted()->Messages();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().Text, "匯出至 Excel 已取消: 已寫入 30 / 1000 列, 未產生活頁簿");
+  QTest::qWait(300);
+  EXPECT_FALSE(window.isVisible());
+}
+
 // In a multi-select list a click toggles one row and a Shift-click sets the
 // rows from the last clicked one as that one is; the model hears each change.
 TEST_F(AnalystTest, ShiftClickSetsARangeInAMultiSelectList) {
