@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -220,18 +221,26 @@ class TFD_PrnClass : public TFD_PrnCls {
   void Print(const report::TReportText& text, TPrinterSetupDialog* setup) {
     TPrinter printer;
     printer.Title = Trim(text.Title);
-    auto count = [&](bool landscape) {
-      printer.Landscape = landscape;
-      return static_cast<int>(Pages(text, printer).size());
+    // The pages of each orientation are laid out once: the dialog counts
+    // them, and the print draws the ones chosen.
+    std::map<bool, std::vector<report::TReportPage>> laidOut;
+    auto pagesFor = [&](bool landscape) -> const std::vector<report::TReportPage>& {
+      auto it = laidOut.find(landscape);
+      if (it == laidOut.end()) {
+        printer.Landscape = landscape;
+        it = laidOut.emplace(landscape, Pages(text, printer)).first;
+      }
+      return it->second;
     };
+    auto count = [&](bool landscape) { return static_cast<int>(pagesFor(landscape).size()); };
     TPrintDialog dialog(text.Chinese ? "C" : "E", setup,
                         DocumentsFolder() + "/" + SafeFileName(text.Title) + ".pdf", count);
     if (dialog.ShowModal() != mrOk) return;
 
     printer.PrinterName = dialog.PrinterName;
     printer.OutputFile = dialog.OutputFile;
+    const std::vector<report::TReportPage>& pages = pagesFor(dialog.Landscape);
     printer.Landscape = dialog.Landscape;
-    std::vector<report::TReportPage> pages = Pages(text, printer);
     if (size_t done = PrintPages(pages, printer); done < pages.size()) {
       // Stopped by the user: the document was dropped, nothing went out.
       MessageDlg(Cancelled(text.Chinese, printer, done, pages.size()), TMsgDlgType::mtInformation,

@@ -241,9 +241,14 @@ TEST_F(ReportPluginTest, ATitleNeverLeadsTheDefaultFileOutOfTheDocumentsFolder) 
 TEST_F(ReportPluginTest, AJobStoppedBeforeItsLastPageWritesNothing) {
   struct Case {
     int stopAtStep;  // 0: at the last step
-    bool printed;
+    bool chinese;
+    const char* said;  // before and after the page count; empty: printed
+    const char* after;
   };
-  for (const Case& c : {Case{3, false}, Case{0, true}}) {
+  for (const Case& c :
+       {Case{3, true, "列印已取消: 已處理 3 / ", " 頁, 未產生 PDF 檔"},
+        Case{3, false, "Printing cancelled after 3 of ", " pages: no PDF file was written"},
+        Case{0, true, "", ""}}) {
     const std::string file = dir / "closes.pdf";
     {
       std::ofstream earlier(file, std::ios::binary | std::ios::trunc);
@@ -260,7 +265,7 @@ TEST_F(ReportPluginTest, AJobStoppedBeforeItsLastPageWritesNothing) {
     };
     presenter->ClearMessages();
     AnswerNext("ok " + file);
-    Print(true, "SGPSTOCK", Table(300, 2), &setup);
+    Print(c.chinese, "SGPSTOCK", Table(300, 2), &setup);
     app.OnWorkProgress = nullptr;
     app.OnPollInput = nullptr;
 
@@ -273,16 +278,14 @@ TEST_F(ReportPluginTest, AJobStoppedBeforeItsLastPageWritesNothing) {
     std::vector<std::string> entries;
     for (const auto& e : fs::directory_iterator(dir.Path())) entries.push_back(e.path().string());
     EXPECT_EQ(entries.size(), 2u) << "Documents and the report, nothing half-written";
-    if (c.printed) {
+    if (!*c.said) {
       EXPECT_EQ(progress.back().first, pages);
       EXPECT_TRUE(ReadPdf(file).complete);
       EXPECT_TRUE(MessageTexts().empty());
     } else {
       EXPECT_EQ(progress.back().first, 3);
       EXPECT_EQ(ReadFileText(file), "the earlier report");
-      EXPECT_EQ(MessageTexts(),
-                std::vector<std::string>{"列印已取消: 已處理 3 / " + std::to_string(pages) +
-                                         " 頁, 未產生 PDF 檔"});
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.said + std::to_string(pages) + c.after});
     }
     EXPECT_FALSE(app.WorkRunning());
   }
