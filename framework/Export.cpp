@@ -6,13 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "contracts/PluginCall.h"
 #include "contracts/Plugins.h"
 #include "framework/ModuleForm.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "platform/automation/Automation.h"
@@ -99,40 +104,160 @@ void TModuleForm::M_SaveTxtClick(TObject*) {
   if (!error.empty()) MessageDlg(error, TMsgDlgType::mtError, mbOK);
 }
 
+// ---- long table work: progress and cancel -----------------------------------
+
+namespace {
+
+// A long piece of work on the table (writing it into the spreadsheet,
+// printing it) counts at most this many steps; between two steps the window
+// repaints and the user may stop it. A step is at least one row.
+constexpr int kWorkSteps = 100;
+
+int RowsPerStep(int rows) {
+  return std::max(1, (rows + kWorkSteps - 1) / kWorkSteps);
+}
+
+}  // namespace
+
+// The form while long work on its table runs: the gauge counts the work's
+// steps, the status line says them in the work's words, the Cancel button
+// shows, and the rest of the form takes no input, so the table cannot change
+// under the work. The work reports through TApplication::WorkProgress (also
+// from a plug-in); the form shows nothing until the first report, so a
+// dialog the work opens first appears on the form as it was, and it is
+// itself again as soon as the work ends, before any message about it.
+class TModuleForm::TTableWork {
+ public:
+  using TWords = std::function<std::string(const std::string& done, const std::string& all)>;
+
+  TTableWork(TModuleForm& form, TWords words) : form_(form), words_(std::move(words)) {
+    TApplication& app = *Application();
+    progressBefore_ = std::move(app.OnWorkProgress);
+    endBefore_ = std::move(app.OnWorkEnd);
+    app.OnWorkProgress = [this](int done, int total) { Show(done, total); };
+    app.OnWorkEnd = [this] { PutBack(); };
+  }
+  ~TTableWork() {
+    TApplication& app = *Application();
+    app.OnWorkProgress = std::move(progressBefore_);
+    app.OnWorkEnd = std::move(endBefore_);
+    PutBack();
+  }
+  TTableWork(const TTableWork&) = delete;
+  TTableWork& operator=(const TTableWork&) = delete;
+
+  int Done() const { return done_; }
+  int Total() const { return total_; }
+
+ private:
+  void Show(int done, int total) {
+    if (!shown_) {
+      shown_ = true;
+      busy_.emplace();
+      form_.BitCancel->Caption = form_.Txt("取消", "Cancel");
+      form_.BitCancel->Visible = true;
+      resting_ = {form_.Panel1, form_.ToolBar1, form_.ToolBar2, form_.FdGRID};
+      for (TControl* c : resting_) {
+        enabledBefore_.push_back(c->Enabled);
+        c->Enabled = false;
+      }
+      form_.Gauge1->Visible = true;
+    }
+    done_ = done;
+    total_ = total;
+    form_.Gauge1->MaxValue = std::max(1, total);
+    form_.Gauge1->Progress = done;
+    Application()->WorkStatus = words_(std::to_string(done), std::to_string(total));
+  }
+
+  // The form as it was before the work; the pointer is normal again.
+  void PutBack() {
+    if (!shown_) return;
+    shown_ = false;
+    for (size_t i = 0; i < resting_.size(); ++i) resting_[i]->Enabled = enabledBefore_[i];
+    resting_.clear();
+    enabledBefore_.clear();
+    form_.BitCancel->Visible = false;
+    form_.Gauge1->Visible = false;
+    busy_.reset();
+  }
+
+  TModuleForm& form_;
+  TWords words_;
+  std::function<void(int, int)> progressBefore_;
+  std::function<void()> endBefore_;
+  bool shown_ = false;
+  std::optional<TBusyCursor> busy_;
+  std::vector<TControl*> resting_;  // owned by the form
+  std::vector<bool> enabledBefore_;
+  int done_ = 0, total_ = 0;
+};
+
 // ---- the spreadsheet --------------------------------------------------------
 
+bool TModuleForm::WriteSelectionCells(const TOleVariant& excel) {
+  const TNewGrid& g = *FdGRID;
+  const TGridRect s = g.Selection();
+  auto put = [&excel](const std::string& address, const std::string& text) {
+    excel.Get("Range", {address}).Set("Value", text);
+  };
+  auto column = [&s](int c) { return Z10toZ26(c - s.Left + 2); };  // column B for the first
+  put("A1", pnlCaption->Caption());
+  put("A2", cmb_Key1->Text());
+  for (int c = s.Left; c <= s.Right; ++c) put(column(c) + "3", g.Cell(c, 0));
+  const int rows = s.Bottom - s.Top + 1, perStep = RowsPerStep(rows);
+  Application()->WorkProgress(0, rows);
+  for (int r = s.Top; r <= s.Bottom; ++r) {
+    std::string row = std::to_string(r - s.Top + 4);
+    put("A" + row, g.Cell(0, r));
+    for (int c = s.Left; c <= s.Right; ++c) put(column(c) + row, g.Cell(c, r));
+    const int done = r - s.Top + 1;
+    if (done % perStep != 0 && done != rows) continue;
+    Application()->WorkProgress(done, rows);
+    // A stop asked for after the last row changes nothing: the sheet is whole.
+    if (Application()->PollWork() && done < rows) return false;
+  }
+  return true;
+}
+
 void TModuleForm::M_SaveExcelClick(TObject*) {
+  // The table's keys reach here while other work runs; that work finishes first.
+  if (Application()->WorkRunning()) return;
   const TGridRect s = FdGRID->Selection();
   if (!ResultShown() || s.Right < s.Left || s.Bottom < s.Top) {
     MessageDlg(Txt("請選擇儲存文字檔之選取範圍!", "No HighLight Area!"), TMsgDlgType::mtWarning,
                mbOK);
     return;
   }
-  const TNewGrid& g = *FdGRID;
   TOleVariant excel;
+  bool whole = true;
+  std::string done, all;
   try {
     excel = CreateOleObject("Excel.Application");
     excel.Get("WorkBooks").Get("Add");
     excel.Get("WorkSheets").Get("Add");
     excel.Set("Visible", true);
-    auto put = [&excel](const std::string& address, const std::string& text) {
-      excel.Get("Range", {address}).Set("Value", text);
-    };
-    auto column = [&s](int c) { return Z10toZ26(c - s.Left + 2); };  // column B for the first
-    put("A1", pnlCaption->Caption());
-    put("A2", cmb_Key1->Text());
-    for (int c = s.Left; c <= s.Right; ++c) put(column(c) + "3", g.Cell(c, 0));
-    for (int r = s.Top; r <= s.Bottom; ++r) {
-      std::string row = std::to_string(r - s.Top + 4);
-      put("A" + row, g.Cell(0, r));
-      for (int c = s.Left; c <= s.Right; ++c) put(column(c) + row, g.Cell(c, r));
-    }
+    TTableWork work(*this, [this](const std::string& d, const std::string& n) {
+      return Txt("匯出中: " + d + " / " + n + " 列", "exporting: " + d + " of " + n + " rows");
+    });
+    TCancellableWork cancellable;
+    whole = WriteSelectionCells(excel);
+    done = std::to_string(work.Done());
+    all = std::to_string(work.Total());
+    // Stopped by the user: the workbook goes unsaved and unshown, so no file
+    // holds part of the table as though it were all of it.
+    if (!whole) excel.Get("Quit");
   } catch (const std::exception&) {
     MessageDlg(Txt("EXCEL 開啟失敗!", "EXCEL Execute Error!"), TMsgDlgType::mtWarning, mbOK);
   }
   // The module keeps no reference: the visible workbook, with what was
   // written, is the user's from here on.
   excel = TOleVariant();
+  if (!whole)
+    MessageDlg(Txt("匯出至 Excel 已取消: 已寫入 " + done + " / " + all + " 列, 未產生活頁簿",
+                   "Export to Excel cancelled after " + done + " of " + all +
+                       " rows: no workbook was made"),
+               TMsgDlgType::mtInformation, mbOK);
 }
 
 // ---- printing ---------------------------------------------------------------
@@ -174,7 +299,7 @@ TModuleForm::TPrintTexts TModuleForm::PrintTexts() const {
 }
 
 void TModuleForm::M_PrintClick(TObject*) {
-  if (!ResultShown()) return;
+  if (!ResultShown() || Application()->WorkRunning()) return;
   const TGridRect s = FdGRID->Selection();
   if (s.Right < s.Left || s.Bottom < s.Top) {
     MessageDlg(Txt("請先選取列印的範圍 !", "No HighLight Area to Printer !"),
@@ -188,6 +313,10 @@ void TModuleForm::M_PrintClick(TObject*) {
   }
   // The normal pointer is back before the print dialog asks the user.
   bool chinese = Query.LangCode == "C";
+  // The plug-in reports the pages it has printed; the form shows them.
+  TTableWork work(*this, [this](const std::string& d, const std::string& n) {
+    return Txt("列印中: " + d + " / " + n + " 頁", "printing: " + d + " of " + n + " pages");
+  });
   CallPlugin<TFD_PrnCls>([&](TFD_PrnCls& report) {
     if (chinese)
       report.PrintChinese(Query.LayoutCode, Query.DimCode, t.Title, t.Heading, t.CellTypes, t.Table,

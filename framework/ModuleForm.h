@@ -31,6 +31,7 @@ namespace kestrin {
 
 class TIPCX;
 class TDataStore;
+class TOleVariant;
 
 // The module's exported globals (each module library has its own).
 KESTRIN_EXPORT extern std::string sysPathini;
@@ -372,6 +373,11 @@ class TModuleForm : public TForm, public TModuleFormView {
     std::string Title;      // the picker code, else the fetcher code
   };
   TPrintTexts PrintTexts() const;
+  // Long work on the table shown on the form while it runs (Export.cpp).
+  class TTableWork;
+  // Writes the selection into the spreadsheet's active sheet, row by row with
+  // progress; false when the user stopped it before the last row.
+  bool WriteSelectionCells(const TOleVariant& excel);
   // The commands of the four drop-down menus for the tool-menu editor: per
   // menu "header,9999;", then "caption,code;" per command, then a tab.
   std::string MenuCatalogue() const;

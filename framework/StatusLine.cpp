@@ -6,6 +6,7 @@
 #include <map>
 
 #include "framework/ModuleFormView.h"
+#include "platform/Application.h"
 #include "platform/SysUtils.h"
 
 namespace kestrin {
@@ -23,12 +24,12 @@ bool CellNumber(const std::string& text, double& value) {
   return !t.empty() && TryStrToFloat(t, value);
 }
 
-// What only the module form itself knows: the fetch's progress (or what a
-// cancelled fetch kept) and, for one blank cell chosen, why it is blank.
+// What only the module form itself knows: the progress of its work and, for
+// one blank cell chosen, why it is blank.
 void AddModuleFields(const TComponent& form, const TStringGrid* grid, TStatusLine& line) {
   auto* view = dynamic_cast<const TModuleFormView*>(&form);
   if (!view) return;
-  if (std::string progress = view->ProgressText(); !progress.empty())
+  if (std::string progress = ProgressField(form); !progress.empty())
     line.Fields.push_back(std::move(progress));
   if (!grid || !grid->Visible) return;
   const TGridRect& s = grid->Selection();
@@ -55,6 +56,13 @@ TSelectionFigures SelectionFigures(const TStringGrid& grid, const TGridRect& blo
       ++f.Count;
     }
   return f;
+}
+
+std::string ProgressField(const TComponent& form) {
+  auto* view = dynamic_cast<const TModuleFormView*>(&form);
+  if (!view) return {};
+  std::string progress = Application()->WorkRunning() ? Application()->WorkStatus : "";
+  return progress.empty() ? view->ProgressText() : progress;
 }
 
 std::string StatusNumber(long double value) {

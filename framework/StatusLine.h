@@ -37,6 +37,12 @@ struct TStatusLine {
   std::string Text() const;
 };
 
+// The status line's progress field of a module form: the running work's own
+// words when it gives them (an export's rows, a report's pages), else the
+// form's (a fetch's codes, or what a cancelled fetch kept); empty when there
+// is none.
+std::string ProgressField(const TComponent& form);
+
 // The status line of a module form: "12 列 × 8 欄" / "12 rows × 8 columns",
 // the page selector's text with its position when the table has pages, the
 // selection's figures when it holds numbers, the fetch time with its unit, the

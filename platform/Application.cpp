@@ -45,7 +45,11 @@ TCancellableWork::TCancellableWork() {
 
 TCancellableWork::~TCancellableWork() {
   TApplication& app = *Application();
-  if (--app.workDepth_ == 0) app.cancelRequested_ = false;
+  if (--app.workDepth_ == 0) {
+    app.cancelRequested_ = false;
+    app.WorkStatus.clear();
+    if (app.OnWorkEnd) app.OnWorkEnd();
+  }
 }
 
 bool TCancellableWork::Cancelled() const {

@@ -156,6 +156,21 @@ class KESTRIN_EXPORT TApplication : public TComponent {
   // Runs inside PollWork: front ends deliver the user's input here (the
   // window keeps only its Cancel controls enabled meanwhile).
   std::function<void()> OnPollInput;
+  // How far the running work has come, in its own steps (rows written, pages
+  // printed). Work that lives outside the window that started it (a plug-in)
+  // reports here; that window shows it through OnWorkProgress.
+  void WorkProgress(int done, int total) {
+    if (OnWorkProgress) OnWorkProgress(done, total);
+  }
+  std::function<void(int done, int total)> OnWorkProgress;
+  // Runs when the outermost running work ends, stopped or not, so that the
+  // window showing it is itself again before the work's last words (a
+  // message box) appear.
+  std::function<void()> OnWorkEnd;
+  // The running work's progress in words, for the status line ("匯出中: 120 /
+  // 500 列"); set by the window that shows the work, cleared when the work
+  // ends. Empty leaves the status line to the form's own progress.
+  std::string WorkStatus;
 
  private:
   friend class TCancellableWork;

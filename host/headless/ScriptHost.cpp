@@ -361,7 +361,9 @@ bool ScriptHost::Process(const Words&, const std::string&) {
 }
 
 // "cancel after N": the next long work is stopped after its N-th step (a
-// fetch's N-th code), as the user's Cancel would stop it.
+// fetch's code, an export's or a report's share of rows or pages), as the
+// user's Cancel would stop it; the status line's progress at that moment is
+// printed.
 bool ScriptHost::CancelCommand(const Words& w, const std::string&) {
   const int steps = StrToIntDef(w[2], 0);
   if (w[1] != "after" || steps < 1) return Fail("cancel after N (N from 1)");
@@ -370,8 +372,13 @@ bool ScriptHost::CancelCommand(const Words& w, const std::string&) {
     pollBefore_ = Application()->OnPollInput;
     Application()->OnPollInput = [this] {
       if (pollBefore_) pollBefore_();
-      if (cancelAfter_ > 0 && Application()->WorkRunning() && --cancelAfter_ == 0)
+      if (cancelAfter_ > 0 && Application()->WorkRunning() && --cancelAfter_ == 0) {
+        // What the status line showed the user as they stopped it.
+        if (auto it = modules_.Modules().find(current_);
+            it != modules_.Modules().end() && it->second.Form)
+          out_ << "cancel at: " << ProgressField(*it->second.Form) << '\n';
         Application()->RequestCancel();
+      }
     };
     pollHooked_ = true;
   }

@@ -5,6 +5,9 @@
 #include <QClipboard>
 #include <QPixmap>
 #include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 
 #include "host/qt/QtPaint.h"
 
@@ -34,11 +37,18 @@ Desktop::Desktop(std::ostream& out, bool scriptMode)
   auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), window_.get());
   stop->setEnabled(false);
   QObject::connect(stop, &QShortcut::activated, [] { Application()->RequestCancel(); });
+  // The other modules' tabs wait too (a query started there would run inside
+  // this work), from the first step until the work has ended.
   Application()->OnPollInput = [this, stop] {
+    QTabBar* tabs = window_->Tabs()->tabBar();
     stop->setEnabled(true);
+    tabs->setEnabled(false);
     window_->UpdateStatus();
     QCoreApplication::processEvents();
     stop->setEnabled(false);
+    QTimer::singleShot(0, tabs, [tabs] {
+      if (!Application()->WorkRunning()) tabs->setEnabled(true);
+    });
   };
   host_.Screenshot = [this](const std::string& path) {
     return SaveScreenshot(ActiveWindow(), path);

@@ -187,6 +187,9 @@ void MainWindow::UpdateStatus() {
 }
 
 bool MainWindow::RunShortcut(const std::string& name) {
+  // While long work runs only Esc and the Cancel button answer: a command
+  // started now would run inside the work, on the table it is reading.
+  if (Application()->WorkRunning()) return false;
   TCustomForm* form = CurrentForm();
   auto* item = form ? dynamic_cast<TMenuItem*>(form->FindComponent(name)) : nullptr;
   // As in the menu: a hidden or disabled item (or one under such a parent) does nothing.
@@ -244,6 +247,7 @@ void MainWindow::Tick() {
   if (Application()->PendingMessages() && Screen()->Cursor() != crHourGlass)
     Renderer::Instance()->UserAction([] {});
   if (!scriptMode_ && Application()->Terminated()) close();
+  if (closeAfterWork_ && !Application()->WorkRunning()) close();
 }
 
 void MainWindow::CloseModules() {
@@ -253,6 +257,15 @@ void MainWindow::CloseModules() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+  // The module forms cannot go while their work runs (it is on the stack
+  // below this event): the work is stopped, and the window closes after it.
+  if (Application()->WorkRunning()) {
+    Application()->RequestCancel();
+    closeAfterWork_ = true;
+    e->ignore();
+    return;
+  }
+  closeAfterWork_ = false;
   CloseModules();
   timer_->stop();
   e->accept();

@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow {
   std::map<std::string, Page> pages_;
   std::vector<std::string> warnings_;
   bool modulesClosed_ = false;
+  bool closeAfterWork_ = false;  // closed while long work ran: close once it has stopped
 };
 
 }  // namespace kestrin::qt

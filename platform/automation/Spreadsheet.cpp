@@ -198,6 +198,13 @@ class TApplicationObject : public TAutoObject {
   TOleVariant Invoke(const std::string& name, const std::vector<TOleVariant>& args) override {
     if (SameText(name, "WorkBooks")) return std::make_shared<TBooksObject>(state_);
     if (SameText(name, "Visible")) return state_->Visible;
+    if (SameText(name, "Quit")) {
+      // Ends without saving: the workbooks go, and nothing is shown or written.
+      state_->Visible = false;
+      state_->Books.clear();
+      state_->ActiveBook = -1;
+      return {};
+    }
     bool sheets = SameText(name, "WorkSheets") || SameText(name, "Sheets");
     if (!sheets && !SameText(name, "Range")) UnknownName("Application", name);
     // Both work on the active workbook.

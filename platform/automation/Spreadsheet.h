@@ -2,7 +2,8 @@
 // files behind its workbooks (libxlsxwriter).
 //
 // Application: WorkBooks (the workbook collection), WorkSheets (the sheets of
-// the active workbook), Range(address) (a cell of the active sheet), Visible.
+// the active workbook), Range(address) (a cell of the active sheet), Visible,
+// Quit (ends without saving: every workbook is dropped, none is shown).
 // WorkBooks.Add opens a workbook with one sheet, "Sheet1"; WorkSheets.Add puts
 // a new sheet before the active one and makes it active. A cell's Value is
 // kept as text. Cell addresses are column letters and a row number ("B12"),

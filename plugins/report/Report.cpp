@@ -4,15 +4,19 @@
 // table is laid out on pages and printed through the platform printer. The
 // module's printer setup dialog supplies the starting choice and keeps the
 // user's last one.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "contracts/Plugins.h"
+#include "platform/Application.h"
 #include "platform/Classes.h"
+#include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "platform/printer/Printer.h"
 #include "plugins/report/ReportLayout.h"
@@ -173,27 +177,76 @@ class TFD_PrnClass : public TFD_PrnCls {
                                 {printer.PageWidth(), printer.PageHeight(), TPrinter::kDpi});
   }
 
+  // Draws the pages, then sends the document. Between pages the window
+  // repaints and the user may stop the job (at most kSteps times a job, so a
+  // long report spends its time printing); a stopped job is dropped before
+  // anything reaches the file or the printer. Returns the pages drawn: all of
+  // them, or fewer when the user stopped the job.
+  static size_t PrintPages(const std::vector<report::TReportPage>& pages, TPrinter& printer) {
+    constexpr size_t kSteps = 100;
+    const size_t total = pages.size(), perStep = std::max<size_t>(1, (total + kSteps - 1) / kSteps);
+    TCancellableWork work;
+    TApplication& app = *Application();
+    printer.BeginDoc();
+    app.WorkProgress(0, static_cast<int>(total));
+    for (size_t i = 0; i < total; ++i) {
+      if (i > 0) printer.NewPage();
+      report::DrawReportPage(pages[i], printer.Canvas());
+      const size_t done = i + 1;
+      if (done % perStep != 0 && done != total) continue;
+      app.WorkProgress(static_cast<int>(done), static_cast<int>(total));
+      // A stop asked for after the last page changes nothing: the job is whole.
+      if (app.PollWork() && done < total) {
+        printer.Abort();
+        return done;
+      }
+    }
+    printer.EndDoc();
+    return total;
+  }
+
+  // What the user is told of a stopped job, in the report's language.
+  static std::string Cancelled(bool chinese, const TPrinter& printer, size_t pagesDone,
+                               size_t pages) {
+    const std::string done = IntToStr(static_cast<long long>(pagesDone)),
+                      all = IntToStr(static_cast<long long>(pages));
+    if (chinese)
+      return "列印已取消: 已處理 " + done + " / " + all + " 頁, " +
+             (printer.PrinterName.empty() ? "未產生 PDF 檔" : "未送出任何頁面至印表機");
+    return "Printing cancelled after " + done + " of " + all + " pages: " +
+           (printer.PrinterName.empty() ? "no PDF file was written"
+                                        : "nothing was sent to the printer");
+  }
+
   void Print(const report::TReportText& text, TPrinterSetupDialog* setup) {
     TPrinter printer;
     printer.Title = Trim(text.Title);
-    auto count = [&](bool landscape) {
-      printer.Landscape = landscape;
-      return static_cast<int>(Pages(text, printer).size());
+    // The pages of each orientation are laid out once: the dialog counts
+    // them, and the print draws the ones chosen.
+    std::map<bool, std::vector<report::TReportPage>> laidOut;
+    auto pagesFor = [&](bool landscape) -> const std::vector<report::TReportPage>& {
+      auto it = laidOut.find(landscape);
+      if (it == laidOut.end()) {
+        printer.Landscape = landscape;
+        it = laidOut.emplace(landscape, Pages(text, printer)).first;
+      }
+      return it->second;
     };
+    auto count = [&](bool landscape) { return static_cast<int>(pagesFor(landscape).size()); };
     TPrintDialog dialog(text.Chinese ? "C" : "E", setup,
                         DocumentsFolder() + "/" + SafeFileName(text.Title) + ".pdf", count);
     if (dialog.ShowModal() != mrOk) return;
 
     printer.PrinterName = dialog.PrinterName;
     printer.OutputFile = dialog.OutputFile;
+    const std::vector<report::TReportPage>& pages = pagesFor(dialog.Landscape);
     printer.Landscape = dialog.Landscape;
-    std::vector<report::TReportPage> pages = Pages(text, printer);
-    printer.BeginDoc();
-    for (size_t i = 0; i < pages.size(); ++i) {
-      if (i > 0) printer.NewPage();
-      report::DrawReportPage(pages[i], printer.Canvas());
+    if (size_t done = PrintPages(pages, printer); done < pages.size()) {
+      // Stopped by the user: the document was dropped, nothing went out.
+      MessageDlg(Cancelled(text.Chinese, printer, done, pages.size()), TMsgDlgType::mtInformation,
+                 mbOK);
+      return;
     }
-    printer.EndDoc();
     if (setup) {
       setup->PrinterName = dialog.PrinterName;
       if (!dialog.OutputFile.empty()) setup->OutputFile = dialog.OutputFile;

@@ -5,10 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 // Declares Exception, which CallPlugin throws.
 #include "platform/SysUtils.h"
+
+#include "platform/Application.h"
 
 #include "contracts/PluginCall.h"
 #include "contracts/Plugins.h"
@@ -230,6 +233,62 @@ TEST_F(ReportPluginTest, ATitleNeverLeadsTheDefaultFileOutOfTheDocumentsFolder) 
   for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
     entries.push_back(e.path().string());
   EXPECT_EQ(entries.size(), 2u) << "only Documents and the report";
+}
+
+// A job the user stops between pages is dropped: the file chosen keeps what
+// it held and no part-written file is left beside it. Stopped at its last
+// step, the job is already whole and is printed. Progress comes in pages.
+TEST_F(ReportPluginTest, AJobStoppedBeforeItsLastPageWritesNothing) {
+  struct Case {
+    int stopAtStep;  // 0: at the last step
+    bool chinese;
+    const char* said;  // before and after the page count; empty: printed
+    const char* after;
+  };
+  for (const Case& c :
+       {Case{3, true, "列印已取消: 已處理 3 / ", " 頁, 未產生 PDF 檔"},
+        Case{3, false, "Printing cancelled after 3 of ", " pages: no PDF file was written"},
+        Case{0, true, "", ""}}) {
+    const std::string file = dir / "closes.pdf";
+    {
+      std::ofstream earlier(file, std::ios::binary | std::ios::trunc);
+      earlier << "the earlier report";
+    }
+    std::vector<std::pair<int, int>> progress;
+    int polls = 0;
+    TApplication& app = *Application();
+    app.OnWorkProgress = [&](int done, int total) { progress.emplace_back(done, total); };
+    app.OnPollInput = [&] {
+      ++polls;
+      const bool last = !progress.empty() && progress.back().first == progress.back().second;
+      if (c.stopAtStep ? polls == c.stopAtStep : last) app.RequestCancel();
+    };
+    presenter->ClearMessages();
+    AnswerNext("ok " + file);
+    Print(c.chinese, "SGPSTOCK", Table(300, 2), &setup);
+    app.OnWorkProgress = nullptr;
+    app.OnPollInput = nullptr;
+
+    ASSERT_GE(progress.size(), 4u);
+    const int pages = progress.back().second;
+    EXPECT_GT(pages, 3);
+    EXPECT_EQ(progress.front(), std::make_pair(0, pages));
+    for (size_t i = 1; i < progress.size(); ++i)
+      EXPECT_EQ(progress[i].first, progress[i - 1].first + 1);
+    std::vector<std::string> entries;
+    for (const auto& e : fs::directory_iterator(dir.Path())) entries.push_back(e.path().string());
+    EXPECT_EQ(entries.size(), 2u) << "Documents and the report, nothing half-written";
+    if (!*c.said) {
+      EXPECT_EQ(progress.back().first, pages);
+      EXPECT_TRUE(ReadPdf(file).complete);
+      EXPECT_TRUE(MessageTexts().empty());
+    } else {
+      EXPECT_EQ(progress.back().first, 3);
+      EXPECT_EQ(ReadFileText(file), "the earlier report");
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.said + std::to_string(pages) + c.after});
+    }
+    EXPECT_FALSE(app.WorkRunning());
+  }
 }
 
 struct RefusedCase {

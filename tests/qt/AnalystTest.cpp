@@ -13,9 +13,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTranslator>
 #include <sstream>
 
@@ -290,6 +294,129 @@ TEST_F(AnalystTest, QueryPanelFitsItsControlsAtAnyWidthAndFontSize) {
                                        QString::number(-fontHeight) + "-" + QString::number(width) +
                                        ".png");
     }
+}
+
+// Exporting and printing a big table on the desktop: half-way the gauge, the
+// status bar and the Cancel button show the work, the table takes no input,
+// the module keys wait; Esc stops the export and the Cancel button the
+// report, each saying so, and the window works on afterwards.
+TEST_F(AnalystTest, ExportAndPrintShowProgressAndStopOnEscOrCancel) {
+  ASSERT_TRUE(
+      Run("load QuoteView\nanswer picker *2 *3\nentry CE21\ntext Edit1 20200101\n"
+          "text Edit2 20261209\nclick BitGo\nselect 1 1 3 1000\n"))
+      << out_.str();
+  MainWindow& window = desktop_->Window();
+  QWidget* page = window.PageOf("QuoteView");
+  auto visible = [page](const char* name) -> QWidget* {
+    for (QWidget* w : page->findChildren<QWidget*>(name))
+      if (w->isVisible()) return w;
+    return nullptr;
+  };
+  struct Seen {
+    bool cancelShown = false, tableResting = false, keysWait = false, tabsWait = false;
+    int gauge = -1, gaugeMax = -1;
+    std::string status;
+  };
+  // At the third step of each job: what the user sees, then the user's stop
+  // (Esc, or a click on Cancel), delivered while the window takes input.
+  auto watch = [&](Seen* seen, bool escape) {
+    std::function<void()> before = Application()->OnPollInput;
+    auto polls = std::make_shared<int>(0);
+    Application()->OnPollInput = [&window, &visible, seen, before, polls, escape] {
+      if (++*polls == 3) {
+        QWidget* cancel = visible("BitCancel");
+        seen->cancelShown = cancel && cancel->isEnabled();
+        auto* gauge = qobject_cast<QProgressBar*>(visible("Gauge1"));
+        seen->gauge = gauge ? gauge->value() : -1;
+        seen->gaugeMax = gauge ? gauge->maximum() : -1;
+        QWidget* table = visible("FdGRID");
+        seen->tableResting = table && !table->isEnabled();
+        seen->keysWait = !window.RunShortcut("M_SaveExcel");
+        QTimer::singleShot(0, &window, [&window, cancel, escape] {
+          if (escape)
+            QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+          else if (cancel)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+      }
+      if (*polls == 3)
+        QTimer::singleShot(0, &window, [&window, seen] {
+          seen->tabsWait = !window.Tabs()->tabBar()->isEnabled();
+        });
+      before();
+      if (*polls != 3) return;
+      seen->status = S(window.findChild<QLabel*>("StatusLine")->text());
+      if (const char* shots = std::getenv("KESTRIN_SHOT_DIR"))
+        window.grab().save(QString::fromUtf8(shots) + (escape ? "/export" : "/print") +
+                           "-under-way.png");
+    };
+    return before;
+  };
+  // What each job said when it stopped (a script starts with no messages).
+  std::vector<std::string> said;
+  auto lastSaid = [&said] {
+    ASSERT_NE(Application()->Scripted(), nullptr);
+    const auto& shown = Application()->Scripted()->Messages();
+    said.push_back(shown.empty() ? "" : shown.back().Text);
+  };
+  Seen exporting, printing;
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  std::function<void()> desktopPoll = watch(&exporting, true);
+  ASSERT_TRUE(Run("click M_SaveExcel\n")) << out_.str();
+  lastSaid();
+  Application()->OnPollInput = desktopPoll;
+  watch(&printing, false);
+  ASSERT_TRUE(Run("answer dialog ok " + Path("never.pdf") + "\nclick M_Print\n")) << out_.str();
+  lastSaid();
+  Application()->OnPollInput = desktopPoll;
+
+  EXPECT_TRUE(exporting.cancelShown && exporting.tableResting && exporting.keysWait &&
+              exporting.tabsWait);
+  EXPECT_EQ(exporting.gauge, 30);
+  EXPECT_EQ(exporting.gaugeMax, 1000);
+  EXPECT_NE(exporting.status.find("匯出中: 30 / 1000 列"), std::string::npos) << exporting.status;
+  EXPECT_TRUE(printing.cancelShown && printing.tableResting && printing.keysWait);
+  EXPECT_EQ(printing.gauge, 3);
+  EXPECT_NE(printing.status.find("列印中: 3 / "), std::string::npos) << printing.status;
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0], "匯出至 Excel 已取消: 已寫入 30 / 1000 列, 未產生活頁簿");
+  EXPECT_EQ(said[1].rfind("列印已取消: 已處理 3 / ", 0), 0u) << said[1];
+  EXPECT_FALSE(std::filesystem::exists(Path("never.pdf")));
+  // Afterwards the table and the keys answer again and the work is gone from view.
+  EXPECT_EQ(visible("BitCancel"), nullptr);
+  EXPECT_EQ(visible("Gauge1"), nullptr);
+  ASSERT_NE(visible("FdGRID"), nullptr);
+  EXPECT_TRUE(visible("FdGRID")->isEnabled());
+  EXPECT_TRUE(window.Tabs()->tabBar()->isEnabled());
+  ASSERT_TRUE(Run("answer dialog ok " + Path("whole.pdf") + "\nclick M_Print\n")) << out_.str();
+  EXPECT_TRUE(std::filesystem::exists(Path("whole.pdf")));
+}
+
+// Closing the window while an export runs stops the export first (its form
+// is in use below the close), then the window closes and the modules with it.
+TEST_F(AnalystTest, ClosingTheWindowDuringAnExportStopsItThenCloses) {
+  ASSERT_TRUE(
+      Run("load QuoteView\nanswer picker *2 *3\nentry CE21\ntext Edit1 20200101\n"
+          "text Edit2 20261209\nclick BitGo\nselect 1 1 3 1000\n"))
+      << out_.str();
+  MainWindow& window = desktop_->Window();
+  std::function<void()> before = Application()->OnPollInput;
+  int polls = 0;
+  bool openWhileWorking = false;
+  Application()->OnPollInput = [&] {
+    if (++polls == 3) QTimer::singleShot(0, &window, [&window] { window.close(); });
+    before();
+    if (polls == 3) openWhileWorking = window.isVisible();
+  };
+  ASSERT_TRUE(Run("click M_SaveExcel\n")) << out_.str();
+  Application()->OnPollInput = before;
+  EXPECT_TRUE(openWhileWorking);
+  const auto& shown = Application()->Scripted()->Messages();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().Text, "匯出至 Excel 已取消: 已寫入 30 / 1000 列, 未產生活頁簿");
+  QTest::qWait(300);
+  EXPECT_FALSE(window.isVisible());
 }
 
 // In a multi-select list a click toggles one row and a Shift-click sets the

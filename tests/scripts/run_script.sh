@@ -8,7 +8,8 @@
 # the setups and groups it stores stay out of the sample; "#! store TEXT" does
 # the same and writes TEXT as the store file there. After the script,
 # "#! cells FILE" adds what the workbook FILE holds (read with openpyxl) and
-# "#! pdftext FILE" the text of the PDF FILE (pdftotext) to the output;
+# "#! pdftext FILE" the text of the PDF FILE (pdftotext) and "#! ls DIR" the
+# names in the folder DIR (hidden ones too) to the output;
 # ${WORK} in FILE is the work folder. KESTRIN_UPDATE_EXPECTED=1 rewrites the
 # expected file instead.
 set -euo pipefail
@@ -42,6 +43,10 @@ while read -r _ cmd file; do
     cells)
       echo "workbook $file" >> "$work/out.txt"
       /usr/bin/python3 "$(dirname "$0")/xlsx_cells.py" "$file" >> "$work/out.txt" 2>&1 || rc=1
+      ;;
+    ls)
+      echo "folder $file" >> "$work/out.txt"
+      ls -A "$file" >> "$work/out.txt" 2>&1 || rc=1
       ;;
     pdftext)
       echo "pdf $file" >> "$work/out.txt"
