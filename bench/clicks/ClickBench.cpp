@@ -1,5 +1,5 @@
 // What a user's click runs, each timed in a fresh process next to a peer
-// doing the same work in the same process:
+// doing the same work in the same run:
 //   sort-number, sort-text   the sort command (MenuSortClick) on a shown table
 //                            of 100,000 rows; peers: std::stable_sort on keys
 //                            read beforehand, GNU sort on the table's text
@@ -14,6 +14,10 @@
 //                            summary(lm(y ~ .)) on the same data
 //
 //   kestrin-bench OPERATION   prints "OPERATION<TAB>kestrin ms<TAB>peer ms" per peer
+//   kestrin-bench OPERATION --peer
+//                             the same set-up without the click, timing only the
+//                             peers that run inside this program (the operation
+//                             starts it for them, so each has a fresh process)
 //   kestrin-bench --table [--runs N]
 //                             runs every operation N times (3), each in a fresh
 //                             process, and prints one table of the fastest runs
@@ -87,6 +91,41 @@ void Print(const std::string& op, double kestrin, const std::string& peer, doubl
   std::printf("%s\t%s\t%.3f\t%.3f\n", op.c_str(), peer.c_str(), kestrin, peerMs);
 }
 
+std::vector<std::string> RunChild(const std::string& self, const std::string& op);
+std::vector<std::string> Fields(const std::string& line);
+
+// Peers that run inside this program (a sort of keys read beforehand, one
+// copy of the texts) are timed in a fresh process of their own, set up as
+// the click's process is up to the click and then timing the peer instead.
+// Timed after the click in its process they would reuse the pages the click
+// touched first and freed; timed before it they would leave it theirs.
+bool gPeerProcess = false;  // this process times the in-process peers only
+std::string gSelf;          // this program, to start the peers' process
+
+// The click's time, or 0 in the peers' process, which leaves the click out.
+double ClickTime(const std::function<void()>& click) {
+  return gPeerProcess ? 0 : Time(click);
+}
+
+// The in-process peer's time: measured here in the peers' process, read from
+// a fresh peers' process otherwise.
+double PeerTime(const std::string& op, const std::string& peer,
+                const std::function<double()>& measure) {
+  if (gPeerProcess) return measure();
+  static std::map<std::string, double> measured;  // by peer, from one peers' process
+  if (measured.empty())
+    for (const std::string& line : RunChild(gSelf, op + " --peer")) {
+      const auto f = Fields(line);
+      if (f.size() == 4 && f[0] == op) measured[f[1]] = std::stod(f[3]);
+    }
+  const auto it = measured.find(peer);
+  if (it == measured.end()) {
+    std::fprintf(stderr, "%s: the peers' process gave no time for %s\n", op.c_str(), peer.c_str());
+    std::exit(1);
+  }
+  return it->second;
+}
+
 // ---- tables in the master grid ----
 
 const std::string kOption = "NA0 ;DT00;SR1;SC1;SORTN0;DEC-1;CMA1;";
@@ -151,8 +190,8 @@ void SortClick(int viewCol, const std::string& op) {
   Load(*f, rows, 0);
   f->RefreshTable(true);
   f->FdGRID->SetSelection({viewCol, 1, viewCol, 1});
-  const double click = Time([&] { f->MenuSortClick("ASC"); });
-  if (f->FdGRID->Cell(viewCol, 1) > f->FdGRID->Cell(viewCol, 2) && viewCol == 2) {
+  const double click = ClickTime([&] { f->MenuSortClick("ASC"); });
+  if (!gPeerProcess && viewCol == 2 && f->FdGRID->Cell(viewCol, 1) > f->FdGRID->Cell(viewCol, 2)) {
     std::fprintf(stderr, "the table is not sorted\n");
     std::exit(1);
   }
@@ -163,21 +202,23 @@ void SortClick(int viewCol, const std::string& op) {
     int row;
     bool number;
   };
-  const int masterCol = viewCol + 2;
-  std::vector<Key> keys;
-  for (size_t r = 3; r < rows.size(); ++r) {
-    Key k{0, &rows[r][static_cast<size_t>(masterCol)], static_cast<int>(r), false};
-    k.number = ReadSortNumber(*k.text, k.value);
-    keys.push_back(k);
-  }
-  const double pre = Time([&] {
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-      if (a.number && b.number) return a.value < b.value;
-      return *a.text < *b.text;
+  const double pre = PeerTime(op, "std::stable_sort on pre-read keys", [&] {
+    const int masterCol = viewCol + 2;
+    std::vector<Key> keys;
+    for (size_t r = 3; r < rows.size(); ++r) {
+      Key k{0, &rows[r][static_cast<size_t>(masterCol)], static_cast<int>(r), false};
+      k.number = ReadSortNumber(*k.text, k.value);
+      keys.push_back(k);
+    }
+    return Time([&] {
+      std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.number && b.number) return a.value < b.value;
+        return *a.text < *b.text;
+      });
     });
   });
   Print(op, click, "std::stable_sort on pre-read keys", pre);
-  if (viewCol == 2) {
+  if (viewCol == 2 && !gPeerProcess) {
     // GNU sort on the table's text by the same column.
     const std::string file = Temp("table.tsv");
     {
@@ -200,18 +241,20 @@ void SwapClick(bool tall, const std::string& op) {
   TfrmSgp* f = NewForm<TfrmSgp>();
   Load(*f, rows, tall ? 0 : 1);
   f->RefreshTable(true);
-  const double click = Time([&] { f->M_GRIDSWAPClick(nullptr); });
-  if (f->MGrid->RowCount() != static_cast<int>(rows[0].size())) std::exit(1);
-  Print(op, click, "one copy of the texts", CopyTime(rows));
+  const double click = ClickTime([&] { f->M_GRIDSWAPClick(nullptr); });
+  if (!gPeerProcess && f->MGrid->RowCount() != static_cast<int>(rows[0].size())) std::exit(1);
+  Print(op, click, "one copy of the texts",
+        PeerTime(op, "one copy of the texts", [&] { return CopyTime(rows); }));
 }
 
 void RefreshClick(const std::string& op) {
   const auto rows = TallTable();
   TfrmSgp* f = NewForm<TfrmSgp>();
   Load(*f, rows, 0);
-  const double click = Time([&] { f->RefreshTable(true); });
-  if (f->FdGRID->RowCount() < 2) std::exit(1);
-  Print(op, click, "one copy of the texts", CopyTime(rows));
+  const double click = ClickTime([&] { f->RefreshTable(true); });
+  if (!gPeerProcess && f->FdGRID->RowCount() < 2) std::exit(1);
+  Print(op, click, "one copy of the texts",
+        PeerTime(op, "one copy of the texts", [&] { return CopyTime(rows); }));
 }
 
 // The daily NAV query (entry FU41): every fund, two items, from a start date
@@ -529,11 +572,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string op = argv[1];
+  gSelf = fs::canonical("/proc/self/exe").string();
+  gPeerProcess = argc >= 3 && std::string(argv[2]) == "--peer";
   if (op == "--table") {
     int runs = 3;
     if (argc >= 4 && std::string(argv[2]) == "--runs") runs = std::max(1, std::atoi(argv[3]));
     SampleFolder();  // generated once, before anything is timed
-    return Table(fs::canonical("/proc/self/exe").string(), runs);
+    return Table(gSelf, runs);
   }
   if (op == "sort-number")
     SortClick(1, op);
