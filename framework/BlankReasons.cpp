@@ -26,8 +26,8 @@ size_t PagePick(int combo, size_t count, bool lastByDefault) {
 
 bool TModuleForm::CellCodeAndDate(int masterCol, int masterRow, std::string& code,
                                   std::string& date) const {
-  const TCorList& codes = Query.CodeList;
-  const TDateList& dates = Query.DateList;
+  const TCorList& codes = fetchedFor_.Codes;
+  const TDateList& dates = fetchedFor_.Dates;
   if (codes.empty() || masterCol < 3 || masterRow < 3) return false;
   const size_t row = static_cast<size_t>(masterRow - 3), col = static_cast<size_t>(masterCol - 3);
   auto codeAt = [&](size_t k) {
@@ -40,10 +40,10 @@ bool TModuleForm::CellCodeAndDate(int masterCol, int masterRow, std::string& cod
   switch (Query.LayoutCode) {
     case 0:  // code page; dates down
       date = rowDate;
-      return codeAt(PagePick(Query.ComboIndex, codes.size(), false));
+      return codeAt(PagePick(fetchedFor_.Page, codes.size(), false));
     case 1:  // code page; dates across
       date = colDate;
-      return codeAt(PagePick(Query.ComboIndex, codes.size(), false));
+      return codeAt(PagePick(fetchedFor_.Page, codes.size(), false));
     case 10:  // item page; dates down, codes across
       date = rowDate;
       return codeAt(col);
@@ -53,7 +53,7 @@ bool TModuleForm::CellCodeAndDate(int masterCol, int masterRow, std::string& cod
     case 20:
     case 21:  // date page; codes down (20) or across (21)
       if (dates.empty()) return false;
-      date = dates[PagePick(Query.ComboIndex, dates.size(), true)].Date;
+      date = dates[PagePick(fetchedFor_.Page, dates.size(), true)].Date;
       return codeAt(Query.LayoutCode == 20 ? row : col);
     case 30:
     case 31: {  // every code's dates one below the other (30) or across (31)
@@ -86,7 +86,7 @@ std::string TModuleForm::BlankReason(int col, int row) const {
     std::string table = TableName;
     if (!blankStore_->HasTable(table) && !Query.ItemList.empty())
       table = Query.ItemList.front().Field;
-    if (!blankStore_->HasTable(table)) table = Query.CodeList.front().Kind;
+    if (!blankStore_->HasTable(table)) table = fetchedFor_.Codes.front().Kind;
     if (!blankStore_->HasTable(table)) return {};
     cause = blankStore_->BlankCause(table, code, date);
   } catch (const std::exception&) {

@@ -91,10 +91,12 @@ void TModuleForm::BuildComponents() {
   ToolBar2->AutoSize = true;
   pnlCaption = Make<TPanel>(this, "pnlCaption", this);
   pnlCaption->SetBounds(0, 52, 800, 24);
+  // The caption is centred in the panel, which the desktop widens to the
+  // window: the Cancel button and the gauge keep to its left end, clear of it.
   Gauge1 = Make<TGauge>(this, "Gauge1", pnlCaption);
-  Gauge1->SetBounds(560, 4, 150, 16);
+  Gauge1->SetBounds(84, 4, 150, 16);
   BitCancel = Make<TBitBtn>(this, "BitCancel", pnlCaption);
-  BitCancel->SetBounds(480, 1, 75, 22);
+  BitCancel->SetBounds(4, 1, 75, 22);
   BitCancel->Glyph = "cancel";
   BitCancel->Caption = "取消";
   BitCancel->Visible = false;

@@ -482,11 +482,20 @@ class TModuleForm : public TForm, public TModuleFormView {
   void RestoreSetup(const std::string& record, TCorList codes, TCorList codes2, TEdbList items);
   TModuleConst module_;
   bool closed_ = false;
-  // The data store the blank reasons ask, opened on first use.
   // Puts the note of a stopped fetch after the caption (replacing the one
   // before it); an empty note takes it away.
   void SetPartialNote(const std::string& note);
   std::string partialNote_;
+  // What the table on show was fetched for: the page, codes and dates a
+  // blank cell's reason is read against, whatever the panel has been set to
+  // since (another page chosen, other codes picked, without a new fetch).
+  struct TFetchedFor {
+    int Page = -1;
+    TCorList Codes;
+    TDateList Dates;
+  };
+  TFetchedFor fetchedFor_;
+  // The data store the blank reasons ask, opened on first use.
   mutable std::shared_ptr<TDataStore> blankStore_;
   mutable std::string blankStoreFolder_;
 };

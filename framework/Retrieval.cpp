@@ -119,6 +119,7 @@ void TModuleForm::KBX_ReadData() {
     SetPartialNote(Txt("部分資料: " + done + " / " + all + " 個代號",
                        "partial: " + done + " of " + all + " codes"));
   }
+  fetchedFor_ = {Query.ComboIndex, Query.CodeList, Query.DateList};
   RefreshTable(true);
 }
 
