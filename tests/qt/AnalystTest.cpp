@@ -296,15 +296,18 @@ TEST_F(AnalystTest, QueryPanelFitsItsControlsAtAnyWidthAndFontSize) {
     }
 }
 
+// Two price series over seven years, a thousand rows selected: a table big
+// enough that exporting or printing it takes many steps.
+const char* const kBigQuoteTable =
+    "load QuoteView\nanswer picker *2 *3\nentry CE21\ntext Edit1 20200101\n"
+    "text Edit2 20261209\nclick BitGo\nselect 1 1 3 1000\n";
+
 // Exporting and printing a big table on the desktop: half-way the gauge, the
 // status bar and the Cancel button show the work, the table takes no input,
 // the module keys wait; Esc stops the export and the Cancel button the
 // report, each saying so, and the window works on afterwards.
 TEST_F(AnalystTest, ExportAndPrintShowProgressAndStopOnEscOrCancel) {
-  ASSERT_TRUE(
-      Run("load QuoteView\nanswer picker *2 *3\nentry CE21\ntext Edit1 20200101\n"
-          "text Edit2 20261209\nclick BitGo\nselect 1 1 3 1000\n"))
-      << out_.str();
+  ASSERT_TRUE(Run(kBigQuoteTable)) << out_.str();
   MainWindow& window = desktop_->Window();
   QWidget* page = window.PageOf("QuoteView");
   auto visible = [page](const char* name) -> QWidget* {
@@ -396,10 +399,7 @@ TEST_F(AnalystTest, ExportAndPrintShowProgressAndStopOnEscOrCancel) {
 // Closing the window while an export runs stops the export first (its form
 // is in use below the close), then the window closes and the modules with it.
 TEST_F(AnalystTest, ClosingTheWindowDuringAnExportStopsItThenCloses) {
-  ASSERT_TRUE(
-      Run("load QuoteView\nanswer picker *2 *3\nentry CE21\ntext Edit1 20200101\n"
-          "text Edit2 20261209\nclick BitGo\nselect 1 1 3 1000\n"))
-      << out_.str();
+  ASSERT_TRUE(Run(kBigQuoteTable)) << out_.str();
   MainWindow& window = desktop_->Window();
   std::function<void()> before = Application()->OnPollInput;
   int polls = 0;
