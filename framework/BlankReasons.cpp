@@ -102,10 +102,13 @@ std::string TModuleForm::BlankReason(int col, int row) const {
       return Txt("非交易日(假日)", "Not a trading day (holiday)");
     case TBlankCause::Suspended:
       return Txt("停牌", "Suspended");
+    // A fund is launched and wound up rather than listed and delisted.
     case TBlankCause::NotYetListed:
-      return Txt("尚未上市", "Not yet listed");
+      return module_.Code == "SFU" ? Txt("尚未成立", "Not yet launched")
+                                   : Txt("尚未上市", "Not yet listed");
     case TBlankCause::Delisted:
-      return Txt("已下市", "Already delisted");
+      return module_.Code == "SFU" ? Txt("已終止", "Already wound up")
+                                   : Txt("已下市", "Already delisted");
     case TBlankCause::NoReport:
       return Txt("該期無報告", "No report for that period");
     case TBlankCause::Unknown:
