@@ -4,6 +4,7 @@
 // numbers, stays within the strings' inline storage.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "services/coreutil/CoreUtil.h"
 
@@ -62,10 +63,23 @@ bool ParseNumber(std::string_view s, Number& n) {
 
 // Appends the integer digits, with "," between groups of three when asked.
 void AppendGrouped(std::string& out, std::string_view digits, bool thousands) {
-  size_t n = digits.size();
-  for (size_t k = 0; k < n; ++k) {
-    if (thousands && k > 0 && (n - k) % 3 == 0) out += ',';
-    out += digits[k];
+  const size_t n = digits.size();
+  if (!thousands || n <= 3) {
+    out.append(digits);
+    return;
+  }
+  // The leading group holds one to three digits, every later group three,
+  // each after a separator; the text is sized once and written in place.
+  const size_t lead = n % 3 == 0 ? 3 : n % 3;
+  const size_t at = out.size();
+  out.resize(at + n + (n - 1) / 3);
+  char* p = out.data() + at;
+  std::memcpy(p, digits.data(), lead);
+  p += lead;
+  for (size_t k = lead; k < n; k += 3) {
+    *p++ = ',';
+    std::memcpy(p, digits.data() + k, 3);
+    p += 3;
   }
 }
 
