@@ -13,14 +13,14 @@
 // allocator is its own, nor outside the GNU C library.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/LargeBlocks.h"
+
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
-#include <sys/mman.h>
 #define KESTRIN_TUNE_ALLOCATOR 1
 #endif
 
@@ -37,21 +37,17 @@ inline void TuneAllocator() {
   // reservation; freed, it leaves all of that free for what follows.
   void* volatile grow = std::malloc(kMidBlock / 2);
   std::free(grow);
-#ifdef MADV_HUGEPAGE
   // Huge pages for the whole heap as it now stands.
   if (FILE* maps = std::fopen("/proc/self/maps", "r")) {
     char line[512];
     while (std::fgets(line, sizeof line, maps)) {
       unsigned long lo = 0, hi = 0;
       if (!std::strstr(line, "[heap]") || std::sscanf(line, "%lx-%lx", &lo, &hi) != 2) continue;
-      constexpr unsigned long kHuge = 2ul << 20;
-      lo = (lo + kHuge - 1) & ~(kHuge - 1);
-      if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+      AdviseHugePages(reinterpret_cast<void*>(lo), hi - lo);
       break;
     }
     std::fclose(maps);
   }
-#endif
 #endif
 }
 
