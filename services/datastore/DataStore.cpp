@@ -1,16 +1,38 @@
-// Read-only access to the data folder's database.
+// What both backends of the data store share: the catalogue, the checks of
+// table names and memo fields, the spreading of a slice's answer over
+// duplicate positions, and the reasons for a blank cell.
 #include "services/datastore/DataStore.h"
-
-#include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <set>
 
-#include "services/datastore/PgDataStore.h"
+#include "platform/Dialogs.h"
 
 namespace kestrin {
+
+std::string DataStoreErrorText(const std::exception& e, const std::string& lang) {
+  const auto* d = dynamic_cast<const EDataStoreError*>(&e);
+  if (!d) return e.what();
+  std::string text = e.what();
+  if (d->Fault() == TStoreFault::TimedOut) {
+    const std::string zh = "連線檔 \"" + d->Source() + "\" 所指的資料庫伺服器逾時未回應";
+    const std::string en = "The database server of \"" + d->Source() + "\" did not answer in time";
+    text = lang.empty() ? zh + "\n" + en : lang == "C" ? zh : en;
+  }
+  if (!d->Reason().empty()) text += "\n" + d->Reason();
+  return text;
+}
+
+void ShowDataStoreError(const std::exception& e, const std::string& lang) {
+  if (StoppedByUser(e)) return;
+  MessageDlg(DataStoreErrorText(e, lang), TMsgDlgType::mtError, mbOK);
+}
+
+bool StoppedByUser(const std::exception& e) {
+  const auto* d = dynamic_cast<const EDataStoreError*>(&e);
+  return d && d->Fault() == TStoreFault::Stopped;
+}
 
 std::string QuoteIdentifier(const std::string& name) {
   std::string s = "\"";
@@ -21,75 +43,7 @@ std::string QuoteIdentifier(const std::string& name) {
   return s + "\"";
 }
 
-std::string DataStoreErrorText(const std::exception& e) {
-  const auto* d = dynamic_cast<const EDataStoreError*>(&e);
-  if (!d || d->Reason().empty()) return e.what();
-  return std::string(e.what()) + "\n" + d->Reason();
-}
-
 namespace {
-
-std::string ColumnText(sqlite3_stmt* st, int i) {
-  const unsigned char* t = sqlite3_column_text(st, i);
-  return t ? std::string(reinterpret_cast<const char*>(t),
-                         static_cast<size_t>(sqlite3_column_bytes(st, i)))
-           : std::string();
-}
-
-std::string_view ColumnView(sqlite3_stmt* st, int i) {
-  const unsigned char* t = sqlite3_column_text(st, i);
-  return t ? std::string_view(reinterpret_cast<const char*>(t),
-                              static_cast<size_t>(sqlite3_column_bytes(st, i)))
-           : std::string_view();
-}
-
-// Binds texts and resets the statement when it goes out of scope.
-class TQuery {
- public:
-  TQuery(sqlite3_stmt* st, const std::string& file) : st_(st), file_(file) {}
-  ~TQuery() {
-    sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
-  }
-  TQuery(const TQuery&) = delete;
-  TQuery& operator=(const TQuery&) = delete;
-  TQuery& Bind(int i, std::string_view s) {
-    sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-    return *this;
-  }
-  TQuery& Bind(int i, int64_t v) {
-    sqlite3_bind_int64(st_, i, v);
-    return *this;
-  }
-  // True while there is a row; throws on an error.
-  bool Step() {
-    const int rc = sqlite3_step(st_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw EDataStoreError("Cannot read database \"" + file_ +
-                          "\": " + sqlite3_errmsg(sqlite3_db_handle(st_)));
-  }
-  sqlite3_stmt* operator*() const { return st_; }
-
- private:
-  sqlite3_stmt* st_;
-  const std::string& file_;
-};
-
-// Placeholders "?,?,…" for n values.
-std::string Placeholders(size_t n) {
-  std::string s;
-  s.reserve(n * 2);
-  for (size_t k = 0; k < n; ++k) s += k ? ",?" : "?";
-  return s;
-}
-
-// n rounded up to a power of two, so that a few statement texts serve every list length.
-size_t Padded(size_t n) {
-  size_t p = 1;
-  while (p < n) p <<= 1;
-  return p;
-}
 
 // The sorted, duplicate-free values of a list and, for each, its positions in the list.
 struct TKeys {
@@ -116,42 +70,6 @@ struct TKeys {
     return it != Values.end() && *it == v ? it - Values.begin() : -1;
   }
 };
-
-constexpr size_t kCodeBlock = 256;  // codes per statement
-constexpr size_t kItemBlock = 256;  // items per statement
-constexpr size_t kDateList = 512;   // most dates looked up one by one; more read as a range
-
-TDataCode ReadCode(sqlite3_stmt* st) {
-  TDataCode c;
-  c.Code = ColumnText(st, 0);
-  c.NameC = ColumnText(st, 1);
-  c.NameE = ColumnText(st, 2);
-  c.Class = ColumnText(st, 3);
-  c.ClassC = ColumnText(st, 4);
-  c.ClassE = ColumnText(st, 5);
-  c.GroupC = ColumnText(st, 6);
-  c.GroupE = ColumnText(st, 7);
-  c.Active = sqlite3_column_int(st, 8) != 0;
-  return c;
-}
-
-TDataItem ReadItem(sqlite3_stmt* st) {
-  TDataItem it;
-  it.Item = ColumnText(st, 0);
-  it.NameC = ColumnText(st, 1);
-  it.NameE = ColumnText(st, 2);
-  it.QualC = ColumnText(st, 3);
-  it.QualE = ColumnText(st, 4);
-  it.Type = ColumnText(st, 5);
-  it.Part = ColumnText(st, 6);
-  it.Link = sqlite3_column_int(st, 7) != 0;
-  it.Seq = sqlite3_column_int(st, 8);
-  return it;
-}
-
-const char* const kCodeColumns =
-    "c.code, c.name_c, c.name_e, c.class, c.class_c, c.class_e, c.group_c, c.group_e, c.active";
-const char* const kItemColumns = "item, name_c, name_e, qual_c, qual_e, type, part, link, seq";
 
 // A LIKE pattern that matches the text literally ('\' escapes).
 std::string LikeLiteral(const std::string& text) {
@@ -388,7 +306,24 @@ void TDataStore::FetchByCode(const TSliceRequest& request, const TSliceVisitor& 
   if (request.Codes.empty()) return;
   // The items and dates are sorted once for all the codes.
   const TKeys items(request.Items), dates(request.Dates);
-  const bool reads = !items.Values.empty() && !dates.Values.empty();
+  if (items.Values.empty() || dates.Values.empty()) {
+    for (size_t c = 0; c < request.Codes.size(); ++c)
+      if (codeDone(c)) return;
+    return;
+  }
+  ReadSliceByCode(
+      t, request.Codes, items.Values, dates.Values,
+      [&](size_t c, size_t i, size_t d, std::string_view v) {
+        for (size_t pi : items.Positions[i])
+          for (size_t pd : dates.Positions[d]) visit(c, pi, pd, v);
+      },
+      codeDone);
+}
+
+void TDataStore::ReadSliceByCode(const TDataTable& t, const std::vector<std::string>& codes,
+                                 const std::vector<std::string>& items,
+                                 const std::vector<std::string>& dates, const TCellSink& cell,
+                                 const std::function<bool(size_t)>& codeDone) const {
   struct THold {
     const TDataStore& Store;
     ~THold() { Store.HoldReads(false); }
@@ -396,17 +331,12 @@ void TDataStore::FetchByCode(const TSliceRequest& request, const TSliceVisitor& 
   HoldReads(true);
   const THold hold{*this};
   std::vector<std::string> one(1);
-  size_t c = 0;
-  const TCellSink sink = [&](size_t, size_t i, size_t d, std::string_view v) {
-    for (size_t pi : items.Positions[i])
-      for (size_t pd : dates.Positions[d]) visit(c, pi, pd, v);
-  };
-  for (; c < request.Codes.size(); ++c) {
-    if (reads) {
-      one[0] = request.Codes[c];
-      ReadSlice(t, one, items.Values, dates.Values, sink);
-    }
-    if (codeDone(c)) break;
+  size_t k = 0;
+  const TCellSink sink = [&](size_t, size_t i, size_t d, std::string_view v) { cell(k, i, d, v); };
+  for (; k < codes.size(); ++k) {
+    one[0] = codes[k];
+    ReadSlice(t, one, items, dates, sink);
+    if (codeDone(k)) return;
   }
 }
 
@@ -451,311 +381,6 @@ std::vector<TDataItem> TDataStore::SearchItems(const std::string& table,
   const TDataTable& t = Table(table);
   const std::string literal = LikeLiteral(text);
   return ReadSearchItems(t, literal + "%", "%" + literal + "%");
-}
-
-std::unique_ptr<TDataStore> TDataStore::OpenFolder(const std::string& dataFolder) {
-  const std::string conn = dataFolder + kConnectionFileName;
-  struct stat st {};
-  if (::stat(conn.c_str(), &st) == 0) return OpenServerFile(conn);
-  return Open(dataFolder + kDataBaseFileName);
-}
-
-// ---------------------------------------------------------------------------
-// The SQLite file.
-
-namespace {
-
-class TSqliteDataStore final : public TDataStore {
- public:
-  TSqliteDataStore(std::string fileName, sqlite3* db) : TDataStore(std::move(fileName)), db_(db) {}
-  ~TSqliteDataStore() override {
-    for (auto& [sql, st] : statements_) sqlite3_finalize(st);
-    sqlite3_close(db_);
-  }
-  void LoadCatalogue();
-
- protected:
-  std::vector<TDataCode> ReadCodes(const TDataTable& t) const override;
-  std::vector<TDataCode> ReadModuleCodes(const std::string& module) const override;
-  std::vector<TDataItem> ReadItems(const TDataTable& t, const std::string& part) const override;
-  std::vector<std::string> ReadDates(const TDataTable& t) const override;
-  std::vector<std::string> ReadDates(const TDataTable& t, const std::string& first,
-                                     const std::string& last) const override;
-  std::vector<std::string> ReadLastDates(const TDataTable& t, const std::string& limit,
-                                         int count) const override;
-  void ReadSlice(const TDataTable& t, const std::vector<std::string>& codes,
-                 const std::vector<std::string>& items, const std::vector<std::string>& dates,
-                 const TCellSink& cell) const override;
-  std::optional<std::string> ReadMemo(const TDataTable& t, const std::string& field,
-                                      int64_t recordNumber) const override;
-  void HoldReads(bool hold) const override;
-  TCodeLife ReadLife(const std::string& module, const std::string& code) const override;
-  std::vector<TDataCode> ReadSearchCodes(const TDataTable& t, const std::string& prefix,
-                                         const std::string& inner) const override;
-  std::vector<TDataItem> ReadSearchItems(const TDataTable& t, const std::string& prefix,
-                                         const std::string& inner) const override;
-
- private:
-  // The prepared statement for the SQL text, kept for the store's life.
-  sqlite3_stmt* Prepare(const std::string& sql) const;
-  std::vector<std::string> DateColumn(TQuery& q) const {
-    std::vector<std::string> out;
-    while (q.Step()) out.push_back(ColumnText(*q, 0));
-    return out;
-  }
-
-  // Whether a list of dates is read as the range it spans: when it holds at
-  // least half the table's dates in that range, or too many to look up.
-  bool ReadsDateRange(const TDataTable& t, const std::vector<std::string>& dates) const;
-
-  sqlite3* db_ = nullptr;  // owned; closed by the destructor
-  mutable std::unordered_map<std::string, sqlite3_stmt*> statements_;  // owned
-  // The last answer of ReadsDateRange: a fetch code by code asks it once a code.
-  struct TRangeChoice {
-    std::string Table, First, Last;
-    size_t Count = 0;
-    bool Range = false;
-  };
-  mutable std::optional<TRangeChoice> lastRange_;
-};
-
-void TSqliteDataStore::HoldReads(bool hold) const {
-  if (hold) {
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw EDataStoreError("Cannot read database \"" + FileName() + "\": " + sqlite3_errmsg(db_));
-    return;
-  }
-  // Ending a transaction that only read cannot lose anything; a failure here
-  // (the transaction already gone) is not worth a message.
-  if (!sqlite3_get_autocommit(db_) &&
-      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-bool TSqliteDataStore::ReadsDateRange(const TDataTable& t,
-                                      const std::vector<std::string>& dates) const {
-  if (dates.size() > kDateList) return true;
-  if (lastRange_ && lastRange_->Table == t.Name && lastRange_->Count == dates.size() &&
-      lastRange_->First == dates.front() && lastRange_->Last == dates.back())
-    return lastRange_->Range;
-  TQuery q(
-      Prepare(
-          "SELECT count(*) FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= ?3"),
-      FileName());
-  q.Bind(1, t.Name).Bind(2, dates.front()).Bind(3, dates.back());
-  const int64_t inRange = q.Step() ? sqlite3_column_int64(*q, 0) : 0;
-  const bool range = static_cast<int64_t>(dates.size()) * 2 >= inRange;
-  lastRange_ = TRangeChoice{t.Name, dates.front(), dates.back(), dates.size(), range};
-  return range;
-}
-
-sqlite3_stmt* TSqliteDataStore::Prepare(const std::string& sql) const {
-  auto it = statements_.find(sql);
-  if (it != statements_.end()) return it->second;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
-      SQLITE_OK)
-    throw EDataStoreError("Cannot read database \"" + FileName() + "\": " + sqlite3_errmsg(db_));
-  statements_.emplace(sql, st);
-  return st;
-}
-
-void TSqliteDataStore::LoadCatalogue() {
-  std::set<std::string> schemaTables;
-  {
-    TQuery q(Prepare("SELECT name FROM sqlite_master WHERE type = 'table'"), FileName());
-    while (q.Step()) schemaTables.insert(ColumnText(*q, 0));
-  }
-  if (!schemaTables.count("data_tables"))
-    throw EDataStoreError("Database \"" + FileName() + "\" has no catalogue of data tables");
-  std::vector<TDataTable> tables;
-  {
-    TQuery q(
-        Prepare("SELECT name, module, freq, dated, desc_c, desc_e FROM data_tables ORDER BY name"),
-        FileName());
-    while (q.Step())
-      tables.push_back({ColumnText(*q, 0), ColumnText(*q, 1), ColumnText(*q, 2),
-                        sqlite3_column_int(*q, 3) != 0, ColumnText(*q, 4), ColumnText(*q, 5)});
-  }
-  std::vector<std::string> memo;
-  TQuery cols(Prepare("SELECT name FROM pragma_table_info('announcements')"), FileName());
-  while (cols.Step()) {
-    std::string c = ColumnText(*cols, 0);
-    if (c != "table_name" && c != "recno" && c != "code" && c != "date")
-      memo.push_back(std::move(c));
-  }
-  SetCatalogue(std::move(tables), schemaTables, std::move(memo));
-}
-
-std::vector<TDataCode> TSqliteDataStore::ReadCodes(const TDataTable& t) const {
-  TQuery q(Prepare(std::string("SELECT ") + kCodeColumns +
-                   " FROM table_codes t JOIN codes c ON c.module = ?2 AND c.code = t.code"
-                   " WHERE t.table_name = ?1 ORDER BY t.code"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, t.Module);
-  std::vector<TDataCode> out;
-  while (q.Step()) out.push_back(ReadCode(*q));
-  return out;
-}
-
-std::vector<TDataCode> TSqliteDataStore::ReadModuleCodes(const std::string& module) const {
-  TQuery q(Prepare(std::string("SELECT ") + kCodeColumns +
-                   " FROM codes c WHERE c.module = ?1 ORDER BY c.code"),
-           FileName());
-  q.Bind(1, module);
-  std::vector<TDataCode> out;
-  while (q.Step()) out.push_back(ReadCode(*q));
-  return out;
-}
-
-std::vector<TDataItem> TSqliteDataStore::ReadItems(const TDataTable& t,
-                                                   const std::string& part) const {
-  TQuery q(Prepare(std::string("SELECT ") + kItemColumns +
-                   " FROM items WHERE table_name = ?1 AND (?2 = '' OR part = ?2) ORDER BY seq"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, part);
-  std::vector<TDataItem> out;
-  while (q.Step()) out.push_back(ReadItem(*q));
-  return out;
-}
-
-std::vector<std::string> TSqliteDataStore::ReadDates(const TDataTable& t) const {
-  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 ORDER BY date"), FileName());
-  q.Bind(1, t.Name);
-  return DateColumn(q);
-}
-
-std::vector<std::string> TSqliteDataStore::ReadDates(const TDataTable& t, const std::string& first,
-                                                     const std::string& last) const {
-  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= "
-                   "?3 ORDER BY date"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, first).Bind(3, last);
-  return DateColumn(q);
-}
-
-std::vector<std::string> TSqliteDataStore::ReadLastDates(const TDataTable& t,
-                                                         const std::string& limit,
-                                                         int count) const {
-  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date <= ?2 ORDER BY "
-                   "date DESC LIMIT ?3"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, limit).Bind(3, static_cast<int64_t>(count));
-  return DateColumn(q);
-}
-
-void TSqliteDataStore::ReadSlice(const TDataTable& t, const std::vector<std::string>& codes,
-                                 const std::vector<std::string>& items,
-                                 const std::vector<std::string>& dates,
-                                 const TCellSink& cell) const {
-  const std::string quoted = QuoteIdentifier(t.Name);
-  // Few dates out of many: look each up. Otherwise read the range and keep the wanted ones.
-  const bool range = ReadsDateRange(t, dates);
-  const size_t dateSlots = range ? 2 : Padded(dates.size());
-
-  for (size_t c0 = 0; c0 < codes.size(); c0 += kCodeBlock) {
-    const size_t nc = std::min(kCodeBlock, codes.size() - c0);
-    for (size_t i0 = 0; i0 < items.size(); i0 += kItemBlock) {
-      const size_t ni = std::min(kItemBlock, items.size() - i0);
-      const size_t codeSlots = Padded(nc), itemSlots = Padded(ni);
-      std::string sql = "SELECT code, item, date, value FROM " + quoted + " WHERE code IN (" +
-                        Placeholders(codeSlots) + ") AND item IN (" + Placeholders(itemSlots) +
-                        ") AND ";
-      sql += range ? "date >= ? AND date <= ?" : "date IN (" + Placeholders(dateSlots) + ")";
-      TQuery q(Prepare(sql), FileName());
-      int p = 1;
-      for (size_t k = 0; k < codeSlots; ++k) q.Bind(p++, codes[c0 + std::min(k, nc - 1)]);
-      for (size_t k = 0; k < itemSlots; ++k) q.Bind(p++, items[i0 + std::min(k, ni - 1)]);
-      if (range) {
-        q.Bind(p++, dates.front());
-        q.Bind(p++, dates.back());
-      } else {
-        for (size_t k = 0; k < dateSlots; ++k) q.Bind(p++, dates[std::min(k, dates.size() - 1)]);
-      }
-      // Rows arrive in key order (code, item, date).
-      TSliceCursor cursor(codes, items, dates, cell);
-      while (q.Step())
-        cursor.Row(ColumnView(*q, 0), ColumnView(*q, 1), ColumnView(*q, 2), ColumnView(*q, 3));
-    }
-  }
-}
-
-TCodeLife TSqliteDataStore::ReadLife(const std::string& module, const std::string& code) const {
-  TCodeLife life;
-  {
-    TQuery q(Prepare("SELECT listed, delisted FROM listings WHERE module = ?1 AND code = ?2"),
-             FileName());
-    q.Bind(1, module).Bind(2, code);
-    if (q.Step()) {
-      life.Listed = ColumnText(*q, 0);
-      life.Delisted = ColumnText(*q, 1);
-    }
-  }
-  TQuery q(
-      Prepare(
-          "SELECT first_day, last_day FROM suspensions WHERE module = ?1 AND code = ?2 ORDER BY "
-          "first_day"),
-      FileName());
-  q.Bind(1, module).Bind(2, code);
-  while (q.Step()) life.Suspensions.emplace_back(ColumnText(*q, 0), ColumnText(*q, 1));
-  return life;
-}
-
-std::optional<std::string> TSqliteDataStore::ReadMemo(const TDataTable& t, const std::string& field,
-                                                      int64_t recordNumber) const {
-  TQuery q(Prepare("SELECT " + QuoteIdentifier(field) +
-                   " FROM announcements WHERE table_name = ?1 AND recno = ?2"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, recordNumber);
-  if (!q.Step()) return std::nullopt;
-  return ColumnText(*q, 0);
-}
-
-std::vector<TDataCode> TSqliteDataStore::ReadSearchCodes(const TDataTable& t,
-                                                         const std::string& prefix,
-                                                         const std::string& inner) const {
-  TQuery q(
-      Prepare(
-          std::string("SELECT ") + kCodeColumns +
-          " FROM table_codes t JOIN codes c ON c.module = ?2 AND c.code = t.code"
-          " WHERE t.table_name = ?1 AND (c.code LIKE ?3 ESCAPE '\\' OR c.name_c LIKE ?4 ESCAPE '\\'"
-          " OR c.name_e LIKE ?4 ESCAPE '\\') ORDER BY t.code"),
-      FileName());
-  q.Bind(1, t.Name).Bind(2, t.Module).Bind(3, prefix).Bind(4, inner);
-  std::vector<TDataCode> out;
-  while (q.Step()) out.push_back(ReadCode(*q));
-  return out;
-}
-
-std::vector<TDataItem> TSqliteDataStore::ReadSearchItems(const TDataTable& t,
-                                                         const std::string& prefix,
-                                                         const std::string& inner) const {
-  TQuery q(Prepare(std::string("SELECT ") + kItemColumns +
-                   " FROM items WHERE table_name = ?1 AND (item LIKE ?2 ESCAPE '\\' OR name_c LIKE "
-                   "?3 ESCAPE '\\'"
-                   " OR name_e LIKE ?3 ESCAPE '\\') ORDER BY seq"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, prefix).Bind(3, inner);
-  std::vector<TDataItem> out;
-  while (q.Step()) out.push_back(ReadItem(*q));
-  return out;
-}
-
-}  // namespace
-
-std::unique_ptr<TDataStore> TDataStore::Open(const std::string& fileName) {
-  sqlite3* db = nullptr;
-  // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
-  const int rc =
-      sqlite3_open_v2(fileName.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close(db);
-    throw EDataStoreError("Cannot open database \"" + fileName + "\": " + msg);
-  }
-  auto store = std::make_unique<TSqliteDataStore>(fileName, db);
-  store->LoadCatalogue();
-  return store;
 }
 
 }  // namespace kestrin

@@ -6,9 +6,11 @@
 // catalogue and in the database's own schema, and then quoted.
 //
 // Two backends answer alike behind TDataStore: the SQLite file kestrin.db in
-// the data folder (the default), and a database server named by the
-// connection file kestrin.conn beside the menu definitions (PgDataStore.h).
-// Pickers and fetchers open a store with OpenFolder and never learn which.
+// the data folder (the default, SqliteDataStore.h), and a database server
+// named by the connection file kestrin.conn beside the menu definitions
+// (PgDataStore.h). Pickers and fetchers open a store with OpenFolder, which
+// chooses the backend (DataStoreOpen.cpp), and never learn which. This header
+// and DataStore.cpp hold what both share and know no backend.
 //
 // Layout of the database (written by the sample generator, see
 // docs/sample-data.md): `data_tables` (the catalogue), `codes`, `table_codes`,
@@ -39,23 +41,52 @@ inline constexpr const char* kDataBaseFileName = "kestrin.db";
 // File name of the connection file that names a database server instead.
 inline constexpr const char* kConnectionFileName = "kestrin.conn";
 
+// How a data-store failure came about.
+enum class TStoreFault {
+  Failed,    // the database cannot be opened or read, or the request is refused
+  TimedOut,  // the database server did not answer within its time limit
+  Stopped,   // the user stopped the wait (the fetch's Cancel button or Esc)
+};
+
 // A failure to open or read the database, or a refused request (unknown table,
 // unknown memo field). The message names the file or the table; Reason() is
-// the server's own account of a failure (empty where there is none).
+// the server's own account of a failure (empty where there is none), never
+// holding the connection text or the server's address; Source() is the
+// connection file of a server's failure.
 class KESTRIN_EXPORT EDataStoreError : public Exception {
  public:
   using Exception::Exception;
-  EDataStoreError(const std::string& message, std::string reason)
-      : Exception(message), reason_(std::move(reason)) {}
+  EDataStoreError(const std::string& message, std::string reason,
+                  TStoreFault fault = TStoreFault::Failed, std::string source = {})
+      : Exception(message), reason_(std::move(reason)), source_(std::move(source)), fault_(fault) {}
   const std::string& Reason() const { return reason_; }
+  const std::string& Source() const { return source_; }
+  TStoreFault Fault() const { return fault_; }
 
  private:
-  std::string reason_;
+  std::string reason_, source_;
+  TStoreFault fault_ = TStoreFault::Failed;
 };
 
 // The text shown for a failure: its message and, for a data-store failure
-// with a server's reason, that reason on a second line.
-std::string DataStoreErrorText(const std::exception& e);
+// with a server's reason, that reason on a second line. A time-out is told in
+// the language of the language code ("C" Chinese, any other English; empty
+// for both, where the caller does not know the module's language), naming
+// the connection file; other messages are the store's own.
+std::string DataStoreErrorText(const std::exception& e, const std::string& lang = "");
+
+// Shows a failure in an error box with one OK button, the text as above. A
+// wait the user stopped shows nothing: the user knows.
+void ShowDataStoreError(const std::exception& e, const std::string& lang = "");
+
+// True for a data-store failure that the user's stop caused.
+bool StoppedByUser(const std::exception& e);
+
+// Asked now and then while the store waits for a database server (a
+// connection being made, a statement running): true stops the wait, which
+// ends with EDataStoreError(TStoreFault::Stopped), or, in FetchByCode, like a
+// codeDone that answers true. The file backend never waits this way.
+using TStopCheck = std::function<bool()>;
 
 // A catalogue entry.
 struct TDataTable {
@@ -179,7 +210,9 @@ class KESTRIN_EXPORT TDataStore {
   static std::unique_ptr<TDataStore> Open(const std::string& fileName);
   // Opens the data folder's database (the folder text ends with "/"): the
   // server its connection file names when it has one, else kDataBaseFileName.
-  static std::unique_ptr<TDataStore> OpenFolder(const std::string& dataFolder);
+  // `stop` is the store's stop check from the start (see SetStopCheck).
+  static std::unique_ptr<TDataStore> OpenFolder(const std::string& dataFolder,
+                                                TStopCheck stop = {});
 
   virtual ~TDataStore();
   TDataStore(const TDataStore&) = delete;
@@ -187,6 +220,9 @@ class KESTRIN_EXPORT TDataStore {
 
   // The database file, or the connection file that names the server.
   const std::string& FileName() const { return fileName_; }
+
+  // The check asked while the store waits for a server; none by default.
+  void SetStopCheck(TStopCheck stop) { stop_ = std::move(stop); }
 
   // The catalogue, by name; a module code limits it to that module.
   std::vector<TDataTable> Tables(const std::string& module = "") const;
@@ -218,7 +254,8 @@ class KESTRIN_EXPORT TDataStore {
   // The same cells, one code position after another in request order: every
   // cell of code position c is visited before codeDone(c) runs, and the fetch
   // stops after a code position for which codeDone returns true. All codes are
-  // read within one read transaction, so they see one state of the database.
+  // read within one read transaction (on a server, one statement), so they
+  // see one state of the database.
   void FetchByCode(const TSliceRequest& request, const TSliceVisitor& visit,
                    const std::function<bool(size_t c)>& codeDone) const;
 
@@ -266,6 +303,15 @@ class KESTRIN_EXPORT TDataStore {
   virtual void ReadSlice(const TDataTable& t, const std::vector<std::string>& codes,
                          const std::vector<std::string>& items,
                          const std::vector<std::string>& dates, const TCellSink& cell) const = 0;
+  // The same for codes in the caller's order (a code may be listed twice),
+  // code after code: every cell of codes[k] reaches `cell` (as code
+  // position k) before codeDone(k) runs, and the read ends after a codeDone
+  // that answers true. The default reads one code at a time with ReadSlice,
+  // within HoldReads.
+  virtual void ReadSliceByCode(const TDataTable& t, const std::vector<std::string>& codes,
+                               const std::vector<std::string>& items,
+                               const std::vector<std::string>& dates, const TCellSink& cell,
+                               const std::function<bool(size_t)>& codeDone) const;
   virtual std::optional<std::string> ReadMemo(const TDataTable& t, const std::string& field,
                                               int64_t recordNumber) const = 0;
   // Opens (true) and closes (false) a read transaction that spans several
@@ -279,8 +325,12 @@ class KESTRIN_EXPORT TDataStore {
   virtual std::vector<TDataItem> ReadSearchItems(const TDataTable& t, const std::string& prefix,
                                                  const std::string& inner) const = 0;
 
+  // The stop check for a backend's waits (empty: never stop).
+  const TStopCheck& StopCheck() const { return stop_; }
+
  private:
   std::string fileName_;
+  TStopCheck stop_;
   std::vector<TDataTable> tables_;
   std::unordered_map<std::string, size_t> tableIndex_;
   std::vector<std::string> memoFields_;

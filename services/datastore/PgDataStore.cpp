@@ -3,33 +3,20 @@
 
 #include <libpq-fe.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
-#include <mutex>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <unordered_map>
+
+#include "services/datastore/PgSession.h"
+#include "services/datastore/StoreColumns.h"
 
 namespace kestrin {
 
 namespace {
-
-// A server or library text on one line: line breaks and tabs become single
-// blanks, and blanks at either end go.
-std::string OneLine(const std::string& text) {
-  std::string s;
-  bool blank = false;
-  for (char c : text) {
-    if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
-      blank = !s.empty();
-      continue;
-    }
-    if (blank) s += ' ';
-    blank = false;
-    s += c;
-  }
-  return s;
-}
 
 // A message of the connection-text parser with every quoted part left out:
 // those parts can repeat pieces of the text, password included.
@@ -44,12 +31,12 @@ std::string WithoutQuotedParts(const std::string& text) {
       s += c;
     }
   }
-  return OneLine(s);
+  return pg::ServerReason(s);
 }
 
 // Refuses a connection text that cannot be parsed or that names a password.
 void CheckConnectionText(const std::string& connInfo, const std::string& source) {
-  if (OneLine(connInfo).empty())
+  if (connInfo.find_first_not_of(" \t\r\n") == std::string::npos)
     throw EDataStoreError("Connection file \"" + source + "\" names no database server");
   char* err = nullptr;
   PQconninfoOption* options = PQconninfoParse(connInfo.c_str(), &err);
@@ -67,82 +54,10 @@ void CheckConnectionText(const std::string& connInfo, const std::string& source)
                           "\" holds a password; keep passwords in ~/.pgpass or PGPASSWORD");
 }
 
-// Sessions a closed store left open, by connection text, for the next store
-// of the same server. Pickers and fetchers open a store for every call; a new
-// server session for each would cost a process start on the server and, for
-// a large fetch, far more in first touches of its shared memory. A session
-// is kept only when it is idle and healthy, and checked again when taken.
-class TSessionCache {
- public:
-  ~TSessionCache() {
-    for (auto& [text, conn] : idle_) PQfinish(conn);
-  }
-  PGconn* Take(const std::string& connInfo) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = idle_.find(connInfo);
-    if (it == idle_.end()) return nullptr;
-    PGconn* conn = it->second;
-    idle_.erase(it);
-    // A session the server ended meanwhile has its notice waiting, or a closed socket.
-    if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
-      PQfinish(conn);
-      return nullptr;
-    }
-    return conn;
-  }
-  void Keep(const std::string& connInfo, PGconn* conn) {
-    if (!conn) return;
-    if (PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE) {
-      PQfinish(conn);
-      return;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto [it, added] = idle_.emplace(connInfo, conn);
-    if (!added) PQfinish(conn);  // one kept session per server is enough
-  }
-
- private:
-  std::mutex mutex_;
-  std::unordered_map<std::string, PGconn*> idle_;  // owned
-};
-
-TSessionCache& Sessions() {
-  static TSessionCache cache;
-  return cache;
-}
-
-// Owns one result.
-class TResult {
- public:
-  explicit TResult(PGresult* r) : r_(r) {}
-  ~TResult() { PQclear(r_); }
-  TResult(TResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
-  TResult(const TResult&) = delete;
-  TResult& operator=(const TResult&) = delete;
-
-  int Rows() const { return PQntuples(r_); }
-  std::string Text(int row, int col) const {
-    return std::string(PQgetvalue(r_, row, col), static_cast<size_t>(PQgetlength(r_, row, col)));
-  }
-  std::string_view View(int row, int col) const {
-    return std::string_view(PQgetvalue(r_, row, col),
-                            static_cast<size_t>(PQgetlength(r_, row, col)));
-  }
-  // A whole number; 0 for an empty (NULL) field, as the file backend reads it.
-  long long Int(int row, int col) const {
-    return std::strtoll(PQgetvalue(r_, row, col), nullptr, 10);
-  }
-
- private:
-  PGresult* r_;
-};
+using pg::TResult;
 
 // Date lists up to this length are sent along with a slice query.
 constexpr size_t kFilteredDates = 64;
-
-const char* const kCodeColumns =
-    "c.code, c.name_c, c.name_e, c.class, c.class_c, c.class_e, c.group_c, c.group_e, c.active";
-const char* const kItemColumns = "item, name_c, name_e, qual_c, qual_e, type, part, link, seq";
 
 std::vector<TDataCode> CodeRows(const TResult& r) {
   std::vector<TDataCode> out;
@@ -169,11 +84,55 @@ std::vector<std::string> FirstColumn(const TResult& r) {
   return out;
 }
 
+// The elements of a one-dimensional text array in the server's binary form:
+// a header (dimensions, null flag, element type, then length and lower
+// bound of each dimension), then each element as its length (-1 for NULL)
+// and its bytes, all numbers big-endian.
+class TBinaryTexts {
+ public:
+  TBinaryTexts(const char* data, size_t size) : p_(data), end_(data + size) {
+    const int32_t dims = Int();
+    Int();  // null flag
+    Int();  // element type
+    count_ = 0;
+    if (dims == 1) {
+      count_ = static_cast<size_t>(std::max<int32_t>(Int(), 0));
+      Int();  // lower bound
+    }
+  }
+  size_t Count() const { return count_; }
+  // A bigint in the server's binary form.
+  static int64_t BigInt(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return static_cast<int64_t>(__builtin_bswap64(v));
+  }
+  // The next element (NULL as an empty text).
+  std::string_view Next() {
+    const int32_t len = Int();
+    if (len <= 0 || p_ + len > end_) return {};
+    const std::string_view v(p_, static_cast<size_t>(len));
+    p_ += len;
+    return v;
+  }
+
+ private:
+  int32_t Int() {
+    if (p_ + 4 > end_) return 0;
+    uint32_t v;
+    std::memcpy(&v, p_, 4);
+    p_ += 4;
+    return static_cast<int32_t>(__builtin_bswap32(v));
+  }
+  const char* p_;
+  const char* end_;
+  size_t count_ = 0;
+};
+
 class TPgDataStore final : public TDataStore {
  public:
   TPgDataStore(std::string connInfo, std::string source)
-      : TDataStore(std::move(source)), connInfo_(std::move(connInfo)) {}
-  ~TPgDataStore() override { Sessions().Keep(connInfo_, conn_); }
+      : TDataStore(source), session_(std::move(connInfo), std::move(source), StopCheck()) {}
   void LoadCatalogue();
 
  protected:
@@ -215,6 +174,10 @@ class TPgDataStore final : public TDataStore {
   void ReadSlice(const TDataTable& t, const std::vector<std::string>& codes,
                  const std::vector<std::string>& items, const std::vector<std::string>& dates,
                  const TCellSink& cell) const override;
+  void ReadSliceByCode(const TDataTable& t, const std::vector<std::string>& codes,
+                       const std::vector<std::string>& items, const std::vector<std::string>& dates,
+                       const TCellSink& cell,
+                       const std::function<bool(size_t)>& codeDone) const override;
   std::optional<std::string> ReadMemo(const TDataTable& t, const std::string& field,
                                       int64_t recordNumber) const override {
     const TResult r = Query("SELECT " + QuoteIdentifier(field) +
@@ -235,8 +198,7 @@ class TPgDataStore final : public TDataStore {
     }
     const TResult s = Query(
         "SELECT first_day, last_day FROM suspensions WHERE module = $1::text AND code = $2::text "
-        "ORDER BY "
-        "first_day",
+        "ORDER BY first_day",
         {module, code});
     for (int k = 0; k < s.Rows(); ++k) life.Suspensions.emplace_back(s.Text(k, 0), s.Text(k, 1));
     return life;
@@ -261,126 +223,150 @@ class TPgDataStore final : public TDataStore {
   }
 
  private:
-  // Connects when there is no working connection; throws with the server's reason.
-  void Connect() const;
-  // Runs one statement with its values bound as text parameters.
-  TResult Query(const std::string& sql, const std::vector<std::string>& params) const;
+  TResult Query(const std::string& sql, const std::vector<std::string>& params) const {
+    return session_.Query(sql, params);
+  }
+  // The slice statement: one row for each pair of a code and an item, with
+  // its positions in the lists; false when the read was stopped (by `row`
+  // or by the user) before its end.
+  bool StreamSlice(const TDataTable& t, const std::vector<std::string>& codes,
+                   const std::vector<std::string>& items, const std::vector<std::string>& dates,
+                   const std::function<bool(size_t code, size_t item, TBinaryTexts& dates,
+                                            TBinaryTexts& values)>& row) const;
 
-  std::string
-      connInfo_;  // never shown: it may name users and hosts the user did not choose to show
-  // Owned; null until the first query and after a lost connection. Handed to
-  // the session cache when the store closes.
-  mutable PGconn* conn_ = nullptr;
+  mutable pg::TSession session_;
 };
 
-void TPgDataStore::Connect() const {
-  if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
-  PQfinish(conn_);
-  conn_ = Sessions().Take(connInfo_);
-  if (conn_) return;
-  // The text from the file first, then what the store insists on.
-  const char* const keys[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
-  const char* const values[] = {connInfo_.c_str(), "UTF8", "kestrin", nullptr};
-  conn_ = PQconnectdbParams(keys, values, 1);
-  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-    const std::string reason = conn_ ? OneLine(PQerrorMessage(conn_)) : "out of memory";
-    PQfinish(conn_);
-    conn_ = nullptr;
-    throw EDataStoreError("Cannot open database \"" + FileName() + "\"", reason);
-  }
-  // Every transaction of the session reads only.
-  PGresult* r = PQexec(conn_, "SET default_transaction_read_only = on");
-  const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-  const std::string reason = ok ? std::string() : OneLine(PQerrorMessage(conn_));
-  PQclear(r);
-  if (!ok) {
-    PQfinish(conn_);
-    conn_ = nullptr;
-    throw EDataStoreError("Cannot open database \"" + FileName() + "\"", reason);
-  }
-}
-
-TResult TPgDataStore::Query(const std::string& sql, const std::vector<std::string>& params) const {
-  Connect();
-  std::vector<const char*> values;
-  values.reserve(params.size());
-  for (const auto& p : params) values.push_back(p.c_str());
-  PGresult* r = PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                             values.data(), nullptr, nullptr, 0);
-  const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-  if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return TResult(r);
-  std::string reason;
-  if (r && PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY))
-    reason = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-  else
-    reason = PQerrorMessage(conn_);
-  PQclear(r);
-  // A lost connection is let go; the next query connects again.
-  if (PQstatus(conn_) != CONNECTION_OK) {
-    PQfinish(conn_);
-    conn_ = nullptr;
-  }
-  throw EDataStoreError("Cannot read database \"" + FileName() + "\"", OneLine(reason));
-}
-
 void TPgDataStore::LoadCatalogue() {
-  // Tables the session sees by their plain names, the system's own left out.
-  const std::set<std::string> held = [&] {
-    const TResult r = Query(
-        "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-        "c.relnamespace WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname NOT IN "
-        "('pg_catalog', 'information_schema') AND pg_catalog.pg_table_is_visible(c.oid)",
-        {});
-    const auto names = FirstColumn(r);
-    return std::set<std::string>(names.begin(), names.end());
-  }();
-  if (!held.count("data_tables"))
-    throw EDataStoreError("Database \"" + FileName() + "\" has no catalogue of data tables");
-  std::vector<TDataTable> tables;
-  {
-    const TResult r = Query(
-        "SELECT name, module, freq, dated, desc_c, desc_e FROM data_tables ORDER BY name", {});
-    for (int k = 0; k < r.Rows(); ++k)
-      tables.push_back(
-          {r.Text(k, 0), r.Text(k, 1), r.Text(k, 2), r.Int(k, 3) != 0, r.Text(k, 4), r.Text(k, 5)});
-  }
-  std::vector<std::string> memo;
-  {
-    const TResult r = Query(
+  // One round trip: the tables the session sees by their plain names (the
+  // system's own left out), the catalogue, and the announcements' columns.
+  const std::string heldSql =
+      "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+      "c.relnamespace WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname NOT IN "
+      "('pg_catalog', 'information_schema') AND pg_catalog.pg_table_is_visible(c.oid)";
+  std::vector<TResult> r;
+  try {
+    r = session_.QueryAll(
+        heldSql +
+        ";SELECT name, module, freq, dated, desc_c, desc_e FROM data_tables ORDER BY name;"
         "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = "
         "pg_catalog.to_regclass('announcements') AND attnum > 0 AND NOT attisdropped ORDER BY "
-        "attnum",
-        {});
-    for (auto& c : FirstColumn(r))
-      if (c != "table_name" && c != "recno" && c != "code" && c != "date") memo.push_back(c);
+        "attnum");
+  } catch (const EDataStoreError& e) {
+    // A database without the catalogue says so rather than what failed.
+    if (e.Fault() != TStoreFault::Failed) throw;
+    const auto names = FirstColumn(Query(heldSql, {}));
+    if (std::find(names.begin(), names.end(), "data_tables") == names.end())
+      throw EDataStoreError("Database \"" + FileName() + "\" has no catalogue of data tables");
+    throw;
   }
+  const std::vector<std::string> names = FirstColumn(r.at(0));
+  const std::set<std::string> held(names.begin(), names.end());
+  std::vector<TDataTable> tables;
+  for (int k = 0; k < r.at(1).Rows(); ++k)
+    tables.push_back({r[1].Text(k, 0), r[1].Text(k, 1), r[1].Text(k, 2), r[1].Int(k, 3) != 0,
+                      r[1].Text(k, 4), r[1].Text(k, 5)});
+  std::vector<std::string> memo;
+  for (auto& c : FirstColumn(r.at(2)))
+    if (c != "table_name" && c != "recno" && c != "code" && c != "date") memo.push_back(c);
   SetCatalogue(std::move(tables), held, std::move(memo));
+}
+
+bool TPgDataStore::StreamSlice(
+    const TDataTable& t, const std::vector<std::string>& codes,
+    const std::vector<std::string>& items, const std::vector<std::string>& dates,
+    const std::function<bool(size_t code, size_t item, TBinaryTexts&, TBinaryTexts&)>& row) const {
+  // One statement for the whole slice. Every pair of a code and an item, code
+  // after code, goes to the server as two arrays; for each pair the server
+  // reads the dates of the range the list spans from the table's key and
+  // sends one row: the pair's position and its dates and values as two
+  // arrays in the server's binary form (in the key's order, the same in
+  // both). A cell then costs the server and the desktop a few bytes rather
+  // than a row of the protocol, and the rows come while the server still
+  // reads, code after code. A short date list also goes along as an array
+  // that keeps only the listed dates: a few month ends out of years of days
+  // then cost no traffic for the days between; a long list is left to the
+  // desktop, which skips the dates not asked for.
+  std::vector<std::string> pairCodes, pairItems;
+  pairCodes.reserve(codes.size() * items.size());
+  pairItems.reserve(codes.size() * items.size());
+  for (const auto& c : codes)
+    for (const auto& i : items) {
+      pairCodes.push_back(c);
+      pairItems.push_back(i);
+    }
+  std::string sql =
+      "SELECT p.n, x.d, x.v FROM unnest($1::text[], $2::text[]) WITH ORDINALITY AS p(code, item, "
+      "n) CROSS JOIN LATERAL (SELECT array_agg(t.date) AS d, array_agg(t.value) AS v FROM " +
+      QuoteIdentifier(t.Name) +
+      " t WHERE t.code = p.code AND t.item = p.item AND t.date >= $3::text AND t.date <= "
+      "$4::text";
+  std::vector<std::string> params = {TextArrayLiteral(pairCodes), TextArrayLiteral(pairItems),
+                                     dates.front(), dates.back()};
+  if (dates.size() <= kFilteredDates) {
+    sql += " AND t.date = ANY ($5::text[])";
+    params.push_back(TextArrayLiteral(dates));
+  }
+  sql += ") AS x";
+  const size_t ni = items.size();
+  return session_.Stream(sql, params, true, [&](const PGresult& r) {
+    const int64_t n = TBinaryTexts::BigInt(PQgetvalue(&r, 0, 0));
+    if (n < 1 || static_cast<size_t>(n) > codes.size() * ni) return false;
+    TBinaryTexts dateTexts(PQgetvalue(&r, 0, 1), static_cast<size_t>(PQgetlength(&r, 0, 1)));
+    TBinaryTexts values(PQgetvalue(&r, 0, 2), static_cast<size_t>(PQgetlength(&r, 0, 2)));
+    const size_t pair = static_cast<size_t>(n - 1);
+    return row(pair / ni, pair % ni, dateTexts, values);
+  });
+}
+
+// Hands the cells of one code and item to `cell`: their dates come in
+// ascending order as a rule and are stepped through the sorted list of dates
+// asked for, any other date is looked up, and a date not asked for is
+// skipped.
+void SpreadPair(size_t code, size_t item, TBinaryTexts& dateTexts, TBinaryTexts& values,
+                const std::vector<std::string>& dates, const TCellSink& cell) {
+  size_t next = 0;
+  for (size_t k = 0, n = dateTexts.Count(); k < n; ++k) {
+    const std::string_view date = dateTexts.Next(), value = values.Next();
+    if (next >= dates.size() || dates[next] != date) {
+      auto it = std::lower_bound(
+          dates.begin(), dates.end(), date,
+          [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
+      if (it == dates.end() || *it != date) continue;
+      next = static_cast<size_t>(it - dates.begin());
+    }
+    cell(code, item, next++, value);
+  }
 }
 
 void TPgDataStore::ReadSlice(const TDataTable& t, const std::vector<std::string>& codes,
                              const std::vector<std::string>& items,
                              const std::vector<std::string>& dates, const TCellSink& cell) const {
-  // One statement for the whole slice: the codes and items as arrays, the
-  // dates as the range they span. A short date list also goes along as an
-  // array that keeps only the listed dates: a few month ends out of years of
-  // days then cost no traffic for the days between. It is a filter, not an
-  // index condition (IS TRUE), since the server would otherwise probe the key
-  // once per code, item and date; a long list is left to the cursor, which
-  // skips the dates not asked for. Rows come in no particular order: sorting
-  // them would cost the server more than the cursor's searches cost here.
-  std::string sql = "SELECT code, item, date, value FROM " + QuoteIdentifier(t.Name) +
-                    " WHERE code = ANY ($1::text[]) AND item = ANY ($2::text[]) AND date >= "
-                    "$3::text AND date <= $4::text";
-  std::vector<std::string> params = {TextArrayLiteral(codes), TextArrayLiteral(items),
-                                     dates.front(), dates.back()};
-  if (dates.size() <= kFilteredDates) {
-    sql += " AND (date = ANY ($5::text[])) IS TRUE";
-    params.push_back(TextArrayLiteral(dates));
-  }
-  const TResult r = Query(sql, params);
-  TSliceCursor cursor(codes, items, dates, cell);
-  for (int k = 0, n = r.Rows(); k < n; ++k)
-    cursor.Row(r.View(k, 0), r.View(k, 1), r.View(k, 2), r.View(k, 3));
+  const bool complete = StreamSlice(t, codes, items, dates,
+                                    [&](size_t c, size_t i, TBinaryTexts& d, TBinaryTexts& v) {
+                                      SpreadPair(c, i, d, v, dates, cell);
+                                      return false;
+                                    });
+  if (!complete)
+    throw EDataStoreError("Stopped reading \"" + FileName() + "\"", "", TStoreFault::Stopped,
+                          FileName());
+}
+
+void TPgDataStore::ReadSliceByCode(const TDataTable& t, const std::vector<std::string>& codes,
+                                   const std::vector<std::string>& items,
+                                   const std::vector<std::string>& dates, const TCellSink& cell,
+                                   const std::function<bool(size_t)>& codeDone) const {
+  // Each pair of a code and an item gives exactly one row, so a code is
+  // complete when all its items came; codes are reported in their order.
+  std::vector<size_t> arrived(codes.size(), 0);
+  size_t done = 0;
+  StreamSlice(t, codes, items, dates, [&](size_t c, size_t i, TBinaryTexts& d, TBinaryTexts& v) {
+    SpreadPair(c, i, d, v, dates, cell);
+    ++arrived[c];
+    while (done < codes.size() && arrived[done] == items.size())
+      if (codeDone(done++)) return true;
+    return false;
+  });
 }
 
 }  // namespace
@@ -415,15 +401,17 @@ std::string ReadConnectionFile(const std::string& connFile) {
   return text;
 }
 
-std::unique_ptr<TDataStore> OpenServer(const std::string& connInfo, const std::string& source) {
+std::unique_ptr<TDataStore> OpenServer(const std::string& connInfo, const std::string& source,
+                                       TStopCheck stop) {
   CheckConnectionText(connInfo, source);
   auto store = std::make_unique<TPgDataStore>(connInfo, source);
+  store->SetStopCheck(std::move(stop));
   store->LoadCatalogue();
   return store;
 }
 
-std::unique_ptr<TDataStore> OpenServerFile(const std::string& connFile) {
-  return OpenServer(ReadConnectionFile(connFile), connFile);
+std::unique_ptr<TDataStore> OpenServerFile(const std::string& connFile, TStopCheck stop) {
+  return OpenServer(ReadConnectionFile(connFile), connFile, std::move(stop));
 }
 
 }  // namespace kestrin

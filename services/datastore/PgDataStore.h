@@ -3,18 +3,20 @@
 // instead of kestrin.db, with the same answers.
 //
 // The connection file holds one connection text; blank lines and lines that
-// start with "#" are skipped. It never holds a password: a text that carries
-// one is refused, and the password comes from the user's password file
-// (~/.pgpass) or the PGPASSWORD variable. Neither the connection text nor the
-// password is ever shown or logged; messages name the connection file.
+// start with "#" are skipped. It may name several hosts (libpq's multi-host
+// form, with target_session_attrs such as prefer-standby), and TLS settings
+// (sslmode=verify-full with sslrootcert). It never holds a password: a text
+// that carries one is refused, and the password comes from the user's
+// password file (~/.pgpass) or the PGPASSWORD variable. Neither the
+// connection text nor the password nor the server's address is ever shown or
+// logged; messages name the connection file.
 //
 // Every session is read-only (default_transaction_read_only), texts travel as
 // UTF-8, and each slice of a table is one statement with the lists of codes,
-// items and dates bound as array parameters. A failure gives the store's
-// message with the server's own reason in EDataStoreError::Reason(); a lost
-// connection is dropped, and the next query connects again. A store that
-// closes leaves its idle session for the next store of the same server, so
-// that the many short-lived stores of pickers and fetchers share one session.
+// items and dates bound as array parameters. Time limits, the stop check and
+// the sessions kept between stores are PgSession.h's. A failure gives the
+// store's message with the server's own reason in EDataStoreError::Reason();
+// a lost connection is dropped, and the next query connects again.
 #pragma once
 
 #include <memory>
@@ -29,12 +31,14 @@ namespace kestrin {
 // password.
 std::string ReadConnectionFile(const std::string& connFile);
 
-// Opens the server a connection file names (FileName() is the file).
-std::unique_ptr<TDataStore> OpenServerFile(const std::string& connFile);
+// Opens the server a connection file names (FileName() is the file); `stop`
+// is the store's stop check from the start.
+std::unique_ptr<TDataStore> OpenServerFile(const std::string& connFile, TStopCheck stop = {});
 
 // Opens the server a connection text names; `source` stands for it in
 // messages and as FileName(). The text is checked like a connection file's.
-std::unique_ptr<TDataStore> OpenServer(const std::string& connInfo, const std::string& source);
+std::unique_ptr<TDataStore> OpenServer(const std::string& connInfo, const std::string& source,
+                                       TStopCheck stop = {});
 
 // An array parameter in the server's text form: {"a","b"} with quotes and
 // backslashes escaped.

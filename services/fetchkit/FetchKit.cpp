@@ -7,7 +7,6 @@
 #include <map>
 
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
 #include "platform/Grids.h"
 #include "platform/LargeBlocks.h"
 #include "platform/SysUtils.h"
@@ -204,7 +203,10 @@ class TGridWriter {
       : args_(args), table_(table), linkMark_(linkMark), shape_(shape), grid_(args.Grid()) {}
 
   void Run() {
-    auto store = TDataStore::OpenFolder(args_.Text(TFetchArgList::kDataFolder));
+    // While the store waits for a database server, the window repaints and
+    // the fetch's Cancel button and Esc reach the running statement.
+    auto store = TDataStore::OpenFolder(args_.Text(TFetchArgList::kDataFolder),
+                                        [] { return Application()->PollWork(); });
     const TDataTable& t = store->Table(table_);
     descC_ = t.DescC;
     descE_ = t.DescE;
@@ -504,7 +506,7 @@ void FillMasterGrid(const TFetchArgList& args, const std::string& table,
     TGridWriter(args, table, linkMark, shape).Run();
   } catch (const std::exception& e) {
     Reshape(grid, option, 4, 4);
-    ShowMessage(DataStoreErrorText(e));
+    ShowDataStoreError(e, args.Text(TFetchArgList::kLang));
   }
 }
 

@@ -52,12 +52,17 @@ enum class TFetchShape {
 // Fills the master grid (fetch argument 6) from the table, code by code: the
 // progress gauge (argument 11) counts the codes fetched, and between two
 // codes the application delivers pending messages and the user's input
-// (TApplication::PollWork). When the user stops the fetch there, the codes
-// fetched so far stay in the grid and the rest stay blank. A failure (no database, a server
-// that cannot be reached, refuses the login or drops the connection, a table
-// the catalogue does not list, an unknown layout code) shows its message in a
-// box, with the server's own reason on a second line where there is one, and
-// leaves the master grid empty (4 × 4, the option script in (0, 0)).
+// (TApplication::PollWork), as they do every few tenths of a second while a
+// database server works on the statement. When the user stops the fetch
+// (Cancel or Esc, also during a running statement), the codes fetched so far
+// stay in the grid and the rest stay blank. A failure (no database, a server
+// that cannot be reached, refuses the login, drops the connection or does
+// not answer within its time limit, a table the catalogue does not list, an
+// unknown layout code) shows its message in an error box, with the server's
+// own reason on a second line where there is one (a time-out in the
+// language of the fetch), and leaves the master grid empty (4 × 4, the
+// option script in (0, 0)); so does a fetch stopped before its first code,
+// without a box.
 void FillMasterGrid(const TFetchArgList& args, const std::string& table,
                     const std::string& linkMark, TFetchShape shape = TFetchShape::Values);
 

@@ -3,6 +3,7 @@
 // directly; then the page choice, statement bases, weekly dates, texts split
 // into lines, announcements and failures.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -522,24 +523,33 @@ TEST_F(FetchTest, FailuresShowTheirMessageAndLeaveAnEmptyGrid) {
 }
 
 // A data folder whose connection file names a server that cannot be reached,
-// or (on the server backend) one that refuses the login: the store's message
-// naming the connection file, the server's reason on the second line, and
-// an empty grid.
-TEST_F(FetchTest, ServerFailuresShowTheServersReasonOnASecondLine) {
+// holds a password, or (on the server backend) names a server that refuses
+// the login: an error box with the store's message naming the connection
+// file and, where the server or the library gave one, its reason on the
+// second line, without the server's address or the password; an empty grid.
+TEST_F(FetchTest, ServerFailuresShowAnErrorBoxWithTheServersReason) {
   const TsysMenu e = MenuEntry("SGP", "SGPA");
+  const std::string dir = SampleEnv().Root + "conn-failure/";
+  const std::string file = dir + kConnectionFileName;
   struct Case {
-    std::string Name, Conn, Reason;
+    std::string Name, Conn, Message, Reason, Hidden;
   };
   std::vector<Case> cases = {
-      {"unreachable", "host=" + SampleEnv().Root + "no-server port=5999 dbname=x", "no-server"}};
+      {"unreachable", "host=" + SampleEnv().Root + "no-server port=5999 dbname=x",
+       "Cannot open database \"" + file + "\"", "No such file or directory", "no-server"},
+      {"password in the file", "host=" + SampleEnv().Root + "no-server dbname=x password=Pass-42",
+       "Connection file \"" + file +
+           "\" holds a password; keep passwords in ~/.pgpass or PGPASSWORD",
+       "", "Pass-42"}};
   if (ServerBackend())
-    cases.push_back({"login refused", ServerConnInfo() + " user=no_such_role", "no_such_role"});
+    cases.push_back({"login refused", ServerConnInfo() + " user=no_such_role",
+                     "Cannot open database \"" + file + "\"", "no_such_role",
+                     ServerConnInfo().substr(5, ServerConnInfo().find(' ') - 5)});
   LoadEntry("SGP", e);
-  const std::string dir = SampleEnv().Root + "conn-failure/";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     std::filesystem::create_directories(dir);
-    std::ofstream(dir + kConnectionFileName) << "# a server\n" << c.Conn << "\n";
+    std::ofstream(file) << "# a server\n" << c.Conn << "\n";
     Presenter().ClearMessages();
     NewGrid();
     corpfetch::PUTFSHLRBDE(Args(30, 0, "", "4"), e.TableName(), "D");
@@ -548,19 +558,91 @@ TEST_F(FetchTest, ServerFailuresShowTheServersReasonOnASecondLine) {
     folder = dir;
     corpfetch::PUTFSHLRBDE(Args(0, 0, "", "2"), e.TableName(), "D");
     folder = SampleEnv().Data;
-    ASSERT_EQ(MessageTexts().size(), 1u);
+    ASSERT_EQ(Presenter().Messages().size(), 1u);
+    EXPECT_EQ(Presenter().Messages()[0].Type, TMsgDlgType::mtError);
     const std::string text = MessageTexts()[0];
     const size_t br = text.find('\n');
-    ASSERT_NE(br, std::string::npos) << text;
-    EXPECT_EQ(text.substr(0, br), "Cannot open database \"" + dir + kConnectionFileName + "\"");
-    EXPECT_NE(text.find(c.Reason, br), std::string::npos) << text;
-    EXPECT_EQ(text.find('\n', br + 1), std::string::npos) << text;
+    EXPECT_EQ(text.substr(0, br), c.Message);
+    if (c.Reason.empty()) {
+      EXPECT_EQ(br, std::string::npos) << text;
+    } else {
+      ASSERT_NE(br, std::string::npos) << text;
+      EXPECT_NE(text.find(c.Reason, br), std::string::npos) << text;
+      EXPECT_EQ(text.find('\n', br + 1), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find(c.Hidden), std::string::npos) << text;
     EXPECT_EQ(grid->RowCount(), 4);
     EXPECT_EQ(grid->ColCount(), 4);
     EXPECT_EQ(grid->Cell(0, 0), kOption);
     EXPECT_EQ(grid->Cell(3, 3), "");
   }
   std::filesystem::remove_all(dir);
+}
+
+// On the server, a statement that runs long: the fetch's Cancel reaches it
+// (the fetch ends at once, keeps what came, shows nothing), and a statement
+// time-out ends it with an error box in the module's language naming the
+// connection file; the next fetch works.
+TEST_F(FetchTest, ServerStatementIsStoppedByCancelOrItsTimeLimit) {
+  if (!ServerBackend()) GTEST_SKIP() << "a database server's statement";
+  const TsysMenu e = MenuEntry("SGP", "SGPA");
+  LoadEntry("SGP", e);
+  // The table, seen first in a schema of this test, takes half a minute a read.
+  const std::string schema = "slow_" + std::to_string(getpid());
+  ServerExec("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema +
+                 "; CREATE VIEW " + schema + ".\"" + e.TableName() +
+                 "\" AS SELECT t.* FROM public.\"" + e.TableName() +
+                 "\" t, LATERAL (SELECT pg_catalog.pg_sleep(30)) s",
+             "pickfetch");
+  const std::string dir = SampleEnv().Root + "slow-server/";
+  const std::string file = dir + kConnectionFileName;
+  std::filesystem::create_directories(dir);
+  auto fetchFrom = [&](const std::string& settings) {
+    std::ofstream(file) << ServerConnInfo("pickfetch") << " options='-c search_path=" << schema
+                        << ",public " << settings << "'\n";
+    Presenter().ClearMessages();
+    NewGrid();
+    folder = dir;
+    const auto t0 = std::chrono::steady_clock::now();
+    corpfetch::PUTFSHLRBDE(Args(30, 0, "", "4"), e.TableName(), "D");
+    folder = SampleEnv().Data;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+
+  // Cancel, as the button or Esc gives it while the fetch runs.
+  {
+    TCancellableWork work;
+    const auto start = std::chrono::steady_clock::now();
+    Application()->OnPollInput = [&] {
+      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300))
+        Application()->RequestCancel();
+    };
+    EXPECT_LT(fetchFrom(""), 3);
+    Application()->OnPollInput = nullptr;
+    EXPECT_TRUE(work.Cancelled());
+  }
+  EXPECT_TRUE(Presenter().Messages().empty());
+  EXPECT_EQ(gauge->Progress(), 0);
+  EXPECT_EQ(grid->Cell(3, 3), "");
+
+  // The time-out.
+  EXPECT_LT(fetchFrom("-c statement_timeout=1s"), 5);
+  ASSERT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(Presenter().Messages()[0].Type, TMsgDlgType::mtError);
+  const std::string text = MessageTexts()[0];
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "連線檔 \"" + file + "\" 所指的資料庫伺服器逾時未回應");
+  EXPECT_NE(text.find("statement timeout"), std::string::npos) << text;
+  EXPECT_EQ(grid->RowCount(), 4);
+
+  // The next fetch, from the tables themselves.
+  Presenter().ClearMessages();
+  NewGrid();
+  corpfetch::PUTFSHLRBDE(Args(30, 0, "", "4"), e.TableName(), "D");
+  EXPECT_TRUE(Presenter().Messages().empty());
+  CheckGrid(e.TableName(), 30, 0, 4, "COR");
+  std::filesystem::remove_all(dir);
+  ServerExec("DROP SCHEMA " + schema + " CASCADE", "pickfetch");
 }
 
 TEST_F(FetchTest, EmptyListsLeaveTheGridAsItCame) {
