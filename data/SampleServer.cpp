@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "data/SampleDatabase.h"
@@ -45,11 +47,21 @@ class TServer {
   TServer& operator=(const TServer&) = delete;
 
   void Exec(const std::string& sql) {
+    const std::string state = TryExec(sql);
+    if (!state.empty())
+      throw std::runtime_error("The database server refused the load: " + Error());
+  }
+  // Runs SQL (several statements in one text); the failure's SQLSTATE, or
+  // empty when every statement ran.
+  std::string TryExec(const std::string& sql) {
     PGresult* r = PQexec(conn_, sql.c_str());
     const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string failed = ok ? "" : state ? state : "XX000";
     PQclear(r);
-    if (!ok) throw std::runtime_error("The database server refused the load: " + Error());
+    return failed;
   }
+  std::string LastError() const { return Error(); }
 
   // Streams COPY text rows into a table.
   void BeginCopy(const std::string& table) {
@@ -201,20 +213,49 @@ void AppendField(std::string& out, sqlite3_stmt* st, int i) {
 
 }  // namespace
 
-void CopyDatabaseToServer(const std::string& sqliteFile, const std::string& connInfo) {
+namespace {
+
+// The table a load fills before the swap, beside the one readers see.
+std::string LoadingName(const TTable& t) {
+  return t.Name + "_kestrin_load";
+}
+
+// The name PostgreSQL gives a table's primary key index.
+std::string KeyName(const std::string& table) {
+  return table + "_pkey";
+}
+
+bool HasKey(const TTable& t) {
+  return std::any_of(t.Columns.begin(), t.Columns.end(),
+                     [](const TColumn& c) { return c.Key > 0; });
+}
+
+void DropLoadingTables(TServer& server, const std::vector<TTable>& tables) {
+  for (const auto& t : tables)
+    server.Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(LoadingName(t)));
+}
+
+}  // namespace
+
+void CopyDatabaseToServer(const std::string& sqliteFile, const std::string& connInfo,
+                          const TLoadOptions& options) {
   TSqliteFile file(sqliteFile);
   const std::vector<TTable> tables = TablesOf(file);
   TServer server(connInfo);
   server.Exec("SET client_min_messages = warning");  // no notice for each table not there yet
+  // The rows, into new tables that no reader sees yet.
   server.Exec("BEGIN");
+  DropLoadingTables(server, tables);  // what a failed load may have left
   for (const auto& t : tables) {
-    server.Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(t.Name));
-    server.Exec(CreateTableSql(t));
+    TTable loading = t;
+    loading.Name = LoadingName(t);
+    server.Exec(CreateTableSql(loading));
+    if (options.WithoutRows.count(t.Name)) continue;
     std::string select = "SELECT ";
     for (size_t k = 0; k < t.Columns.size(); ++k)
       select += (k ? ", " : "") + QuoteIdentifier(t.Columns[k].Name);
     select += " FROM " + QuoteIdentifier(t.Name);
-    server.BeginCopy(t.Name);
+    server.BeginCopy(loading.Name);
     std::string buffer;
     const int n = static_cast<int>(t.Columns.size());
     file.Each(select, [&](sqlite3_stmt* st) {
@@ -229,12 +270,41 @@ void CopyDatabaseToServer(const std::string& sqliteFile, const std::string& conn
     server.EndCopy();
   }
   server.Exec("COMMIT");
+
+  // The swap: every old table out and its new one in, in one transaction.
+  // A reader that holds a table (a long fetch) makes the swap give way at
+  // its lock time-out; it is tried again after a pause.
+  std::string swap =
+      "BEGIN; SET LOCAL lock_timeout = " + std::to_string(std::max(1, options.LockTimeoutMs)) + ";";
+  for (const auto& t : tables) {
+    swap += "DROP TABLE IF EXISTS " + QuoteIdentifier(t.Name) + ";";
+    swap += "ALTER TABLE " + QuoteIdentifier(LoadingName(t)) + " RENAME TO " +
+            QuoteIdentifier(t.Name) + ";";
+    if (HasKey(t))
+      swap += "ALTER INDEX " + QuoteIdentifier(KeyName(LoadingName(t))) + " RENAME TO " +
+              QuoteIdentifier(KeyName(t.Name)) + ";";
+  }
+  swap += "COMMIT";
+  for (int attempt = 1;; ++attempt) {
+    const std::string state = server.TryExec(swap);
+    if (state.empty()) break;
+    const std::string why = server.LastError();
+    server.Exec("ROLLBACK");
+    if (state != "55P03" || attempt >= options.SwapTries) {
+      DropLoadingTables(server, tables);
+      throw std::runtime_error(state == "55P03"
+                                   ? "The database server's readers held the tables through " +
+                                         std::to_string(attempt) + " tries; the old tables stay"
+                                   : "The database server refused the load: " + why);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.LockTimeoutMs));
+  }
   // Statistics for the planner and the rows marked as visible to all, for
   // the loaded tables only: the first readers then find nothing to mend.
-  std::string analyze;
+  std::string vacuum;
   for (const auto& t : tables)
-    analyze += (analyze.empty() ? "VACUUM (ANALYZE) " : ", ") + QuoteIdentifier(t.Name);
-  if (!analyze.empty()) server.Exec(analyze);
+    vacuum += (vacuum.empty() ? "VACUUM (ANALYZE) " : ", ") + QuoteIdentifier(t.Name);
+  if (!vacuum.empty()) server.Exec(vacuum);
 }
 
 std::string ConnectionTextWithoutPassword(const std::string& connInfo) {
