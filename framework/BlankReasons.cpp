@@ -77,6 +77,8 @@ std::string TModuleForm::BlankReason(int col, int row) const {
   std::string code, date;
   if (!CellCodeAndDate(mc, mr, code, date)) return {};
   TBlankCause cause = TBlankCause::Unknown;
+  if (!blankStoreError_.empty())
+    return Txt("無法取得原因: ", "No reason available: ") + blankStoreError_;
   try {
     if (!blankStore_ || blankStoreFolder_ != GsDbfPath) {
       blankStore_ = TDataStore::OpenFolder(GsDbfPath);
@@ -89,11 +91,13 @@ std::string TModuleForm::BlankReason(int col, int row) const {
     if (!blankStore_->HasTable(table)) table = fetchedFor_.Codes.front().Kind;
     if (!blankStore_->HasTable(table)) return {};
     cause = blankStore_->BlankCause(table, code, date);
-  } catch (const std::exception&) {
-    // A store that cannot answer gives no reason; the fetch itself has
-    // already shown why the store fails.
+  } catch (const std::exception& e) {
+    // A store that cannot answer says why in place of the reason, on one line.
     blankStore_.reset();
-    return {};
+    blankStoreError_ = DataStoreErrorText(e, Query.LangCode);
+    for (size_t at; (at = blankStoreError_.find('\n')) != std::string::npos;)
+      blankStoreError_.replace(at, 1, " / ");
+    return Txt("無法取得原因: ", "No reason available: ") + blankStoreError_;
   }
   switch (cause) {
     case TBlankCause::Weekend:

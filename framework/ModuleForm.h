@@ -495,9 +495,12 @@ class TModuleForm : public TForm, public TModuleFormView {
     TDateList Dates;
   };
   TFetchedFor fetchedFor_;
-  // The data store the blank reasons ask, opened on first use.
+  // The data store the blank reasons ask, opened on first use; why it could
+  // not answer, kept until the next fetch (asking again for every blank
+  // cell would wait on a failing server cell after cell).
   mutable std::shared_ptr<TDataStore> blankStore_;
   mutable std::string blankStoreFolder_;
+  mutable std::string blankStoreError_;
 };
 
 }  // namespace kestrin

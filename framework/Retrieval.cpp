@@ -10,6 +10,7 @@
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
 #include "services/coreutil/TextUtil.h"
+#include "services/datastore/DataStore.h"
 
 namespace kestrin {
 
@@ -18,7 +19,13 @@ void TModuleForm::BitGoClick(TObject*) {
   std::string start = Edit1->Text, end = Edit2->Text;
   std::string why = DateFieldReason(true, start);
   if (why.empty()) why = DateFieldReason(false, end);
-  if (why.empty()) why = DateRangeReason(start, end);
+  try {
+    if (why.empty()) why = DateRangeReason(start, end);
+  } catch (const EDataStoreError& e) {
+    // A data folder that cannot be read says why, once; nothing is fetched.
+    ShowDataStoreError(e, Query.LangCode);
+    return;
+  }
   if (!why.empty()) {
     ShowDateError(why);
     return;
@@ -120,6 +127,7 @@ void TModuleForm::KBX_ReadData() {
                        "partial: " + done + " of " + all + " codes"));
   }
   fetchedFor_ = {Query.ComboIndex, Query.CodeList, Query.DateList};
+  blankStoreError_.clear();
   RefreshTable(true);
 }
 

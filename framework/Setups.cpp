@@ -7,6 +7,7 @@
 #include "framework/SetupRecord.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
+#include "services/datastore/DataStore.h"
 #include "services/outtools/OutTools.h"
 
 namespace kestrin {
@@ -135,7 +136,13 @@ bool TModuleForm::startIniOption(const std::string& text) {
                     "The setup's menu entry does not exist (" + std::to_string(index) + ")"));
     return false;
   }
-  const std::string missing = MissingCode(GsDbfPath, Query.CodeList);
+  std::string missing;
+  try {
+    missing = MissingCode(GsDbfPath, Query.CodeList);
+  } catch (const EDataStoreError& e) {
+    ShowDataStoreError(e, Query.LangCode);
+    return false;
+  }
   if (!missing.empty()) {
     ShowMessage(Txt("代碼 " + missing + " 已不存在", "The code " + missing + " no longer exists"));
     return false;

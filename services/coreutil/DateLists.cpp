@@ -154,7 +154,7 @@ void IniExpDList(const std::string& freq, const std::string& dataFolder, const s
                     : store->LastDates(table, std::max(1, RangeOf(freq, rang)), today);
     for (auto& d : found) dates.push_back({std::move(d), 1});
   } catch (const std::exception& e) {
-    ShowMessage(DataStoreErrorText(e));
+    ShowDataStoreError(e);
   }
 }
 
@@ -165,15 +165,11 @@ void IniExpDList(const std::string& freq, const std::string& dataFolder, const s
 
 bool TableDateSpan(const std::string& dataFolder, const std::string& table, std::string& first,
                    std::string& last) {
-  try {
-    const std::vector<std::string> all = TDataStore::OpenFolder(dataFolder)->Dates(table);
-    if (all.empty() || all.front().empty()) return false;
-    first = all.front();
-    last = all.back();
-    return true;
-  } catch (const std::exception&) {
-    return false;  // the fetch that follows reports what is wrong with the store
-  }
+  const std::vector<std::string> all = TDataStore::OpenFolder(dataFolder)->Dates(table);
+  if (all.empty() || all.front().empty()) return false;
+  first = all.front();
+  last = all.back();
+  return true;
 }
 
 void ExpDateList(const std::string& lang, const std::string& freq, const std::string& dateFormat,
@@ -183,7 +179,7 @@ void ExpDateList(const std::string& lang, const std::string& freq, const std::st
   try {
     all = TDataStore::OpenFolder(dataFolder)->Dates(table);
   } catch (const std::exception& e) {
-    ShowMessage(DataStoreErrorText(e));
+    ShowDataStoreError(e, lang);
     return;
   }
   std::vector<std::string> chosen;

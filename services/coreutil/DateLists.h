@@ -17,8 +17,9 @@ void IniExpDList(const std::string& freq, const std::string& dataFolder, const s
 void IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
                  TDateList& dates, const TDateRang& rang, const std::string& today);
 
-// The first and last date a table holds. False, with nothing shown, when the
-// data folder cannot be read or the table holds no dates.
+// The first and last date a table holds; false when the table holds no
+// dates. Throws EDataStoreError, with its cause, when the data folder cannot
+// be read.
 bool TableDateSpan(const std::string& dataFolder, const std::string& table, std::string& first,
                    std::string& last);
 

@@ -66,7 +66,7 @@ void ShowMenoText(const std::string& dataFolder, const std::string& table,
   try {
     text = TDataStore::OpenFolder(dataFolder)->MemoText(table, memoField, recordNumber);
   } catch (const std::exception& e) {
-    ShowMessage(DataStoreErrorText(e));
+    ShowDataStoreError(e);
     return;
   }
   if (!text) {

@@ -198,7 +198,7 @@ std::unique_ptr<TDataStore> OpenDataFolder(const std::string& dataFolder) {
   try {
     return TDataStore::OpenFolder(dataFolder);
   } catch (const std::exception& e) {
-    ShowMessage(e.what());
+    ShowDataStoreError(e);
     return nullptr;
   }
 }
@@ -259,12 +259,7 @@ void defCEIItem(const std::string& dataFolder, const std::string& clientFolder,
 }
 
 std::string MissingCode(const std::string& dataFolder, const TCorList& codes) {
-  std::unique_ptr<TDataStore> data;
-  try {
-    data = TDataStore::OpenFolder(dataFolder);
-  } catch (const std::exception&) {
-    return {};  // the fetch reports a data folder it cannot read
-  }
+  const std::unique_ptr<TDataStore> data = TDataStore::OpenFolder(dataFolder);
   std::map<std::string, std::vector<TDataCode>> byTable;
   for (const TCorRec& c : codes) {
     if (!data->HasTable(c.Kind)) continue;

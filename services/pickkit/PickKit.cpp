@@ -90,7 +90,7 @@ void LoadEntryLists(const std::string& module, const std::string& dataFolder,
     codes = std::move(c);
     items = std::move(i);
   } catch (const std::exception& e) {
-    ShowMessage(DataStoreErrorText(e));
+    ShowDataStoreError(e);
   }
 }
 

@@ -218,7 +218,7 @@ bool RunPicker(const std::string& context, const std::string& module, const std:
         lang, dialogkit::IsChinese(lang) ? t.DescC : t.DescE, OfferedCodes(*store, table),
         OfferedItems(*store, table), !NoItemOption(ctx.Options), style);
   } catch (const std::exception& e) {
-    ShowMessage(DataStoreErrorText(e));
+    ShowDataStoreError(e, lang);
     return false;
   }
   dialog->Preselect(codes, items);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "framework/ModuleForm.h"
 #include "host/headless/DialogAnswers.h"
@@ -189,6 +190,48 @@ TEST_F(ModuleViewTest, FundViewsLoadByEntryAndLayOutTheirControls) {
   EXPECT_EQ(f->Query.LayoutCode, 0);
   EXPECT_FALSE(f->Query.CodeList.empty());
   EXPECT_EQ(f->pnlCaption->Caption(), "基金資料庫(大陸)日淨值");
+}
+
+// A data folder that the store cannot read once the table is shown (its
+// server gone): each place the form asks the store says why, with the
+// server's reason, and changes nothing: a blank cell's reason, the date check
+// of Go (one error box, nothing fetched), a setup's restore.
+TEST_F(ModuleViewTest, StoreThatCannotBeReadSaysWhyWhereverTheFormAsks) {
+  auto* f = new TfrmCei(Application());
+  AnswerPicker("*2", "*3");
+  Entry("CE21", f);
+  f->Edit1->Text = "20261201";
+  f->Edit2->Text = "20261209";
+  f->BitGo->Click();
+  ASSERT_TRUE(f->FdGRID->Visible());
+  ASSERT_TRUE(Presenter().Messages().empty());
+  const auto shown = f->FdGRID->Rows();
+  const std::string record = f->SetupRecordText();
+  const std::string sample = GsDbfPath, broken = (win_ / "gone").string() + "/";
+  fs::create_directories(broken);
+  std::ofstream(broken + kConnectionFileName) << "host=" << broken << "no-server dbname=x\n";
+  GsDbfPath = broken;
+  const std::string headline = "Cannot open database \"" + broken + kConnectionFileName + "\"";
+
+  f->MGrid->SetCell(3, 3, "");
+  const std::string reason = f->BlankReason(1, 1);
+  EXPECT_EQ(reason.find("無法取得原因: " + headline + " / "), 0u) << reason;
+  EXPECT_NE(reason.find("No such file or directory"), std::string::npos) << reason;
+
+  f->BitGo->Click();
+  ASSERT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(Presenter().Messages()[0].Type, TMsgDlgType::mtError);
+  EXPECT_EQ(Presenter().Messages()[0].Text.find(headline + "\n"), 0u)
+      << Presenter().Messages()[0].Text;
+  EXPECT_EQ(f->FdGRID->Rows(), shown);
+
+  Presenter().ClearMessages();
+  const TQueryState before = f->Query;
+  EXPECT_FALSE(f->startIniOption(record));
+  ASSERT_EQ(Presenter().Messages().size(), 1u);
+  EXPECT_EQ(Presenter().Messages()[0].Text.find(headline + "\n"), 0u);
+  EXPECT_EQ(f->Query, before);
+  GsDbfPath = sample;
 }
 
 TEST_F(ModuleViewTest, AnnouncementCellsOpenTheirTextOnlyWhileTheirViewIsOpen) {
