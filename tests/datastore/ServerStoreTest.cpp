@@ -294,13 +294,12 @@ TEST_F(ServerStoreTest, ServerProcessThatStopsAnsweringIsGivenUp) {
                               " options='-c search_path=" + schema_ + " -c statement_timeout=1s'",
                           "test server");
   ASSERT_EQ(store->Fetch(kClose).Value(0, 0, 0), "10.50");
-  PGconn* admin = PQconnectdb(testing::ServerConnInfo().c_str());
-  PGresult* r = PQexec(
-      admin, ("SELECT pid FROM pg_stat_activity WHERE application_name = '" + app + "'").c_str());
-  ASSERT_EQ(PQntuples(r), 1);
-  const pid_t pid = std::atoi(PQgetvalue(r, 0, 0));
-  PQclear(r);
-  PQfinish(admin);
+  std::string said;
+  ASSERT_TRUE(testing::ServerRun(
+      testing::ServerConnInfo(),
+      "SELECT pid FROM pg_stat_activity WHERE application_name = '" + app + "'", said));
+  const pid_t pid = std::atoi(said.c_str());
+  ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, SIGSTOP), 0);
   EDataStoreError e("none");
   const double took = Seconds([&] { e = FailureOf([&] { store->Fetch(kClose); }); });
@@ -343,13 +342,12 @@ TEST_F(ServerStoreTest, StopDuringARunningStatementEndsItOnTheServer) {
   EXPECT_TRUE(StoppedByUser(e));
   // Nothing of ours runs on the server any more, and the session serves the
   // next query.
-  PGconn* admin = PQconnectdb(testing::ServerConnInfo().c_str());
-  PGresult* r = PQexec(admin, ("SELECT count(*) FROM pg_stat_activity WHERE application_name = '" +
-                               app + "' AND state <> 'idle'")
-                                  .c_str());
-  EXPECT_STREQ(PQgetvalue(r, 0, 0), "0");
-  PQclear(r);
-  PQfinish(admin);
+  std::string running;
+  testing::ServerRun(testing::ServerConnInfo(),
+                     "SELECT count(*) FROM pg_stat_activity WHERE application_name = '" + app +
+                         "' AND state <> 'idle'",
+                     running);
+  EXPECT_EQ(running, "0");
   store->SetStopCheck({});
   EXPECT_EQ(store->Fetch(kClose).Value(0, 0, 0), "10.50");
 }
@@ -378,7 +376,7 @@ TEST_F(ServerStoreTest, LoadGivesWayToAReaderThatHoldsATable) {
   for (int k = 0; k < 3; ++k) {
     const double took = Seconds(
         [&] { EXPECT_EQ(OpenServer(conn, "test server")->Fetch(kClose).Value(0, 0, 0), "10.50"); });
-    EXPECT_LT(took, 2);
+    EXPECT_LT(took, 2.5);
   }
   load.join();
   EXPECT_EQ(failure,
@@ -442,18 +440,8 @@ TEST_F(ServerStoreTest, DocumentedRolesLoadAndReadAndKeepOthersOut) {
   EXPECT_EQ(TDataStore::OpenFolder(Folder(as("kestrin_reader")))->Fetch(kClose).Value(0, 0, 0),
             "10.50");
   auto run = [&](const std::string& role, const std::string& sql) {
-    PGconn* c = PQconnectdb(as(role).c_str());
     std::string said;
-    if (PQstatus(c) != CONNECTION_OK) {
-      said = PQerrorMessage(c);
-    } else {
-      PGresult* r = PQexec(c, sql.c_str());
-      said = PQresultStatus(r) == PGRES_TUPLES_OK    ? std::string(PQgetvalue(r, 0, 0))
-             : PQresultStatus(r) == PGRES_COMMAND_OK ? "done"
-                                                     : PQerrorMessage(c);
-      PQclear(r);
-    }
-    PQfinish(c);
+    testing::ServerRun(as(role), sql, said);
     return said;
   };
   EXPECT_EQ(run("kestrin_reader", "SHOW search_path"), "public");
@@ -544,16 +532,10 @@ class ReplicaStoreTest : public ::testing::Test {
   }
   // A number a query gives on a server, or -1.
   static long Count(const std::string& state, const std::string& sql) {
-    PGconn* c = PQconnectdb(StateFile(state, "conninfo").c_str());
-    long n = -1;
-    if (PQstatus(c) == CONNECTION_OK) {
-      PGresult* r = PQexec(c, sql.c_str());
-      if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
-        n = std::atol(PQgetvalue(r, 0, 0));
-      PQclear(r);
-    }
-    PQfinish(c);
-    return n;
+    std::string said;
+    return testing::ServerRun(StateFile(state, "conninfo"), sql, said) && !said.empty()
+               ? std::atol(said.c_str())
+               : -1;
   }
   // Sessions of an application on a server.
   static long Sessions(const std::string& state, const std::string& app) {

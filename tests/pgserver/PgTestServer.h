@@ -49,20 +49,32 @@ inline std::string ServerConnInfo(const std::string& database) {
   return ServerConnInfo() + " dbname=" + database;
 }
 
-// Runs SQL as the administrator; throws with the server's message.
-inline void ServerExec(const std::string& sql, const std::string& database = "postgres") {
-  PGconn* c = PQconnectdb(ServerConnInfo(database).c_str());
-  std::string error;
+// Runs SQL on the server a connection text names: true and the first field
+// of the last answer (empty when it has none), or false and libpq's message.
+inline bool ServerRun(const std::string& conninfo, const std::string& sql, std::string& said) {
+  PGconn* c = PQconnectdb(conninfo.c_str());
+  bool ok = false;
+  said.clear();
   if (PQstatus(c) != CONNECTION_OK) {
-    error = PQerrorMessage(c);
+    said = PQerrorMessage(c);
   } else {
     PGresult* r = PQexec(c, sql.c_str());
     const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) error = PQerrorMessage(c);
+    ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    if (!ok)
+      said = PQerrorMessage(c);
+    else if (st == PGRES_TUPLES_OK && PQntuples(r) > 0)
+      said = PQgetvalue(r, 0, 0);
     PQclear(r);
   }
   PQfinish(c);
-  if (!error.empty()) throw std::runtime_error(sql + ": " + error);
+  return ok;
+}
+
+// Runs SQL as the administrator; throws with the server's message.
+inline void ServerExec(const std::string& sql, const std::string& database = "postgres") {
+  std::string said;
+  if (!ServerRun(ServerConnInfo(database), sql, said)) throw std::runtime_error(sql + ": " + said);
 }
 
 }  // namespace kestrin::testing

@@ -100,6 +100,21 @@ choose_user() {
   fi
 }
 
+# Starts the new cluster of the state's folder and writes its connection
+# text, or says why it is unavailable; `what` names it ("server", "replica").
+serve() {
+  local what=$1 dir reason
+  dir=$(cat "$state/dir")
+  if ! start_cluster; then
+    reason=$(tail -n 3 "$dir/server.log" 2>/dev/null | tr '\n' ' ')
+    stop_server
+    unavailable "the $what did not start: $reason"
+  fi
+  echo "host=$dir port=$port user=kestrin_admin dbname=postgres" > "$state/conninfo"
+  echo "test database $what running in $dir"
+  exit 0
+}
+
 unavailable() {
   echo "$1" > "$state/unavailable"
   echo "test database server unavailable: $1"
@@ -135,14 +150,7 @@ start)
   } > "$dir/data/pg_hba.conf"
   # Only the socket in the temporary folder: no TCP listener at all, so the
   # port is only the socket's name and cannot clash with another server.
-  if ! start_cluster; then
-    reason=$(tail -n 3 "$dir/server.log" 2>/dev/null | tr '\n' ' ')
-    stop_server
-    unavailable "the server did not start: $reason"
-  fi
-  echo "host=$dir port=$port user=kestrin_admin dbname=postgres" > "$state/conninfo"
-  echo "test database server running in $dir"
-  exit 0
+  serve "server"
   ;;
 replica)
   stop_server
@@ -162,14 +170,7 @@ replica)
     stop_server
     unavailable "pg_basebackup failed: $reason"
   fi
-  if ! start_cluster; then
-    reason=$(tail -n 3 "$dir/server.log" 2>/dev/null | tr '\n' ' ')
-    stop_server
-    unavailable "the replica did not start: $reason"
-  fi
-  echo "host=$dir port=$port user=kestrin_admin dbname=postgres" > "$state/conninfo"
-  echo "test database replica running in $dir"
-  exit 0
+  serve "replica"
   ;;
 halt)
   [ -f "$state/dir" ] || exit 1
