@@ -12,7 +12,7 @@ ROOT=$PWD
 PACKAGES=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3 libcairo2-dev libcups2-dev libxlsxwriter-dev qt6-base-dev qt6-charts-dev
   qt6-svg-dev fonts-wqy-microhei fonts-wqy-zenhei qt6-translations-l10n xvfb xauth poppler-utils ccache
-  postgresql libpq-dev python3-openpyxl clang-14 libclang-rt-14-dev clang-format)
+  postgresql libpq-dev openssl python3-openpyxl clang-14 libclang-rt-14-dev clang-format)
 # What only the benchmarks need: R for the regression's peer.
 BENCH_PACKAGES=(r-base-core)
 
@@ -82,7 +82,7 @@ case "${1:-}" in
     install_packages
     # The optimised build, as the product ships, with the benchmarks.
     BUILD=${KESTRIN_BUILD:-$ROOT/build-bench}
-    KESTRIN_TARGETS="kestrin-bench kestrin-sample" build "$BUILD" -DCMAKE_BUILD_TYPE=Release \
+    KESTRIN_TARGETS="kestrin-bench kestrin-sample bench_serverfetch" build "$BUILD" -DCMAKE_BUILD_TYPE=Release \
       -DKESTRIN_BENCH=ON -DKESTRIN_WERROR=OFF
     echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
     echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -12,6 +12,11 @@
 //   regression               the regression window's calculate button on 19
 //                            variables x 1,000 observations; peer: R's
 //                            summary(lm(y ~ .)) on the same data
+//   server-fetch-page,       the fetch of 300 companies x 10 items x 250 days from
+//   server-fetch-all         a database server, one item's page and every cell
+//                            (bench_serverfetch, run once: it starts and loads a
+//                            server and takes the fastest of its own runs); peer:
+//                            the same fetch from the SQLite file in that run
 //
 //   kestrin-bench OPERATION   prints "OPERATION<TAB>kestrin ms<TAB>peer ms" per peer
 //   kestrin-bench OPERATION --peer
@@ -423,6 +428,9 @@ void RegressionClick(const std::string& op) {
 
 // ---- the table ----
 
+// The peer of the server fetch, as bench_serverfetch names it.
+const char* const kServerPeer = "the same fetch from the SQLite file";
+
 struct TRowSpec {
   const char* Operation;
   const char* Size;
@@ -444,6 +452,10 @@ const std::vector<TRowSpec>& Rows() {
       {"whole query (entry, Go, table)", "", "query-1m", "sqlite3 shell writing the rows as CSV",
        1.2},
       {"regression", "19 variables x 1,000", "regression", "R summary(lm(y ~ .))", 1.0},
+      {"fetch from the database server, one item's page", "300 x 250", "server-fetch-page",
+       kServerPeer, 1.5},
+      {"fetch from the database server, every cell", "300 x 10 x 250", "server-fetch-all",
+       kServerPeer, 1.5},
   };
   return rows;
 }
@@ -483,23 +495,30 @@ int Table(const std::string& self, int runs) {
   std::vector<std::string> ops = {"sort-number", "sort-text",    "swap-tall",
                                   "swap-square", "refresh-tall", "query-16k",
                                   "query-250k",  "query-1m",     "regression"};
+  // The server fetch: one process that starts and loads its server, timing
+  // its fastest of `runs` fetches of each shape (at least five).
+  std::vector<std::vector<std::string>> outputs;
+  const std::string server = (fs::path(self).parent_path() / "bench_serverfetch").string();
+  outputs.push_back(RunChild(server, "--runs " + std::to_string(std::max(runs, 5))));
+  if (outputs.back().empty()) std::fprintf(stderr, "bench_serverfetch failed\n");
   for (const std::string& op : ops)
     for (int run = 0; run < runs; ++run) {
-      const auto lines = RunChild(self, op);
-      if (lines.empty()) std::fprintf(stderr, "%s failed\n", op.c_str());
-      for (const std::string& line : lines) {
-        const auto f = Fields(line);
-        if (f.size() != 4) continue;
-        TBest& b = best[f[0] + "\t" + f[1]];
-        if (f[1] == "cells") {
-          b.Cells = std::stoul(f[2]);
-          continue;
-        }
-        const double k = std::stod(f[2]), p = std::stod(f[3]);
-        if (!b.Seen || k < b.Kestrin) b.Kestrin = k;
-        if (!b.Seen || p < b.Peer) b.Peer = p;
-        b.Seen = true;
+      outputs.push_back(RunChild(self, op));
+      if (outputs.back().empty()) std::fprintf(stderr, "%s failed\n", op.c_str());
+    }
+  for (const auto& lines : outputs)
+    for (const std::string& line : lines) {
+      const auto f = Fields(line);
+      if (f.size() != 4) continue;
+      TBest& b = best[f[0] + "\t" + f[1]];
+      if (f[1] == "cells") {
+        b.Cells = std::stoul(f[2]);
+        continue;
       }
+      const double k = std::stod(f[2]), p = std::stod(f[3]);
+      if (!b.Seen || k < b.Kestrin) b.Kestrin = k;
+      if (!b.Seen || p < b.Peer) b.Peer = p;
+      b.Seen = true;
     }
   std::printf("| operation | size | Kestrin | peer | ratio | goal | met |\n");
   std::printf("|---|---|---|---|---|---|---|\n");

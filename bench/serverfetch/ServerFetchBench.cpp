@@ -1,28 +1,38 @@
-// The fetch of 500 companies × 10 items × 250 dates (1.25 million cells) of
-// the daily quotes into a master grid through CorpFetch (layout 30), from the
-// SQLite file and from a database server over its local socket, in one run;
-// the ratio server / file is printed next to the goal of at most 2. Each fetch
-// is timed whole, as a user's fetch runs: the store opened (for the server the
-// session the previous store left, and the catalogue read again), the slice
-// read in one statement, titles, scripts and cells written.
+// The fetch of 300 companies × 10 items × 250 dates of the daily quotes into
+// a master grid through CorpFetch, from the SQLite file and from a database
+// server over its local socket, in one run, each timed whole as the user's Go
+// button runs it: the store opened (for the server the session the previous
+// store left, and the catalogue read again), the slice read, titles, scripts
+// and cells written. Two shapes: the automatic layout of such a query (one
+// item's page, 300 × 250, layout 11), and every cell (layout 30). The ratio
+// server / file of each goes to the benchmark table with its goal of 1.5.
 //
-//   bench_serverfetch [benchmark options]
+//   bench_serverfetch [--runs N]
+// prints, for the table of `kestrin-bench --table`, one line per shape:
+// "OPERATION<TAB>PEER<TAB>server ms<TAB>file ms", each the fastest of N (5)
+// fetches, the file's and the server's taken in turn.
+//
 // The program uses the scale-2 sample beside it (build/bench-data, generated
 // with kestrin-sample the first time), starts a throw-away server with the
 // tests' script (tests/pgserver/pg-test-server.sh), loads the sample into it
-// with COPY, and stops the server at the end.
-#include <benchmark/benchmark.h>
+// (the rows of the daily quotes and of the catalogue; the other tables
+// empty), checks that both backends fill the same master grid, and stops the
+// server at the end.
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
-#include "bench/BenchKit.h"
+#include "bench/BenchData.h"
 #include "data/SampleServer.h"
 #include "platform/Controls.h"
 #include "platform/Grids.h"
@@ -35,23 +45,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kestrin;
+using Clock = std::chrono::steady_clock;
 
 const std::string kTable = "SGP_PRICE_D";
 const std::string kOption = "NA0 ;DT00;SR1;SC1;SORTN0;DEC-1;CMA1;";
+const std::string kPeer = "the same fetch from the SQLite file";
 
 std::string gFileData, gServerData, gState, gScript;
 TCorList gCodes, gCodes2;
 TEdbList gItems;
 TDateList gDates;
 
-std::unique_ptr<TStringGrid> Fetch(const std::string& data) {
+std::unique_ptr<TStringGrid> Fetch(const std::string& data, int layout) {
   auto grid = std::make_unique<TStringGrid>(nullptr);
   grid->SetColCount(4);
   grid->SetRowCount(4);
   grid->SetCell(0, 0, kOption);
   TGauge gauge(nullptr);
   TFetchArgList args;
-  for (const std::string& t : {std::string("C"), data, std::string("30"), std::string("-1"),
+  for (const std::string& t : {std::string("C"), data, std::to_string(layout), std::string("-1"),
                                std::string("GPDM+BDSJ"), std::string("4")})
     args.Add(t);
   args.Add(grid.get());
@@ -64,12 +76,19 @@ std::unique_ptr<TStringGrid> Fetch(const std::string& data) {
   return grid;
 }
 
-// Every data cell of the grid, for comparing the two backends.
+// Every cell of the grid, for comparing the two backends.
 std::string Cells(const TStringGrid& g) {
   std::string s;
   for (int r = 0; r < g.RowCount(); ++r)
     for (int c = 0; c < g.ColCount(); ++c) s += g.Cell(c, r) + '\t';
   return s;
+}
+
+size_t Filled(const TStringGrid& g) {
+  size_t n = 0;
+  for (int r = 3; r < g.RowCount(); ++r)
+    for (int c = 3; c < g.ColCount(); ++c) n += !g.Cell(c, r).empty();
+  return n;
 }
 
 std::string ReadText(const std::string& file) {
@@ -94,7 +113,7 @@ void Prepare() {
   gState = fs::weakly_canonical(bin + "../bench-data/pgserver").string();
   // Memory for the table's pages, as a replica serving desktops would have.
   if (bench::RunShell("KESTRIN_PG_SERVER_OPTIONS='-c shared_buffers=1GB' bash '" + gScript +
-                      "' start '" + gState + "'") != 0 ||
+                      "' start '" + gState + "' >&2") != 0 ||
       ReadText(gState + "/conninfo").empty()) {
     std::fprintf(stderr, "no database server: %s\n", ReadText(gState + "/unavailable").c_str());
     std::exit(1);
@@ -106,55 +125,67 @@ void Prepare() {
     std::exit(1);
   }
   const std::string conn = admin + " dbname=bench";
-  std::fprintf(stderr, "Loading the sample into the server ...\n");
-  sample::CopyDatabaseToServer(gFileData + kDataBaseFileName, conn);
+  auto store = TDataStore::OpenFolder(gFileData);
+  // The catalogue whole, of the data tables only the one read.
+  sample::TLoadOptions load;
+  for (const auto& t : store->Tables())
+    if (t.Name != kTable) load.WithoutRows.insert(t.Name);
+  std::fprintf(stderr, "Loading the daily quotes of the sample into the server ...\n");
+  sample::CopyDatabaseToServer(gFileData + kDataBaseFileName, conn, load);
   gServerData = env + "-server/data/";
   fs::create_directories(gServerData);
   sample::WriteConnectionFile(gServerData, conn);
 
-  auto store = TDataStore::OpenFolder(gFileData);
   for (const auto& c : store->Codes(kTable))
-    if (gCodes.size() < 500) gCodes.push_back(pick::CodeRecord(c, kTable));
+    if (gCodes.size() < 300) gCodes.push_back(pick::CodeRecord(c, kTable));
   for (const auto& it : store->Items(kTable))
     if (gItems.size() < 10) gItems.push_back(pick::ItemRecord(it, kTable));
   for (auto& d : store->LastDates(kTable, 250, "20261231")) gDates.push_back({d, 1});
 
   // Both backends must deliver the same table.
-  const auto fromFile = Fetch(gFileData), fromServer = Fetch(gServerData);
-  std::printf("%zu codes x %zu items x %zu dates (%s..%s): %d x %d master grid\n", gCodes.size(),
-              gItems.size(), gDates.size(), gDates.front().Date.c_str(), gDates.back().Date.c_str(),
-              fromFile->ColCount(), fromFile->RowCount());
-  if (fromFile->RowCount() < 1000 || Cells(*fromFile) != Cells(*fromServer)) {
-    std::fprintf(stderr, "the two backends disagree\n");
-    std::exit(1);
+  for (int layout : {11, 30}) {
+    const auto fromFile = Fetch(gFileData, layout), fromServer = Fetch(gServerData, layout);
+    std::fprintf(stderr,
+                 "%zu codes x %zu items x %zu dates (%s..%s), layout %d: %d x %d master grid, %zu "
+                 "cells filled\n",
+                 gCodes.size(), gItems.size(), gDates.size(), gDates.front().Date.c_str(),
+                 gDates.back().Date.c_str(), layout, fromFile->ColCount(), fromFile->RowCount(),
+                 Filled(*fromFile));
+    if (Filled(*fromFile) < 10000 || Cells(*fromFile) != Cells(*fromServer)) {
+      std::fprintf(stderr, "the two backends disagree\n");
+      std::exit(1);
+    }
   }
 }
 
-void BM_FetchFromFile(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(Fetch(gFileData));
+double Ms(const std::function<void()>& f) {
+  const auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
-BENCHMARK(BM_FetchFromFile)->Apply(bench::FiveTimesThree);
-
-void BM_FetchFromServer(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(Fetch(gServerData));
-}
-BENCHMARK(BM_FetchFromServer)->Apply(bench::FiveTimesThree);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  int runs = 5;
+  if (argc >= 3 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
   Prepare();
-  bench::TBestReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  struct TShape {
+    const char* Operation;
+    int Layout;
+  };
+  for (const TShape& s : {TShape{"server-fetch-page", 11}, TShape{"server-fetch-all", 30}}) {
+    double file = 0, server = 0;
+    for (int k = 0; k < runs; ++k) {
+      const double f = Ms([&] { Fetch(gFileData, s.Layout); });
+      const double v = Ms([&] { Fetch(gServerData, s.Layout); });
+      file = k ? std::min(file, f) : f;
+      server = k ? std::min(server, v) : v;
+    }
+    std::printf("%s\t%s\t%.3f\t%.3f\n", s.Operation, kPeer.c_str(), server, file);
+    std::fprintf(stderr, "layout %d: from the file %.1f ms, from the server %.1f ms: ratio %.2f\n",
+                 s.Layout, file, server, server / file);
+  }
   std::fflush(nullptr);
-  const double file = reporter.Best("BM_FetchFromFile");
-  const double server = reporter.Best("BM_FetchFromServer");
-  if (file > 0 && server > 0)
-    std::printf(
-        "\nfetch from the file %.1f ms, from the server %.1f ms: ratio server / file = %.2f "
-        "(goal: at most 2.00) %s\n",
-        file, server, server / file, server / file <= 2 ? "met" : "NOT MET");
-  benchmark::Shutdown();
   return 0;
 }
