@@ -68,12 +68,17 @@ std::vector<TDataCode> CodeRows(const TResult& r) {
   return out;
 }
 
+// An item of row k whose item columns begin at column c.
+TDataItem ItemRow(const TResult& r, int k, int c) {
+  return {r.Text(k, c),     r.Text(k, c + 1),     r.Text(k, c + 2),
+          r.Text(k, c + 3), r.Text(k, c + 4),     r.Text(k, c + 5),
+          r.Text(k, c + 6), r.Int(k, c + 7) != 0, static_cast<int>(r.Int(k, c + 8))};
+}
+
 std::vector<TDataItem> ItemRows(const TResult& r) {
   std::vector<TDataItem> out;
   out.reserve(static_cast<size_t>(r.Rows()));
-  for (int k = 0; k < r.Rows(); ++k)
-    out.push_back({r.Text(k, 0), r.Text(k, 1), r.Text(k, 2), r.Text(k, 3), r.Text(k, 4),
-                   r.Text(k, 5), r.Text(k, 6), r.Int(k, 7) != 0, static_cast<int>(r.Int(k, 8))});
+  for (int k = 0; k < r.Rows(); ++k) out.push_back(ItemRow(r, k, 0));
   return out;
 }
 
@@ -147,11 +152,14 @@ class TPgDataStore final : public TDataStore {
                               " FROM codes c WHERE c.module = $1::text ORDER BY c.code",
                           {module}));
   }
+  // The items came with the catalogue.
   std::vector<TDataItem> ReadItems(const TDataTable& t, const std::string& part) const override {
-    return ItemRows(Query(std::string("SELECT ") + kItemColumns +
-                              " FROM items WHERE table_name = $1::text AND ($2::text = '' OR part "
-                              "= $2::text) ORDER BY seq",
-                          {t.Name, part}));
+    std::vector<TDataItem> out;
+    auto it = items_.find(t.Name);
+    if (it == items_.end()) return out;
+    for (const TDataItem& item : it->second)
+      if (part.empty() || item.Part == part) out.push_back(item);
+    return out;
   }
   std::vector<std::string> ReadDates(const TDataTable& t) const override {
     return FirstColumn(
@@ -235,11 +243,15 @@ class TPgDataStore final : public TDataStore {
                                             TBinaryTexts& values)>& row) const;
 
   mutable pg::TSession session_;
+  // Every table's items in their listed order, read with the catalogue.
+  std::unordered_map<std::string, std::vector<TDataItem>> items_;
 };
 
 void TPgDataStore::LoadCatalogue() {
   // One round trip: the tables the session sees by their plain names (the
-  // system's own left out), the catalogue, and the announcements' columns.
+  // system's own left out), the catalogue, the announcements' columns, and
+  // the items of every table (a few hundred rows: every fetch and picker
+  // asks for a table's items next).
   const std::string heldSql =
       "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
       "c.relnamespace WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname NOT IN "
@@ -251,7 +263,9 @@ void TPgDataStore::LoadCatalogue() {
         ";SELECT name, module, freq, dated, desc_c, desc_e FROM data_tables ORDER BY name;"
         "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = "
         "pg_catalog.to_regclass('announcements') AND attnum > 0 AND NOT attisdropped ORDER BY "
-        "attnum");
+        "attnum;"
+        "SELECT table_name, " +
+        std::string(kItemColumns) + " FROM items ORDER BY table_name, seq");
   } catch (const EDataStoreError& e) {
     // A database without the catalogue says so rather than what failed.
     if (e.Fault() != TStoreFault::Failed) throw;
@@ -269,6 +283,8 @@ void TPgDataStore::LoadCatalogue() {
   std::vector<std::string> memo;
   for (auto& c : FirstColumn(r.at(2)))
     if (c != "table_name" && c != "recno" && c != "code" && c != "date") memo.push_back(c);
+  const TResult& items = r.at(3);
+  for (int k = 0; k < items.Rows(); ++k) items_[items.Text(k, 0)].push_back(ItemRow(items, k, 1));
   SetCatalogue(std::move(tables), held, std::move(memo));
 }
 
