@@ -81,7 +81,7 @@ void TModuleForm::GetOpenFileClick(TObject* Sender) {
   if (!record.empty()) RestoreSetup(record, std::move(codes), std::move(codes2), std::move(items));
 }
 
-void TModuleForm::RestoreSetup(const std::string& record, TCorList codes, TCorList codes2,
+bool TModuleForm::RestoreSetup(const std::string& record, TCorList codes, TCorList codes2,
                                TEdbList items) {
   // The lists come from the store; a restore that cannot run puts the query
   // back as it was.
@@ -89,7 +89,9 @@ void TModuleForm::RestoreSetup(const std::string& record, TCorList codes, TCorLi
   Query.CodeList = std::move(codes);
   Query.CodeList2 = std::move(codes2);
   Query.ItemList = std::move(items);
-  if (!startIniOption(record)) Query = before;
+  if (startIniOption(record)) return true;
+  Query = before;
+  return false;
 }
 
 void TModuleForm::ChkSaveSetup() {
