@@ -57,7 +57,8 @@ endfunction()
 # A program a user runs: built into build/bin, installed into bin/, where it
 # finds the libraries through RUNPATH $ORIGIN/../lib/kestrin.
 function(kestrin_program target)
-  set_target_properties(${target} PROPERTIES INSTALL_RPATH "\$ORIGIN/../${KESTRIN_INSTALL_LIBDIR}")
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "\$ORIGIN/../${KESTRIN_INSTALL_LIBDIR}"
+    BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
@@ -68,6 +69,7 @@ function(kestrin_install_libraries)
   foreach(folder ${ARGN})
     kestrin_collect_libraries(${CMAKE_CURRENT_SOURCE_DIR}/${folder} libraries)
     foreach(target ${libraries})
+      set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
       install(TARGETS ${target} LIBRARY DESTINATION ${KESTRIN_INSTALL_LIBDIR})
     endforeach()
   endforeach()
