@@ -7,13 +7,8 @@
 #   command_lines.sh BIN_DIR VERSION
 set -uo pipefail
 bin=$1 version=$2
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../checks.sh
+source "$(dirname "$0")/../checks.sh"
 
 # check PROGRAM: the three answers of one program.
 check() {
@@ -65,4 +60,4 @@ wrong kestrin-script a.kscript b.kscript
 wrong kestrin-sample
 wrong kestrin-sample "$work/s" --scale 0
 
-[ $failures -eq 0 ] || exit 1
+checks_done
