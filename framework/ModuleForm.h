@@ -185,7 +185,7 @@ class TModuleForm : public TForm, public TModuleFormView {
 
   const TMenuEntryList* MenuEntries() const override;
   TModuleFormState State() const override;
-  // A saved setup run without the window (SetupRun.cpp).
+  // The saved setups (Setups.cpp) and one run without the window (SetupRun.cpp).
   std::vector<std::string> SetupNames() const override;
   TSetupRunResult RunSetup(const std::string& name, const TSetupDateMove& move) override;
   void SaveSelectionText(const std::string& path) const override;

@@ -1,30 +1,14 @@
-// A saved setup run without the window (kestrin-run): the module's setups
-// listed, one opened with its dates moved and its table fetched, the
-// selection written as the text file of the File menu.
-#include <algorithm>
-
+// A saved setup run without the window (kestrin-run): one opened with its
+// dates moved and its table fetched, the selection written as the text file
+// of the File menu.
 #include "framework/Export.h"
 #include "framework/ModuleForm.h"
 #include "framework/SetupDates.h"
 #include "platform/Dialogs.h"
-#include "platform/SysUtils.h"
 #include "services/datastore/DataStore.h"
 #include "services/outtools/OutTools.h"
 
 namespace kestrin {
-
-std::vector<std::string> TModuleForm::SetupNames() const {
-  TStringList lines;
-  GetSaveFileName(module_.Code, GsSetupini, lines);
-  lines.Sort();
-  // The lines sort oldest first.
-  std::vector<std::string> names;
-  for (int i = lines.Count() - 1; i >= 0; --i) {
-    const size_t tab = lines[i].find('\t');
-    if (tab != std::string::npos) names.push_back(lines[i].substr(tab + 1));
-  }
-  return names;
-}
 
 bool TModuleForm::MoveRecordDates(std::string& record, const TSetupDateMove& move) const {
   TSetupRecord r;

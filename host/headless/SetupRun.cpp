@@ -24,7 +24,14 @@ namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
 
+// The first signal stops the work at its next step; a second one, while the
+// run is still busy, ends the program as the signal does.
 void NoteStopSignal(int signal) {
+  if (gStopSignal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
   gStopSignal = signal;
 }
 

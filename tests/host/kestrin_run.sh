@@ -1,34 +1,23 @@
 #!/usr/bin/env bash
-# kestrin-run on the sample environment. Two setups are saved as a user saves
-# them (the File menu, through kestrin-script), listed, and refreshed into each
-# kind of file with their dates moved; every file is read back by the program
-# that reads it — LibreOffice for the text file and the workbook, pdftotext for
-# the PDF report. Then the refusals: each exit status with its one line, and a
-# failed fetch that leaves the file already there as it was. The settings and
-# the saved setups must come out unchanged. The output is compared with the
-# expected file (KESTRIN_UPDATE_EXPECTED=1 rewrites it).
-#   kestrin_run.sh BIN_DIR SAMPLE_DIR EXPECTED
+#! client
+#! pdftext ${WORK}/out/indices.pdf
+# kestrin-run on the sample environment. Three setups are saved as a user
+# saves them (the File menu, through kestrin-script), listed, and refreshed
+# into each kind of file with their dates moved; every file is read back by the
+# program that reads it: LibreOffice for the text files and the workbook,
+# pdftotext for the PDF report. Then the refusals: each exit status with its
+# one line, and a failed fetch that leaves the file already there as it was.
+# The settings and the saved setups must come out unchanged.
+#
+# tests/scripts/run_script.sh runs it as both the host and the script: the
+# "#! client" line gives it a copy of the sample's Windows folder with a client
+# folder of its own in $WORK, "#! pdftext" adds the report's text after its
+# output, and the whole is compared with kestrin_run.expected. $KESTRIN_BIN
+# names the folder of the programs.
 set -euo pipefail
-bin=$1 sample=$2 expected=$3
-for tool in soffice pdftotext; do
-  if ! command -v $tool >/dev/null; then
-    echo "skipped: $tool is not installed (libreoffice-calc-nogui, poppler-utils)"
-    exit 77
-  fi
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$sample/windows" "$work/windows"
-mkdir "$work/client" "$work/out" "$work/read"
-sed -i "s#^PATH=.*#PATH=$work/windows/#" "$work/windows/MKCFG.INI"
-sed -i "s#^CLIENT=.*#CLIENT=$work/client/#" "$work/windows/BBSPATH.INI"
-export KESTRIN_WINDIR=$work/windows KESTRIN_TODAY=20261215
-case "${LSAN_OPTIONS:-}" in
-  *suppressions=*) ;;
-  *) LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp" ;;
-esac
-export LSAN_OPTIONS="$LSAN_OPTIONS:print_suppressions=0"
-out=$work/actual.txt
+bin=$KESTRIN_BIN work=$WORK
+mkdir "$work/out" "$work/read"
+out=$work/kestrin_run.out
 
 # The setups, saved through the File menu.
 if ! "$bin/kestrin-script" - >"$work/setups.log" 2>&1 <<'EOF'; then
@@ -124,10 +113,9 @@ tr '\r' '\n' <"$work/tty" | sed 's/\x1b\[K//g' | grep '^kestrin-run:' >>"$out" |
 echo "exit $rc" >>"$out"
 read_back "$work/out/prices.xlsx"
 
-# A PDF report through the report plug-in: the saved days, ending today.
+# A PDF report through the report plug-in: the saved days, ending today (its
+# text follows the output).
 KESTRIN_TODAY=20261211 run --module QuoteView --setup 指數 --end today --out "$work/out/indices.pdf"
-echo "read by pdftotext: indices.pdf" >>"$out"
-pdftotext -layout -enc UTF-8 "$work/out/indices.pdf" - >>"$out" 2>&1 || echo "(unreadable)" >>"$out"
 
 # The refusals.
 run --module CorpView --setup 不存在 --out "$work/out/none.txt"
@@ -138,7 +126,7 @@ run --module CorpView --setup 早盤行情 --out "$work/missing/prices.txt"
 # The data folder's database damaged: the fetch fails, nothing is written, and
 # the report already there stays as it was.
 mkdir "$work/broken"
-cp "$sample"/data/*.TXT "$work/broken/"
+cp "$SAMPLE"/data/*.TXT "$work/broken/"
 echo "not a database" >"$work/broken/kestrin.db"
 cp "$work/windows/BBSPATH.INI" "$work/BBSPATH.INI"
 sed -i "s#^DBF=.*#DBF=$work/broken/#" "$work/windows/BBSPATH.INI"
@@ -156,13 +144,4 @@ else
   diff "$work/settings.before" "$work/settings.after" >>"$out" || true
 fi
 
-sed -e "s#$work#\${WORK}#g" -e "s#$sample#\${SAMPLE}#g" "$out" >"$work/actual.sed"
-if [ "${KESTRIN_UPDATE_EXPECTED:-0}" = 1 ]; then
-  cp "$work/actual.sed" "$expected"
-  echo "updated $expected"
-  exit 0
-fi
-if ! diff -u "$expected" "$work/actual.sed"; then
-  echo "kestrin-run's output differs from $expected"
-  exit 1
-fi
+cat "$out"
