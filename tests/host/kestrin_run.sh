@@ -59,15 +59,15 @@ run() {
 }
 
 # Files of one kind as LibreOffice reads them, every sheet, one row a line
-# with the cells between tabs. A cell that reads as a number is shown without
-# trailing zeros (18.40 and 18.4 are the same number, whether the file holds
-# text or numbers).
+# with the cells between tabs: each cell's value, whatever format shows it,
+# and a number without trailing zeros (18.40 and 18.4 are the same number,
+# whether the file holds it as text or as a number).
 read_back() {
   local infilter=()
   [ "${1##*.}" = txt ] && infilter=(--infilter="Text - txt - csv (StarCalc):9,34,76,1,,0,false,false")
   rm -rf "$work/read" && mkdir "$work/read"
   if ! soffice -env:UserInstallation="file://$work/lo-profile" --headless --norestore \
-    "${infilter[@]}" --convert-to 'csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,true,false,false,-1' \
+    "${infilter[@]}" --convert-to 'csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,false,false,false,-1' \
     --outdir "$work/read" "$@" >"$work/lo.log" 2>&1; then
     cat "$work/lo.log" >>"$out"
   fi

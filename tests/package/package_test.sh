@@ -22,6 +22,9 @@ source "$(dirname "$0")/../checks.sh"
 
 deb=$("$src/packaging/build-deb.sh" "$build" "$work" --fast) || exit 1
 echo "made $(basename "$deb") ($(du -k "$deb" | cut -f1) KB)"
+# lintian reads the package while the unpacked tree is checked.
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 &
+lintian_pid=$!
 root=$work/root
 dpkg-deb -x "$deb" "$root" || exit 1
 dpkg-deb -f "$deb" Depends | grep -q libsqlite3 || fail "Depends misses the libraries: $(dpkg-deb -f "$deb" Depends)"
@@ -112,9 +115,9 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/org.kestrin.Kestrin.met
   fail "the AppStream metadata does not validate"
 
 # lintian: no errors.
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
+wait $lintian_pid
 rc=$?
-cat "$work/lintian"
+grep -v '^running with root privileges' "$work/lintian"
 [ $rc -eq 0 ] || fail "lintian reports errors"
 echo "lintian: $(grep -c '^E:' "$work/lintian") errors, $(grep -c '^W:' "$work/lintian") warnings"
 
