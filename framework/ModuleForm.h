@@ -185,6 +185,10 @@ class TModuleForm : public TForm, public TModuleFormView {
 
   const TMenuEntryList* MenuEntries() const override;
   TModuleFormState State() const override;
+  // The saved setups (Setups.cpp) and one run without the window (SetupRun.cpp).
+  std::vector<std::string> SetupNames() const override;
+  TSetupRunResult RunSetup(const std::string& name, const TSetupDateMove& move) override;
+  void SaveSelectionText(const std::string& path) const override;
 
   // ---- lifecycle ----
   void FormCreate();
@@ -478,8 +482,13 @@ class TModuleForm : public TForm, public TModuleFormView {
   // Sets the entry's code-group and item-group keys as choosing it does.
   void SetEntryGroups();
   // Puts the lists a setup brought into the query and restores the record;
-  // a restore that fails leaves the query as it was.
-  void RestoreSetup(const std::string& record, TCorList codes, TCorList codes2, TEdbList items);
+  // a restore that fails leaves the query as it was and answers false.
+  bool RestoreSetup(const std::string& record, TCorList codes, TCorList codes2, TEdbList items);
+  // The record with its dates moved for a run on another day; false, after a
+  // message, when the data store cannot say the table's dates.
+  bool MoveRecordDates(std::string& record, const TSetupDateMove& move) const;
+  // Fetches run since the form was made (a restore that fetched counts one).
+  int fetchCount_ = 0;
   TModuleConst module_;
   bool closed_ = false;
   // Puts the note of a stopped fetch after the caption (replacing the one

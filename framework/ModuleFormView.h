@@ -1,13 +1,17 @@
 // What a host reads of a module form beyond its controls: the menu entries,
-// the query with the settings in force, and why its blank cells are blank.
+// the query with the settings in force, and why its blank cells are blank;
+// and what a host without a window asks of it (kestrin-run): the saved
+// setups, one of them run, the selection written as a text file.
 // The module form is made inside a module library, so a host reaches it through this class
 // (exported, one type in the whole process) and never through the form's own class.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "contracts/Records.h"
 #include "framework/QueryState.h"
+#include "framework/SetupDates.h"
 #include "platform/Export.h"
 
 namespace kestrin {
@@ -28,6 +32,14 @@ struct TModuleFormState {
   std::string LocalPort, DataFolder, ClientFolder;
 };
 
+// What became of a saved setup run without the window.
+enum class TSetupRunResult {
+  NoSuchSetup,  // the module has no saved setup of that name
+  NotRestored,  // the setup could not be restored (a message box said why)
+  NotFetched,   // restored, but no table was fetched (a message box said why)
+  Fetched,      // a table was fetched: whole, or what a stopped fetch kept (ProgressText)
+};
+
 class KESTRIN_EXPORT TModuleFormView {
  public:
   virtual ~TModuleFormView() = default;
@@ -44,6 +56,18 @@ class KESTRIN_EXPORT TModuleFormView {
   // How far the fetch under way has come, or what a cancelled fetch kept;
   // empty otherwise.
   virtual std::string ProgressText() const = 0;
+
+  // The module's saved setups by name, the newest first.
+  virtual std::vector<std::string> SetupNames() const = 0;
+  // Opens the saved setup name as its recent entry opens it, its dates first
+  // moved as move asks, and fetches its table: the restore's own fetch, or Go
+  // where the restore leaves the fetch to the user. What goes wrong is shown
+  // in message boxes, as in the window.
+  virtual TSetupRunResult RunSetup(const std::string& name, const TSetupDateMove& move) = 0;
+  // Writes the view grid's selection to path as 存文字檔 writes it (the same
+  // lines), without its dialog and whatever the selection's size. Throws
+  // EInOutError with the system's reason; path then holds what it held.
+  virtual void SaveSelectionText(const std::string& path) const = 0;
 };
 
 }  // namespace kestrin

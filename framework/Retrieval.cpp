@@ -86,6 +86,7 @@ void TModuleForm::PutArgList() {
 void TModuleForm::KBX_ReadData() {
   int slot = SlotOf(module_.FetcherList, FetcherCode);
   if (slot < 0) return;
+  ++fetchCount_;
   uint32_t tick = GetTickCount();
   TBusyCursor busy;
   Application()->ProcessMessages();

@@ -81,7 +81,7 @@ void TModuleForm::GetOpenFileClick(TObject* Sender) {
   if (!record.empty()) RestoreSetup(record, std::move(codes), std::move(codes2), std::move(items));
 }
 
-void TModuleForm::RestoreSetup(const std::string& record, TCorList codes, TCorList codes2,
+bool TModuleForm::RestoreSetup(const std::string& record, TCorList codes, TCorList codes2,
                                TEdbList items) {
   // The lists come from the store; a restore that cannot run puts the query
   // back as it was.
@@ -89,7 +89,22 @@ void TModuleForm::RestoreSetup(const std::string& record, TCorList codes, TCorLi
   Query.CodeList = std::move(codes);
   Query.CodeList2 = std::move(codes2);
   Query.ItemList = std::move(items);
-  if (!startIniOption(record)) Query = before;
+  if (startIniOption(record)) return true;
+  Query = before;
+  return false;
+}
+
+std::vector<std::string> TModuleForm::SetupNames() const {
+  TStringList lines;
+  GetSaveFileName(module_.Code, GsSetupini, lines);
+  lines.Sort();
+  // The lines sort oldest first; a line without its tab names nothing.
+  std::vector<std::string> names;
+  for (int i = lines.Count() - 1; i >= 0; --i) {
+    const size_t tab = lines[i].find('\t');
+    if (tab != std::string::npos) names.push_back(lines[i].substr(tab + 1));
+  }
+  return names;
 }
 
 void TModuleForm::ChkSaveSetup() {
@@ -102,18 +117,12 @@ void TModuleForm::ChkSaveSetup() {
     m->OnClick = nullptr;
     m->Visible = false;
   }
-  TStringList lines;
-  GetSaveFileName(module_.Code, GsSetupini, lines);
-  if (lines.Empty()) return;
-  lines.Sort();
-  size_t next = 0;
-  // The lines sort oldest first: the newest fill the entries first.
-  for (int i = lines.Count() - 1; i >= 0 && next < std::size(kRecentEntries); --i) {
-    const std::string& line = lines[i];
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    TMenuItem* m = MenuItem(kRecentEntries[next++]);
-    m->Caption = line.substr(tab + 1);
+  // The newest fill the entries first.
+  const std::vector<std::string> names = SetupNames();
+  if (names.empty()) return;
+  for (size_t i = 0; i < names.size() && i < std::size(kRecentEntries); ++i) {
+    TMenuItem* m = MenuItem(kRecentEntries[i]);
+    m->Caption = names[i];
     m->OnClick = [this](TObject* s) { GetOpenFileClick(s); };
     m->Visible = true;
   }
