@@ -72,10 +72,24 @@ while read -r f; do
 done < <(find "$root/usr/bin" "$root/usr/lib/kestrin" -type f)
 [ $elves -gt 20 ] || fail "only $elves programs and libraries in the package"
 echo "$elves programs and libraries: RUNPATH relative to \$ORIGIN only"
-# No file carries the build folder's path.
-if carriers=$(grep -rlaF "$build" "$root"); then
-  fail "these files name the build folder $build: $carriers"
-fi
+# No file carries the build folder's path. A build made with the address
+# sanitizer (the test build) keeps the path of each compiled file for its
+# reports, and unity and generated sources are compiled from the build folder;
+# those names are left out here, since the package `./kestrin.sh package`
+# ships comes from the optimised build, which has no sanitizer.
+carriers=
+while IFS= read -r -d '' f; do
+  found=$(grep -aoF "$build" "$f" | head -1) || continue
+  [ -n "$found" ] || continue
+  if nm -D "$f" 2>/dev/null | grep -q ' U __asan_init'; then
+    # Every occurrence must be a compiled file's name.
+    others=$(grep -aoE "$(sed 's/[][\.^$*+?(){}|/]/\\&/g' <<<"$build")[^[:space:][:cntrl:]\"]*" "$f" |
+      grep -vE '\.(cxx|cpp|c|h|hxx)$')
+    [ -z "$others" ] && continue
+  fi
+  carriers+="$f "
+done < <(find "$root" -type f -print0)
+[ -z "$carriers" ] || fail "these files name the build folder $build: $carriers"
 
 # The unpacked headless host on the sample: the modules and the plug-ins come
 # from the unpacked /usr/lib/kestrin.
