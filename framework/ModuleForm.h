@@ -376,8 +376,10 @@ class TModuleForm : public TForm, public TModuleFormView {
   // Long work on the table shown on the form while it runs (Export.cpp).
   class TTableWork;
   // Writes the selection into the spreadsheet's active sheet, row by row with
-  // progress; false when the user stopped it before the last row.
-  bool WriteSelectionCells(const TOleVariant& excel);
+  // progress: numbers and dates as values in the table's formats, everything
+  // else as text; a text longer than a cell holds is cut, its address added to
+  // cut. False when the user stopped it before the last row.
+  bool WriteSelectionCells(const TOleVariant& excel, std::vector<std::string>& cut);
   // The commands of the four drop-down menus for the tool-menu editor: per
   // menu "header,9999;", then "caption,code;" per command, then a tab.
   std::string MenuCatalogue() const;
