@@ -10,6 +10,8 @@
 // and released by the close sequence.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,7 +196,16 @@ class TModuleForm : public TForm, public TModuleFormView {
 
   // ---- settings ----
   void ReadSetting();
+  // Writes back the settings this module changed (see Settings.cpp).
   void WriteSetting();
+  // Notes the settings that changed since they were read or last noted, each
+  // with the moment of its change; the handlers that change settings call it.
+  void NoteSettingChanges();
+  // One setting as the close writes it, in the order it is written.
+  struct TSettingText {
+    std::string Section, Key, Text;
+  };
+  std::vector<TSettingText> SettingTexts() const;
 
   // ---- menus ----
   void PutMenu();
@@ -428,6 +439,12 @@ class TModuleForm : public TForm, public TModuleFormView {
   bool CellCodeAndDate(int masterCol, int masterRow, std::string& code, std::string& date) const;
 
   // ---- the module views' Go and date buttons (shared by their modules) ----
+  // The open view's lists or dates could not be read: the data store failed
+  // and said so. A Go then reads them again instead of calling them empty.
+  bool ViewListsUnread = false;
+  // Reads the open view's lists (and dates) again after the data store failed
+  // to give them; false, the failure shown once more, when it fails again.
+  virtual bool ReadViewLists() { return true; }
   // Views without dates: needs codes and items.
   void Bit_ND_GoClick(TObject* Sender);
   // Dated views: needs codes, items and dates.
@@ -484,6 +501,10 @@ class TModuleForm : public TForm, public TModuleFormView {
   void RestoreSetup(const std::string& record, TCorList codes, TCorList codes2, TEdbList items);
   TModuleConst module_;
   bool closed_ = false;
+  // The settings' texts as last noted, and the moment of each change this
+  // module made ("EMKCFG/DEC" and so on).
+  std::map<std::string, std::string> settingsNoted_;
+  std::map<std::string, uint64_t> settingsChanged_;
   // Puts the note of a stopped fetch after the caption (replacing the one
   // before it); an empty note takes it away.
   void SetPartialNote(const std::string& note);
