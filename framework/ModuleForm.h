@@ -59,6 +59,13 @@ int SortCompare(const std::string& a, const std::string& b);
 // (sign, digits, point, exponent) that uses the whole rest of the text.
 bool ReadSortNumber(const std::string& text, double& value);
 
+// The page selector's entries for a layout: the codes' or the items' names
+// in the language, or the dates, newest first, in the date format; none for a
+// layout without pages.
+std::vector<std::string> PageTitles(int layoutCode, const std::string& langCode,
+                                    const TCorList& codes, const TEdbList& items,
+                                    const TDateList& dates, const std::string& dateFormat);
+
 // The master rows (columns) of the view's data rows (columns): view row
 // (column) i has entry i - 1.
 class TLineMap {
@@ -278,6 +285,8 @@ class TModuleForm : public TForm, public TModuleFormView {
   // after a fetch the user stopped, what it kept ("partial: 120 of 500
   // codes"); empty otherwise.
   std::string ProgressText() const override;
+  TNumberLines NumberLines(const TGridRect& block) const override;
+  TShownTable ShownTable() const override;
   // The table refresh: view grid from the master grid, dates, drops and
   // sort, fitted and capped widths, then shown.
   void RefreshTable(bool gotoFirst);
@@ -514,7 +523,9 @@ class TModuleForm : public TForm, public TModuleFormView {
   // since (another page chosen, other codes picked, without a new fetch).
   struct TFetchedFor {
     int Page = -1;
+    int LayoutCode = 0;
     TCorList Codes;
+    TEdbList Items;
     TDateList Dates;
   };
   TFetchedFor fetchedFor_;
