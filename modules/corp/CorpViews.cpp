@@ -64,7 +64,9 @@ void TfrmSgp::OpenCommon(View view) {
     Query.DimCode = "3";
   } else {
     Query.DragEnabled = false;
-    Query.FmtDateHeaders = false;
+    // The dated view's date titles follow the date format, as every other
+    // table's do; the profile view's titles are no dates.
+    Query.FmtDateHeaders = view == View::StockD;
     Query.DimCode = "2";
   }
   // Layout: each control 4 pixels right of the one before it.
