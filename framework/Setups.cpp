@@ -55,7 +55,10 @@ void TModuleForm::SaveSetupClick(TObject*) {
   std::string name = SetupName;
   SaveToEXP1_Excl(0, Query.LangCode, GsSetupini, module_.Code, name, record, Query.CodeList,
                   Query.CodeList2, Query.ItemList);
-  if (!name.empty()) SetupName = name;
+  // Nothing saved (cancelled, or the store refused and said why): the
+  // recent entries are as they were.
+  if (name.empty()) return;
+  SetupName = name;
   ChkSaveSetup();
 }
 
