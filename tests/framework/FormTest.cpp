@@ -389,6 +389,36 @@ TEST_F(FormTest, DefaultQuickToolMenuHasTwelveItemsWithTwoSeparatorsThenTheChart
   EXPECT_EQ(form->ToolCopyOf("0402"), tools->Items(11));
 }
 
+TEST_F(FormTest, QuickToolMenuShowsEachCommandOnceAndNoStraySeparators) {
+  struct Case {
+    const char* codes;
+    std::vector<std::string> shown;
+  } cases[] = {
+      // Nothing listed: the chart alone, no separator before it.
+      {"", {"繪製圖表"}},
+      // A code of a separator of its menu is no command: it keeps its place, hidden.
+      {"0102;0103;", {"列印", "-", "繪製圖表"}},
+      {"0409;", {"繪製圖表"}},
+      // The chart listed: shown once, where the list puts it.
+      {"0410;0103;", {"繪製圖表", "列印"}},
+      // A list ending with a separator gets no second one.
+      {"0103;XXXX;", {"列印", "-", "繪製圖表"}},
+  };
+  for (const auto& c : cases) {
+    WriteStandard(std::string("[EMKCFG]\r\nNENU=") + c.codes + "\r\n");
+    auto* form = Create<TfrmSgp>();
+    std::vector<std::string> shown;
+    TMenuItem* tools = form->PopTools->Items();
+    for (int i = 0; i < tools->Count(); ++i)
+      if (tools->Items(i)->Visible()) shown.push_back(tools->Items(i)->Caption());
+    EXPECT_EQ(shown, c.shown) << c.codes;
+    // The chart's copy is enabled with the chart item, wherever it stands.
+    ASSERT_NE(form->MenuItem("M_ChartPop"), nullptr) << c.codes;
+    EXPECT_EQ(form->MenuItem("M_ChartPop")->Enabled(), form->MenuItem("M_Chart")->Enabled());
+    form->Close();
+  }
+}
+
 TEST_F(FormTest, DataFormatCodeCopiesTheSubMenu) {
   WriteStandard("[EMKCFG]\r\nNENU=0307;\r\n");
   auto* form = Create<TfrmSgp>();
