@@ -189,9 +189,12 @@ TEST_F(ExportTest, AWorkbookThatCannotBeFinishedIsDroppedNeverSavedAsWhole) {
   for (size_t c = 3; c < rows[3].size(); ++c) rows[3][c] = std::to_string(c);
   auto* f = Shown(rows);
   f->M_SELALLClick(nullptr);
+  const std::string book = (root_ / "wide.xlsx").string();
+  Presenter().Queue({ScriptedPresenter::Answer::Save, mrOk, true, book, 1});
   f->M_SaveExcelClick(nullptr);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"EXCEL 開啟失敗!\n未產生活頁簿"});
-  EXPECT_TRUE(Presenter().ModalLog().empty()) << "no save dialog for a workbook half made";
+  EXPECT_EQ(Presenter().Pending(), 1u) << "no save dialog for a workbook half made";
+  EXPECT_FALSE(FileExists(book));
 }
 
 TEST(TextFileField, FormulaStartsGetAnApostropheAndLineBreaksAndTabsAreQuoted) {
