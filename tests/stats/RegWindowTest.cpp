@@ -453,7 +453,7 @@ TEST_F(RegWindowTest, AsManyObservationsAsCoefficientsSaysWhyTheFiguresAreMissin
       EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "1,2,3", "calc"}));
       memo = Memo(f);
     }));
-    EXPECT_EQ(MessageTexts(), Lines{c.message});
+    ASSERT_EQ(MessageTexts(), Lines{c.message});
     EXPECT_EQ(Presenter().Messages()[0].Type, TMsgDlgType::mtWarning);
     // The report still gives the estimates of the exact fit.
     ASSERT_EQ(memo.size(), 21u);
