@@ -46,7 +46,8 @@ class AnalystTest : public SampleDesktopTest {
   // Daily index quotes of December: 11 days, two items, two series on pages.
   void FetchIndexQuotes() {
     ASSERT_TRUE(
-        Run("load QuoteView\nanswer picker *2 *2\nentry CE21\ntext Edit1 20261201\nclick BitGo\n"))
+        Run("load QuoteView\nanswer picker *2 *2\nentry CE21\ntext Edit1 20261201\ntext Edit2 "
+            "20261215\nclick BitGo\n"))
         << out_.str();
     ASSERT_TRUE(ViewGrid("QuoteView") && ViewGrid("QuoteView")->Visible());
   }
