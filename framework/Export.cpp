@@ -310,6 +310,9 @@ void TModuleForm::M_SaveExcelClick(TObject*) {
     try {
       excel.Get("Quit");
     } catch (const std::exception&) {
+      // The application refused to end: the failure below is said either way,
+      // and the module lets go of the application right after.
+      failed = true;
     }
   }
   // The module keeps no reference: the visible workbook, with what was
