@@ -14,7 +14,8 @@ ROOT=$PWD
 PACKAGES=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3 libcairo2-dev libcups2-dev libxlsxwriter-dev qt6-base-dev qt6-charts-dev
   qt6-svg-dev fonts-wqy-microhei fonts-wqy-zenhei qt6-translations-l10n xvfb xauth poppler-utils ccache
-  postgresql libpq-dev python3-openpyxl clang-14 libclang-rt-14-dev clang-format)
+  postgresql libpq-dev python3-openpyxl clang-14 libclang-rt-14-dev clang-format
+  libreoffice-calc-nogui python3-uno)
 # What only the benchmarks need: R for the regression's peer.
 BENCH_PACKAGES=(r-base-core)
 # What making the package needs: dpkg-shlibdeps.

@@ -13,6 +13,7 @@
 #include "framework/QueryState.h"
 #include "framework/SetupDates.h"
 #include "platform/Export.h"
+#include "platform/Types.h"
 
 namespace kestrin {
 
@@ -38,6 +39,27 @@ enum class TSetupRunResult {
   NotRestored,  // the setup could not be restored (a message box said why)
   NotFetched,   // restored, but no table was fetched (a message box said why)
   Fetched,      // a table was fetched: whole, or what a stopped fetch kept (ProgressText)
+};
+
+// Which data cells of a block of the view hold numbers by the cell type
+// rule: one flag per column of the block when the types run by column, else
+// one per row.
+struct TNumberLines {
+  bool ByColumn = true;
+  std::vector<char> Number;  // from the block's first column (row) on
+  bool IsNumber(int col, int row, const TGridRect& block) const {
+    const int i = ByColumn ? col - block.Left : row - block.Top;
+    return i >= 0 && i < static_cast<int>(Number.size()) && Number[static_cast<size_t>(i)];
+  }
+};
+
+// The table on show as the status line describes it.
+struct TShownTable {
+  bool Thousands = true;  // its numbers are painted with thousands separators
+  // The page it was fetched for, as the page selector names it, with its
+  // position from 1 and the number of pages; PageCount 0 when it has none.
+  std::string Page;
+  int PagePosition = 0, PageCount = 0;
 };
 
 class KESTRIN_EXPORT TModuleFormView {
@@ -68,6 +90,12 @@ class KESTRIN_EXPORT TModuleFormView {
   // lines), without its dialog and whatever the selection's size. Throws
   // EInOutError with the system's reason; path then holds what it held.
   virtual void SaveSelectionText(const std::string& path) const = 0;
+
+  // The numeric cells of a block of the view (data cells only).
+  virtual TNumberLines NumberLines(const TGridRect& block) const = 0;
+  // The table on show: its page (not the one the selector has been set to
+  // since) and whether it shows thousands separators.
+  virtual TShownTable ShownTable() const = 0;
 };
 
 }  // namespace kestrin

@@ -120,7 +120,10 @@ void TModuleForm::KBX_ReadData() {
     SetPartialNote(Txt("部分資料: " + done + " / " + all + " 個代號",
                        "partial: " + done + " of " + all + " codes"));
   }
-  fetchedFor_ = {Query.ComboIndex, Query.CodeList, Query.DateList};
+  fetchedFor_ = {Query.ComboIndex, Query.LayoutCode, Query.CodeList, Query.ItemList,
+                 Query.DateList};
+  // A new table: search next starts from its top, as a new search does.
+  SearchRow = SearchCol = 0;
   RefreshTable(true);
 }
 

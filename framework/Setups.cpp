@@ -55,7 +55,10 @@ void TModuleForm::SaveSetupClick(TObject*) {
   std::string name = SetupName;
   SaveToEXP1_Excl(0, Query.LangCode, GsSetupini, module_.Code, name, record, Query.CodeList,
                   Query.CodeList2, Query.ItemList);
-  if (!name.empty()) SetupName = name;
+  // Nothing saved (cancelled, or the store refused and said why): the
+  // recent entries are as they were.
+  if (name.empty()) return;
+  SetupName = name;
   ChkSaveSetup();
 }
 
@@ -163,7 +166,6 @@ bool TModuleForm::startIniOption(const std::string& text) {
   if (r.NaFmt) NA = *r.NaFmt;
   if (r.Dec) DEC = *r.Dec;
   if (r.Com) COM = *r.Com;
-  if (r.SortKey) Query.SortKey = *r.SortKey;
   if (r.QueryWay) Query.ViewMemo = *r.QueryWay;
   MenuItem("M_SUF")->Checked = DEC == -1;
   MenuItem("M_DEC0")->Checked = DEC == 0;
@@ -181,10 +183,14 @@ bool TModuleForm::startIniOption(const std::string& text) {
   Query.AutoLayout = true;
   Query.FmtDateHeaders = true;
   Query.DragEnabled = false;
-  Query.SortKey = "N0";
+  ViewListsUnread = false;
+  // The table comes back sorted as it was saved; a record without a sort
+  // field comes back in fetched order.
+  Query.SortKey = r.SortKey ? *r.SortKey : "N0";
   Edit1->Text = Query.StartDate;
   Edit2->Text = Query.EndDate;
   SetEntryGroups();
+  NoteSettingChanges();  // the setup's display settings
   RestoreEntryView();
   return true;
 }
