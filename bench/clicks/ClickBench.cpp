@@ -496,10 +496,11 @@ int Table(const std::string& self, int runs) {
                                   "swap-square", "refresh-tall", "query-16k",
                                   "query-250k",  "query-1m",     "regression"};
   // The server fetch: one process that starts and loads its server, timing
-  // its fastest of `runs` fetches of each shape (at least five).
+  // its fastest of three times `runs` fetches of each shape (at least nine):
+  // one process, where the others have a fresh process a run.
   std::vector<std::vector<std::string>> outputs;
   const std::string server = (fs::path(self).parent_path() / "bench_serverfetch").string();
-  outputs.push_back(RunChild(server, "--runs " + std::to_string(std::max(runs, 5))));
+  outputs.push_back(RunChild(server, "--runs " + std::to_string(std::max(3 * runs, 9))));
   if (outputs.back().empty()) std::fprintf(stderr, "bench_serverfetch failed\n");
   for (const std::string& op : ops)
     for (int run = 0; run < runs; ++run) {

@@ -9,7 +9,7 @@
 //
 //   bench_serverfetch [--runs N]
 // prints, for the table of `kestrin-bench --table`, one line per shape:
-// "OPERATION<TAB>PEER<TAB>server ms<TAB>file ms", each the fastest of N (5)
+// "OPERATION<TAB>PEER<TAB>server ms<TAB>file ms", each the fastest of N (9)
 // fetches, the file's and the server's taken in turn.
 //
 // The program uses the scale-2 sample beside it (build/bench-data, generated
@@ -132,6 +132,12 @@ void Prepare() {
     if (t.Name != kTable) load.WithoutRows.insert(t.Name);
   std::fprintf(stderr, "Loading the daily quotes of the sample into the server ...\n");
   sample::CopyDatabaseToServer(gFileData + kDataBaseFileName, conn, load);
+  // The load's pages written out, as on a server whose nightly load is long
+  // done when the desktops start their day.
+  if (bench::RunShell("psql -q '" + admin + "' -c 'CHECKPOINT' >/dev/null") != 0) {
+    std::fprintf(stderr, "the server did not take a checkpoint\n");
+    std::exit(1);
+  }
   gServerData = env + "-server/data/";
   fs::create_directories(gServerData);
   sample::WriteConnectionFile(gServerData, conn);
@@ -167,7 +173,7 @@ double Ms(const std::function<void()>& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5;
+  int runs = 9;
   if (argc >= 3 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
   Prepare();
   struct TShape {

@@ -89,50 +89,119 @@ std::vector<std::string> FirstColumn(const TResult& r) {
   return out;
 }
 
-// The elements of a one-dimensional text array in the server's binary form:
-// a header (dimensions, null flag, element type, then length and lower
-// bound of each dimension), then each element as its length (-1 for NULL)
-// and its bytes, all numbers big-endian.
-class TBinaryTexts {
+// What separates the dates, and the values, of one pair of a code and an
+// item as the server joins them (the unit separator of ASCII).
+constexpr char kJoin = '\x1f';
+
+// A bigint in the server's binary form (big-endian).
+int64_t BigInt(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return static_cast<int64_t>(__builtin_bswap64(v));
+}
+
+// The dates and values of one pair as the server joined them, taken apart
+// again: texts joined by kJoin, as many as the count the server gave. A text
+// that itself holds kJoin would split wrongly; Whole() is false then, and
+// the slice is read on from that pair with the texts as arrays.
+class TJoinedTexts {
  public:
-  TBinaryTexts(const char* data, size_t size) : p_(data), end_(data + size) {
-    const int32_t dims = Int();
-    Int();  // null flag
-    Int();  // element type
-    count_ = 0;
-    if (dims == 1) {
-      count_ = static_cast<size_t>(std::max<int32_t>(Int(), 0));
-      Int();  // lower bound
-    }
+  TJoinedTexts(std::string_view dates, std::string_view values, int64_t count)
+      : dates_(dates), values_(values), count_(count) {}
+  bool Whole() const {
+    if (count_ <= 0) return dates_.empty() && values_.empty();
+    const auto joins = [](std::string_view s) {
+      return static_cast<int64_t>(std::count(s.begin(), s.end(), kJoin));
+    };
+    return joins(dates_) == count_ - 1 && joins(values_) == count_ - 1;
   }
-  size_t Count() const { return count_; }
-  // A bigint in the server's binary form.
-  static int64_t BigInt(const char* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return static_cast<int64_t>(__builtin_bswap64(v));
-  }
-  // The next element (NULL as an empty text).
-  std::string_view Next() {
-    const int32_t len = Int();
-    if (len <= 0 || p_ + len > end_) return {};
-    const std::string_view v(p_, static_cast<size_t>(len));
-    p_ += len;
-    return v;
+  // The next date and value; false after the last.
+  bool Next(std::string_view& date, std::string_view& value) {
+    if (taken_ >= count_) return false;
+    date = Take(dates_);
+    value = Take(values_);
+    ++taken_;
+    return true;
   }
 
  private:
-  int32_t Int() {
-    if (p_ + 4 > end_) return 0;
+  static std::string_view Take(std::string_view& s) {
+    const size_t at = s.find(kJoin);
+    const std::string_view text = s.substr(0, at);
+    s = at == std::string_view::npos ? std::string_view() : s.substr(at + 1);
+    return text;
+  }
+  std::string_view dates_, values_;
+  int64_t count_ = 0, taken_ = 0;
+};
+
+// The dates and values of one pair as two one-dimensional text arrays in
+// the server's binary form: a header (dimensions, null flag, element type,
+// then length and lower bound of each dimension), then each element as its
+// length (-1 for NULL, taken as empty) and its bytes, numbers big-endian.
+class TArrayTexts {
+ public:
+  TArrayTexts(std::string_view dates, std::string_view values) : dates_(dates), values_(values) {
+    left_ = Start(dates_);
+    Start(values_);
+  }
+  bool Next(std::string_view& date, std::string_view& value) {
+    if (left_ == 0) return false;
+    --left_;
+    date = Element(dates_);
+    value = Element(values_);
+    return true;
+  }
+
+ private:
+  static int32_t Int(std::string_view& s) {
+    if (s.size() < 4) return 0;
     uint32_t v;
-    std::memcpy(&v, p_, 4);
-    p_ += 4;
+    std::memcpy(&v, s.data(), 4);
+    s.remove_prefix(4);
     return static_cast<int32_t>(__builtin_bswap32(v));
   }
-  const char* p_;
-  const char* end_;
-  size_t count_ = 0;
+  // The element count, past the header.
+  static size_t Start(std::string_view& s) {
+    const int32_t dims = Int(s);
+    Int(s);  // null flag
+    Int(s);  // element type
+    if (dims != 1) return 0;
+    const int32_t count = Int(s);
+    Int(s);  // lower bound
+    return count > 0 ? static_cast<size_t>(count) : 0;
+  }
+  static std::string_view Element(std::string_view& s) {
+    const int32_t len = Int(s);
+    if (len <= 0 || static_cast<size_t>(len) > s.size()) return {};
+    const std::string_view e = s.substr(0, static_cast<size_t>(len));
+    s.remove_prefix(static_cast<size_t>(len));
+    return e;
+  }
+  std::string_view dates_, values_;
+  size_t left_ = 0;
 };
+
+// Hands the cells of one code and item to `cell`: their dates come in
+// ascending order as a rule and are stepped through the sorted list of dates
+// asked for, any other date is looked up, and a date not asked for is
+// skipped.
+template <class TTexts>
+void SpreadPair(size_t code, size_t item, TTexts& texts, const std::vector<std::string>& dates,
+                const TCellSink& cell) {
+  size_t next = 0;
+  std::string_view date, value;
+  while (texts.Next(date, value)) {
+    if (next >= dates.size() || dates[next] != date) {
+      auto it = std::lower_bound(
+          dates.begin(), dates.end(), date,
+          [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
+      if (it == dates.end() || *it != date) continue;
+      next = static_cast<size_t>(it - dates.begin());
+    }
+    cell(code, item, next++, value);
+  }
+}
 
 class TPgDataStore final : public TDataStore {
  public:
@@ -234,13 +303,13 @@ class TPgDataStore final : public TDataStore {
   TResult Query(const std::string& sql, const std::vector<std::string>& params) const {
     return session_.Query(sql, params);
   }
-  // The slice statement: one row for each pair of a code and an item, with
-  // its positions in the lists; false when the read was stopped (by `row`
-  // or by the user) before its end.
+  // The slice statement: the cells of every pair of a code and an item to
+  // `cell`, and the pair's code to pairDone once its cells are in (true
+  // stops the read); false when the read was stopped (by pairDone or by the
+  // user) before its end.
   bool StreamSlice(const TDataTable& t, const std::vector<std::string>& codes,
                    const std::vector<std::string>& items, const std::vector<std::string>& dates,
-                   const std::function<bool(size_t code, size_t item, TBinaryTexts& dates,
-                                            TBinaryTexts& values)>& row) const;
+                   const TCellSink& cell, const std::function<bool(size_t code)>& pairDone) const;
 
   mutable pg::TSession session_;
   // Every table's items in their listed order, read with the catalogue.
@@ -288,82 +357,86 @@ void TPgDataStore::LoadCatalogue() {
   SetCatalogue(std::move(tables), held, std::move(memo));
 }
 
-bool TPgDataStore::StreamSlice(
-    const TDataTable& t, const std::vector<std::string>& codes,
-    const std::vector<std::string>& items, const std::vector<std::string>& dates,
-    const std::function<bool(size_t code, size_t item, TBinaryTexts&, TBinaryTexts&)>& row) const {
+bool TPgDataStore::StreamSlice(const TDataTable& t, const std::vector<std::string>& codes,
+                               const std::vector<std::string>& items,
+                               const std::vector<std::string>& dates, const TCellSink& cell,
+                               const std::function<bool(size_t code)>& pairDone) const {
   // One statement for the whole slice. Every pair of a code and an item, code
   // after code, goes to the server as two arrays; for each pair the server
   // reads the dates of the range the list spans from the table's key and
-  // sends one row: the pair's position and its dates and values as two
-  // arrays in the server's binary form (in the key's order, the same in
-  // both). A cell then costs the server and the desktop a few bytes rather
-  // than a row of the protocol, and the rows come while the server still
+  // sends one row: the pair's position, its dates and its values, each
+  // joined into one text in the key's order, and how many there are. A cell
+  // then costs the server and the desktop a few bytes rather than a row of
+  // the protocol (joining texts costs the server a quarter less than
+  // gathering them into arrays), and the rows come while the server still
   // reads, code after code. A short date list also goes along as an array
   // that keeps only the listed dates: a few month ends out of years of days
   // then cost no traffic for the days between; a long list is left to the
-  // desktop, which skips the dates not asked for.
-  std::vector<std::string> pairCodes, pairItems;
-  pairCodes.reserve(codes.size() * items.size());
-  pairItems.reserve(codes.size() * items.size());
-  for (const auto& c : codes)
-    for (const auto& i : items) {
-      pairCodes.push_back(c);
-      pairItems.push_back(i);
-    }
-  std::string sql =
-      "SELECT p.n, x.d, x.v FROM unnest($1::text[], $2::text[]) WITH ORDINALITY AS p(code, item, "
-      "n) CROSS JOIN LATERAL (SELECT array_agg(t.date) AS d, array_agg(t.value) AS v FROM " +
-      QuoteIdentifier(t.Name) +
-      " t WHERE t.code = p.code AND t.item = p.item AND t.date >= $3::text AND t.date <= "
-      "$4::text";
-  std::vector<std::string> params = {TextArrayLiteral(pairCodes), TextArrayLiteral(pairItems),
-                                     dates.front(), dates.back()};
-  if (dates.size() <= kFilteredDates) {
-    sql += " AND t.date = ANY ($5::text[])";
-    params.push_back(TextArrayLiteral(dates));
-  }
-  sql += ") AS x";
-  const size_t ni = items.size();
-  return session_.Stream(sql, params, true, [&](const PGresult& r) {
-    const int64_t n = TBinaryTexts::BigInt(PQgetvalue(&r, 0, 0));
-    if (n < 1 || static_cast<size_t>(n) > codes.size() * ni) return false;
-    TBinaryTexts dateTexts(PQgetvalue(&r, 0, 1), static_cast<size_t>(PQgetlength(&r, 0, 1)));
-    TBinaryTexts values(PQgetvalue(&r, 0, 2), static_cast<size_t>(PQgetlength(&r, 0, 2)));
-    const size_t pair = static_cast<size_t>(n - 1);
-    return row(pair / ni, pair % ni, dateTexts, values);
-  });
-}
+  // desktop, which skips the dates not asked for. Should a stored text hold
+  // the joining mark, the read goes on from that pair with the dates and
+  // values gathered into arrays instead, which no text can confuse.
+  const size_t ni = items.size(), pairs = codes.size() * ni;
+  std::string dateFilter = " AND t.date >= $3::text AND t.date <= $4::text";
+  if (dates.size() <= kFilteredDates) dateFilter += " AND t.date = ANY ($5::text[])";
+  const std::string from =
+      " FROM unnest($1::text[], $2::text[]) WITH ORDINALITY AS p(code, item, n) CROSS JOIN "
+      "LATERAL (SELECT ";
+  const std::string where = " FROM " + QuoteIdentifier(t.Name) +
+                            " t WHERE t.code = p.code AND t.item = p.item" + dateFilter + ") AS x";
+  const std::string joinedSql = "SELECT p.n, x.d, x.v, x.c" + from +
+                                "string_agg(t.date, E'\\x1f') AS d, string_agg(t.value, "
+                                "E'\\x1f') AS v, count(*) AS c" +
+                                where;
+  const std::string arraySql =
+      "SELECT p.n, x.d, x.v" + from + "array_agg(t.date) AS d, array_agg(t.value) AS v" + where;
 
-// Hands the cells of one code and item to `cell`: their dates come in
-// ascending order as a rule and are stepped through the sorted list of dates
-// asked for, any other date is looked up, and a date not asked for is
-// skipped.
-void SpreadPair(size_t code, size_t item, TBinaryTexts& dateTexts, TBinaryTexts& values,
-                const std::vector<std::string>& dates, const TCellSink& cell) {
-  size_t next = 0;
-  for (size_t k = 0, n = dateTexts.Count(); k < n; ++k) {
-    const std::string_view date = dateTexts.Next(), value = values.Next();
-    if (next >= dates.size() || dates[next] != date) {
-      auto it = std::lower_bound(
-          dates.begin(), dates.end(), date,
-          [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
-      if (it == dates.end() || *it != date) continue;
-      next = static_cast<size_t>(it - dates.begin());
+  bool joined = true;
+  for (size_t first = 0; first < pairs;) {
+    std::vector<std::string> pairCodes, pairItems;
+    pairCodes.reserve(pairs - first);
+    pairItems.reserve(pairs - first);
+    for (size_t k = first; k < pairs; ++k) {
+      pairCodes.push_back(codes[k / ni]);
+      pairItems.push_back(items[k % ni]);
     }
-    cell(code, item, next++, value);
+    std::vector<std::string> params = {TextArrayLiteral(pairCodes), TextArrayLiteral(pairItems),
+                                       dates.front(), dates.back()};
+    if (dates.size() <= kFilteredDates) params.push_back(TextArrayLiteral(dates));
+    size_t confused = pairs;  // the first pair whose joined texts do not split
+    const bool complete =
+        session_.Stream(joined ? joinedSql : arraySql, params, true, [&](const PGresult& r) {
+          const int64_t n = BigInt(PQgetvalue(&r, 0, 0));
+          if (n < 1 || first + static_cast<size_t>(n) > pairs) return false;
+          const size_t pair = first + static_cast<size_t>(n - 1);
+          const std::string_view d(PQgetvalue(&r, 0, 1),
+                                   static_cast<size_t>(PQgetlength(&r, 0, 1)));
+          const std::string_view v(PQgetvalue(&r, 0, 2),
+                                   static_cast<size_t>(PQgetlength(&r, 0, 2)));
+          if (joined) {
+            TJoinedTexts texts(d, v, BigInt(PQgetvalue(&r, 0, 3)));
+            if (!texts.Whole()) {
+              confused = pair;
+              return true;
+            }
+            SpreadPair(pair / ni, pair % ni, texts, dates, cell);
+          } else {
+            TArrayTexts texts(d, v);
+            SpreadPair(pair / ni, pair % ni, texts, dates, cell);
+          }
+          return pairDone(pair / ni);
+        });
+    if (complete) return true;
+    if (confused == pairs) return false;  // stopped
+    first = confused;
+    joined = false;
   }
+  return true;
 }
 
 void TPgDataStore::ReadSlice(const TDataTable& t, const std::vector<std::string>& codes,
                              const std::vector<std::string>& items,
                              const std::vector<std::string>& dates, const TCellSink& cell) const {
-  const bool complete = StreamSlice(t, codes, items, dates,
-                                    [&](size_t c, size_t i, TBinaryTexts& d, TBinaryTexts& v) {
-                                      SpreadPair(c, i, d, v, dates, cell);
-                                      return false;
-                                    });
-  if (!complete)
+  if (!StreamSlice(t, codes, items, dates, cell, [](size_t) { return false; }))
     throw EDataStoreError("Stopped reading \"" + FileName() + "\"", "", TStoreFault::Stopped,
                           FileName());
 }
@@ -376,8 +449,7 @@ void TPgDataStore::ReadSliceByCode(const TDataTable& t, const std::vector<std::s
   // complete when all its items came; codes are reported in their order.
   std::vector<size_t> arrived(codes.size(), 0);
   size_t done = 0;
-  StreamSlice(t, codes, items, dates, [&](size_t c, size_t i, TBinaryTexts& d, TBinaryTexts& v) {
-    SpreadPair(c, i, d, v, dates, cell);
+  StreamSlice(t, codes, items, dates, cell, [&](size_t c) {
     ++arrived[c];
     while (done < codes.size() && arrived[done] == items.size())
       if (codeDone(done++)) return true;

@@ -24,6 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using sample::Exec;
 
+// A month whose text holds the mark a server joins texts with.
+constexpr const char* kMarkedMonth =
+    "2024\x1f"
+    "01";
+
 std::string Day(int k) {  // "20240101" … "20240131"
   char b[16];
   std::snprintf(b, sizeof b, "202401%02d", k);
@@ -81,8 +86,8 @@ class DataStoreTest : public ::testing::Test {
       sqlite3_finalize(st);
     };
     auto value = [&](const std::string& t, const std::string& code, const std::string& it,
-                     const std::string& date) {
-      const std::string v = code + "|" + it + "|" + date;
+                     const std::string& date, const std::string& text = "") {
+      const std::string v = text.empty() ? code + "|" + it + "|" + date : text;
       const std::string sql =
           "INSERT INTO " + sample::QuoteIdentifier(t) + " VALUES (?1, ?2, ?3, ?4)";
       sqlite3_stmt* put;
@@ -120,6 +125,13 @@ class DataStoreTest : public ::testing::Test {
     item("T_M", "CLOSE", 1, "收盤價", "Close");
     for (const char* m : {"202311", "202312", "202401", "202402", "202403"})
       value("T_M", "000001", "CLOSE", m);
+    // Texts holding the marks a server joins texts with, or splits them at.
+    value("T_M", "000002", "CLOSE", "202312",
+          "12.5\x1f"
+          "3");
+    value("T_M", "000002", "CLOSE", "202401", "\x1f");
+    value("T_M", "000003", "CLOSE", "202401", "a\tb\nc;d,e\\f\"g");
+    value("T_M", "000003", "CLOSE", kMarkedMonth);
     table("T_U", "SGP", "");
     item("T_U", "NAME", 1, "名稱", "Name");
     item("T_U", "LISTED", 2, "上市日期", "Listing Date");
@@ -425,6 +437,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {Day(5), "20991231", Day(5)}}},
         TSliceCase{"LongDateListSkipsDatesNotAsked",
                    {"T_D", {"000002", "000003"}, {"CLOSE", "OPEN"}, LongListWithGaps()}},
+        TSliceCase{"TextsHoldingSeparators",
+                   {"T_M", {"000003", "000002", "000001"}, {"CLOSE"}, {"202312", "202401"}}},
+        TSliceCase{"DateHoldingSeparator",
+                   {"T_M", {"000001", "000003"}, {"CLOSE"}, {"202312", kMarkedMonth, "202401"}}},
         TSliceCase{"TableWithoutDates",
                    {"T_U", {"000002", "000001", "000003"}, {"LISTED", "NAME"}, {""}}},
         TSliceCase{"MoreCodesThanOneStatementTakes",
