@@ -317,6 +317,10 @@ void defCEIItem(const std::string& dataFolder, const std::string& clientFolder,
 }
 
 std::string MissingCode(const std::string& dataFolder, const TCorList& codes) {
+  // A folder without a database says so when the restored setup fetches;
+  // one whose database or server fails is reported here.
+  if (!FileExists(dataFolder + kConnectionFileName) && !FileExists(dataFolder + kDataBaseFileName))
+    return {};
   const std::unique_ptr<TDataStore> data = TDataStore::OpenFolder(dataFolder);
   std::map<std::string, std::vector<TDataCode>> byTable;
   for (const TCorRec& c : codes) {

@@ -61,8 +61,9 @@ void defCEIItem(const std::string& dataFolder, const std::string& clientFolder,
 
 // The first code of the list that its data table no longer lists (records
 // whose table the data folder does not hold are not checked); empty when
-// every code is still there. Throws EDataStoreError, with its cause, when the
-// data folder cannot be read.
+// every code is still there, or when the data folder holds no database at
+// all. Throws EDataStoreError, with its cause, when its database or server
+// cannot be read.
 std::string MissingCode(const std::string& dataFolder, const TCorList& codes);
 
 }  // namespace kestrin
