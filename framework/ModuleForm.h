@@ -517,6 +517,9 @@ class TModuleForm : public TForm, public TModuleFormView {
   bool MoveRecordDates(std::string& record, const TSetupDateMove& move) const;
   // Fetches run since the form was made (a restore that fetched counts one).
   int fetchCount_ = 0;
+  // Whether the last restore stopped because the data store failed (the
+  // data's fault, not the setup's).
+  bool restoreStoreFailed_ = false;
   TModuleConst module_;
   bool closed_ = false;
   // The settings' texts as last noted, and the moment of each change this

@@ -49,8 +49,9 @@ TSetupRunResult TModuleForm::RunSetup(const std::string& name, const TSetupDateM
   SetupName = name;
   if (!MoveRecordDates(record, move)) return TSetupRunResult::NotFetched;
   const int fetchesBefore = fetchCount_;
+  // A restore stopped by the data store is the data's failure, as a fetch's is.
   if (!RestoreSetup(record, std::move(codes), std::move(codes2), std::move(items)))
-    return TSetupRunResult::NotRestored;
+    return restoreStoreFailed_ ? TSetupRunResult::NotFetched : TSetupRunResult::NotRestored;
   // Views that the restore opens fetch at once; the query panel waits for Go.
   if (fetchCount_ == fetchesBefore && BitGo->Visible && BitGo->Enabled) BitGo->Click();
   return fetchCount_ == fetchesBefore ? TSetupRunResult::NotFetched : TSetupRunResult::Fetched;

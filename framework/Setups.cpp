@@ -149,10 +149,12 @@ bool TModuleForm::startIniOption(const std::string& text) {
     return false;
   }
   std::string missing;
+  restoreStoreFailed_ = false;
   try {
     missing = MissingCode(GsDbfPath, Query.CodeList);
   } catch (const EDataStoreError& e) {
     ShowDataStoreError(e, Query.LangCode);
+    restoreStoreFailed_ = true;
     return false;
   }
   if (!missing.empty()) {

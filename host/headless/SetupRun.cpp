@@ -357,7 +357,8 @@ int SetupRun::Execute(const TRunOptions& o) {
     case TSetupRunResult::NotRestored:
       return Fail(kRunUsage, named + " cannot be restored: " + said);
     case TSetupRunResult::NotFetched:
-      return Fail(kRunData, named + ": " + (said.empty() ? "no table was fetched" : said));
+      return Fail(kRunData, named + ": " + (said.empty() ? "no table was fetched" : said) +
+                                ": nothing was written");
     case TSetupRunResult::Fetched:
       break;
   }
