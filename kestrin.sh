@@ -6,6 +6,7 @@
 # Further commands:
 #   ./kestrin.sh bench  build the optimised benchmarks and print one table of them
 #   ./kestrin.sh build  build the run command's optimised build only (CI builds it)
+#   ./kestrin.sh package  build kestrin_<version>_amd64.deb from the optimised build
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -16,14 +17,19 @@ RUN_PACKAGES=(build-essential cmake ninja-build pkg-config ccache libsqlite3-dev
   qt6-translations-l10n fonts-wqy-microhei fonts-wqy-zenhei xvfb xauth)
 # What the tests need besides: GoogleTest, the benchmarks' library (the test
 # build compiles them), the database server, the readers of what Kestrin
-# writes, clang with libFuzzer for the fuzz targets, and clang-format.
+# writes (LibreOffice with its Python bridge, poppler's pdftotext), clang with
+# libFuzzer for the fuzz targets, clang-format, and the makers and checkers of
+# the Debian package (dpkg-dev, lintian, appstream, desktop-file-utils).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev postgresql poppler-utils
-  python3-openpyxl clang-14 libclang-rt-14-dev clang-format)
+  python3-openpyxl libreoffice-calc-nogui python3-uno clang-14 libclang-rt-14-dev clang-format
+  dpkg-dev lintian appstream desktop-file-utils)
 # What only the benchmarks need: their library, the sqlite3 shell and R, peers
 # of the whole query and of the regression.
 BENCH_PACKAGES=(libbenchmark-dev sqlite3 r-base-core)
+# What making the package needs: dpkg-shlibdeps.
+PACKAGE_PACKAGES=(dpkg-dev)
 
-# install_packages LIST...: installs what the named lists (run, test, bench) hold
+# install_packages LIST...: installs what the named lists (run, test, bench, package) hold
 # and is not installed yet.
 install_packages() {
   local wanted=() missing=() list p
@@ -32,6 +38,7 @@ install_packages() {
       run) wanted+=("${RUN_PACKAGES[@]}") ;;
       test) wanted+=("${TEST_PACKAGES[@]}") ;;
       bench) wanted+=("${BENCH_PACKAGES[@]}") ;;
+      package) wanted+=("${PACKAGE_PACKAGES[@]}") ;;
     esac
   done
   for p in "${wanted[@]}"; do
@@ -125,8 +132,18 @@ case "${1:-}" in
     install_packages run
     build_optimised
     ;;
+  package)
+    install_packages run package
+    # The user's build, as the run command makes it; the package goes beside
+    # this script (or into KESTRIN_PACKAGE_DIR).
+    build_optimised
+    BUILD=${KESTRIN_BUILD:-$ROOT/build-run}
+    deb=$("$ROOT/packaging/build-deb.sh" "$BUILD" "${KESTRIN_PACKAGE_DIR:-$ROOT}")
+    echo "Built $deb"
+    echo "Install it with: sudo apt install $deb"
+    ;;
   *)
-    echo "usage: $0 run|test|bench|build" >&2
+    echo "usage: $0 run|test|bench|build|package" >&2
     exit 2
     ;;
 esac
