@@ -2,8 +2,9 @@
 // name, find the registered class, create it (owned by the application), make
 // one call, free it, unregister the package's classes, unload. A failure at
 // any step shows a warning box with the error's own message and one OK button;
-// the caller's result keeps the value it had before the call. A class that is
-// not registered calls nothing and shows nothing.
+// the caller's result keeps the value it had before the call. A package that
+// loads but does not register the class is such a failure too: the warning
+// names the class and the package, so a click never passes in silence.
 #pragma once
 
 #include <memory>
@@ -32,6 +33,9 @@ bool CallPlugin(Call&& call) {
       if (!plugin) throw Exception(std::string("Invalid class typecast: ") + Abstract::kClassName);
       call(*plugin);
       ran = true;
+    } else {
+      error = std::string("Class ") + Abstract::kClassName + " not found in package " +
+              Abstract::kPackage;
     }
   } catch (const std::exception& e) {
     error = e.what();  // copied before the package that may have thrown it goes

@@ -289,6 +289,7 @@ void TModuleForm::M_SaveExcelClick(TObject*) {
   bool whole = true, failed = false;
   std::string done, all;
   std::vector<std::string> cut;
+  std::string cause;  // what the spreadsheet application said went wrong
   try {
     excel = CreateOleObject("Excel.Application");
     excel.Get("WorkBooks").Get("Add");
@@ -301,8 +302,9 @@ void TModuleForm::M_SaveExcelClick(TObject*) {
     whole = WriteSelectionCells(excel, cut);
     done = std::to_string(work.Done());
     all = std::to_string(work.Total());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     failed = true;
+    cause = e.what();
   }
   // Stopped by the user or by an error: the workbook goes unsaved and
   // unshown, so no file holds part of the table as though it were all of it.
@@ -319,7 +321,8 @@ void TModuleForm::M_SaveExcelClick(TObject*) {
   // written, is the user's from here on.
   excel = TOleVariant();
   if (failed)
-    MessageDlg(Txt("EXCEL 開啟失敗!\n未產生活頁簿", "EXCEL Execute Error!\nNo workbook was made"),
+    MessageDlg(Txt("EXCEL 開啟失敗!\n未產生活頁簿", "EXCEL Execute Error!\nNo workbook was made") +
+                   (cause.empty() ? "" : ": " + cause),
                TMsgDlgType::mtWarning, mbOK);
   else if (!whole)
     MessageDlg(Txt("匯出至 Excel 已取消: 已寫入 " + done + " / " + all + " 列, 未產生活頁簿",

@@ -114,7 +114,8 @@ void TModuleForm::KBX_ReadData() {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f s", (GetTickCount() - tick) / 1000.0);
   LabTime->Caption = buf;
-  if (cancelled) {
+  // A stop that came once every code was in leaves a whole table.
+  if (cancelled && Gauge1->Progress() < Gauge1->MaxValue()) {
     const std::string done = std::to_string(Gauge1->Progress()),
                       all = std::to_string(Gauge1->MaxValue());
     SetPartialNote(Txt("部分資料: " + done + " / " + all + " 個代號",

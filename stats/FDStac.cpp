@@ -91,9 +91,19 @@ bool TfrmStac::Prepare(const std::string& kind, const TColumnList& columns) {
   return true;
 }
 
+// The matrix takes every variable and row of the sheet at once, so a long
+// column is not copied again each time the matrix outgrows itself.
+void TfrmStac::SizeMatrixForGrid() {
+  const int variables = std::max(mGrid->ColCount() - kFirstVar, 0);
+  const int rows = std::max(mGrid->RowCount() - kFirstRow, 0);
+  RegComp1.Resize(std::max(TDataMatrix::kStdRows, variables + 1),
+                  std::max(TDataMatrix::kStdPositions, rows));
+}
+
 // Each variable keeps only its own values; rows are not aligned across
 // variables, and a column without any value is left out.
 void TfrmStac::LoadSimple() {
+  SizeMatrixForGrid();
   int v = 1;
   for (int c = kFirstVar; c < mGrid->ColCount(); ++c) {
     int n = 0;
@@ -114,6 +124,7 @@ void TfrmStac::LoadSimple() {
 bool TfrmStac::LoadCorrelation() {
   stats::DeleteIncompleteRows(*mGrid);
   if (!stats::EnoughObservations(*mGrid)) return false;
+  SizeMatrixForGrid();
   int v = 1;
   for (int c = kFirstVar; c < mGrid->ColCount(); ++c, ++v) {
     int n = 0;

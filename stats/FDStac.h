@@ -45,6 +45,7 @@ class TfrmStac : public TForm {
                              TFormatOptions& FormatOptions);
 
  private:
+  void SizeMatrixForGrid();
   void LoadSimple();
   bool LoadCorrelation();
   void SetCaptions();

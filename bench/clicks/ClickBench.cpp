@@ -545,7 +545,7 @@ int Table(const std::string& self, int runs) {
     const TBest& b = best[std::string(op) + "\t" + peer];
     const size_t cells = best[std::string(op) + "\tcells"].Cells;
     if (!b.Seen || !small.Seen || cells == 0 || smallCells == 0) {
-      std::printf("| query cost per cell | %s | failed | - | - | within 10 %% | NO |\n", op);
+      std::printf("| query cost per cell | %s | failed | - | - | at most 1.10 | NO |\n", op);
       ++missed;
       continue;
     }
@@ -556,8 +556,9 @@ int Table(const std::string& self, int runs) {
     std::snprintf(kestrin, sizeof kestrin, "%.3f µs/cell", per);
     std::snprintf(base, sizeof base, "%.3f µs/cell at %zu cells", perSmall, smallCells);
     const double ratio = per / perSmall;
-    row("query cost per cell", size, kestrin, base, ratio, "0.90 to 1.10",
-        ratio >= 0.9 && ratio <= 1.1);
+    // A cost that falls as the query grows is no miss: only growth faster
+    // than the work is.
+    row("query cost per cell", size, kestrin, base, ratio, "at most 1.10", ratio <= 1.1);
   }
   return missed == 0 ? 0 : 3;
 }

@@ -136,10 +136,13 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
     const bool desc = options.Direction == 1;
     if (options.Number) {
       // Each cell is read once. Two cells compare as numbers when both are
-      // numbers and as texts otherwise; when every text that is not a number
+      // numbers and as texts otherwise. When every text that is not a number
       // sorts below (or above) every number text byte by byte, that rule is a
       // plain order of three groups (low texts, numbers, high texts), each
-      // sorted on its own, and any stable sort gives the same rows.
+      // sorted on its own. A text that falls between two numbers ("1x" between
+      // "10" and "9") would make the rule circular, which no sort can follow;
+      // such texts go with the high ones, so a mixed column still has one
+      // order, and columns the rule does order keep its result.
       auto textOf = [&](int item) -> const std::string& {
         return Cell(col, first + order[static_cast<size_t>(item)]);
       };
@@ -147,7 +150,7 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
       numbers.reserve(static_cast<size_t>(n));
       std::vector<int> others;
       others.reserve(static_cast<size_t>(n));
-      std::string_view lowestNumber, highestNumber;
+      std::string_view lowestNumber;
       for (int i = 0; i < n; ++i) {
         const std::string& text = textOf(i);
         double value = 0;
@@ -156,64 +159,21 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
           continue;
         }
         if (numbers.empty() || text < lowestNumber) lowestNumber = text;
-        if (numbers.empty() || text > highestNumber) highestNumber = text;
         numbers.push_back(NumberKey(value, i, desc));
       }
       std::vector<int> low, high;
-      bool grouped = true;
-      for (int i : others) {
-        const std::string& text = textOf(i);
-        if (numbers.empty() || text < lowestNumber)
-          low.push_back(i);
-        else if (text > highestNumber)
-          high.push_back(i);
-        else
-          grouped = false;
-      }
+      for (int i : others) (numbers.empty() || textOf(i) < lowestNumber ? low : high).push_back(i);
       std::vector<int> sorted;
       sorted.reserve(static_cast<size_t>(n));
-      if (grouped) {
-        SortTexts(low, textOf, desc);
-        SortTexts(high, textOf, desc);
-        auto put = [&](const std::vector<int>& items) {
-          for (int i : items) sorted.push_back(order[static_cast<size_t>(i)]);
-        };
-        put(desc ? high : low);
-        std::sort(numbers.begin(), numbers.end());
-        for (TNumberKey k : numbers) sorted.push_back(order[static_cast<size_t>(KeyItem(k))]);
-        put(desc ? low : high);
-      } else {
-        // Numbers and texts interleave (a text between two numbers): the
-        // rule is compared pair by pair on the read keys.
-        struct Key {
-          double value;
-          uint64_t prefix;
-          int item;
-          bool number;
-        };
-        std::vector<Key> keys(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-          Key& k = keys[static_cast<size_t>(i)];
-          const std::string& text = textOf(i);
-          k.value = 0;
-          k.number = options.Number(text, k.value);
-          k.prefix = Chunk(text, 0);
-          k.item = i;
-        }
-        auto compare = [&](const Key& a, const Key& b) {
-          if (a.number && b.number) return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
-          if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-          const int c = textOf(a.item).compare(textOf(b.item));
-          return c < 0 ? -1 : c > 0 ? 1 : 0;
-        };
-        if (desc)
-          std::stable_sort(keys.begin(), keys.end(),
-                           [&](const Key& a, const Key& b) { return compare(a, b) > 0; });
-        else
-          std::stable_sort(keys.begin(), keys.end(),
-                           [&](const Key& a, const Key& b) { return compare(a, b) < 0; });
-        for (const Key& k : keys) sorted.push_back(order[static_cast<size_t>(k.item)]);
-      }
+      SortTexts(low, textOf, desc);
+      SortTexts(high, textOf, desc);
+      auto put = [&](const std::vector<int>& items) {
+        for (int i : items) sorted.push_back(order[static_cast<size_t>(i)]);
+      };
+      put(desc ? high : low);
+      std::sort(numbers.begin(), numbers.end());
+      for (TNumberKey k : numbers) sorted.push_back(order[static_cast<size_t>(KeyItem(k))]);
+      put(desc ? low : high);
       order = std::move(sorted);
     } else {
       auto key = [&](int i) -> const std::string& { return Cell(col, first + i); };

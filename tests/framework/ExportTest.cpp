@@ -192,7 +192,9 @@ TEST_F(ExportTest, AWorkbookThatCannotBeFinishedIsDroppedNeverSavedAsWhole) {
   const std::string book = (root_ / "wide.xlsx").string();
   Presenter().Queue({ScriptedPresenter::Answer::Save, mrOk, true, book, 1});
   f->M_SaveExcelClick(nullptr);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"EXCEL 開啟失敗!\n未產生活頁簿"});
+  // The spreadsheet application's own reason follows on the second line.
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"EXCEL 開啟失敗!\n未產生活頁簿: Range: "
+                                                     "\"XFE3\" is not a cell address"});
   EXPECT_EQ(Presenter().Pending(), 1u) << "no save dialog for a workbook half made";
   EXPECT_FALSE(FileExists(book));
 }

@@ -365,8 +365,6 @@ TEST(SortCompareRule, ReadingEachCellOnceSortsAsComparingEachPair) {
       // Numbers, texts, blanks and ties (which keep their order).
       {"10", "abc", "", "9", "1e1", " 2", "NA", "-3", "abc", "10.0", "9x", "", "+7", "1e999", "0.5",
        "中文", "-0"},
-      // A text that sorts between two numbers ("1x" after "10", before "9").
-      {"10", "1x", "9", "abc", "10", "", "1x", "-2", "9", "NA"},
       // Texts only: long shared beginnings, one text the start of another,
       // a zero byte, bytes past 0x7f, ties.
       {"上海機場股份有限公司B", "上海機場股份有限公司A", "上海機場股份有限", "上海機場股份有限公司",
@@ -391,6 +389,36 @@ TEST(SortCompareRule, ReadingEachCellOnceSortsAsComparingEachPair) {
       }
       EXPECT_EQ(byKeys, byPairs) << column[1] << ", direction " << int(dir);
     }
+}
+
+// A text that sorts between two numbers byte by byte ("1x" after "10",
+// before "9") makes the pair rule circular; the column still gets one order:
+// low texts, the numbers, then every other text, the reverse going down, and
+// sorting the sorted column again changes nothing.
+TEST(SortCompareRule, MixedColumnsGetOneOrderBothWays) {
+  const std::vector<std::string> column = {"10", "1x", "9", "abc", "10",   "",
+                                           "1x", "-2", "9", "NA",  "12.5%"};
+  auto sorted = [](const std::vector<std::string>& cells, uint8_t dir) {
+    TNewGrid g(nullptr);
+    g.SetColCount(2);
+    g.SetRowCount(static_cast<int>(cells.size()) + 1);
+    for (size_t i = 0; i < cells.size(); ++i) g.SetCell(1, static_cast<int>(i) + 1, cells[i]);
+    TSortOptions opt;
+    opt.Direction = dir;
+    opt.Compare = &SortCompare;
+    opt.Number = &ReadSortNumber;
+    g.SortByColumn(1, opt);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < cells.size(); ++i) out.push_back(g.Cell(1, static_cast<int>(i) + 1));
+    return out;
+  };
+  const std::vector<std::string> up = {"",      "-2", "9",  "9",  "10", "10",
+                                       "12.5%", "1x", "1x", "NA", "abc"};
+  EXPECT_EQ(sorted(column, 0), up);
+  EXPECT_EQ(sorted(up, 0), up);
+  const std::vector<std::string> down(up.rbegin(), up.rend());
+  EXPECT_EQ(sorted(column, 1), down);
+  EXPECT_EQ(sorted(down, 1), down);
 }
 
 TEST_F(TableTest, CopyWithTitlesGivesCaptionPageTitlesAndRows) {

@@ -101,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
             "broken", true, {"Can't load package pkDate.BPL", "kestrin_testpkg_missing_symbol"}},
         // A renamed or removed package: the loader's message names the file.
         FailingCase{"does_not_exist", true, {"Can't load package pkDate.BPL", "No such file"}},
-        // The class is not registered: nothing is called and nothing is shown.
-        FailingCase{"no_class", false, {}}),
+        // The package loads but does not register the class: the warning
+        // names both.
+        FailingCase{"no_class", true, {"TFDCalrClass", "pkDate.BPL"}}),
     [](const auto& info) { return std::string(info.param.folder); });
 
 // A package of the same name in the current folder is never the one loaded.
