@@ -40,18 +40,66 @@ function(kestrin_hidden_visibility target)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# A GoogleTest executable in build/tests, registered with CTest.
-function(kestrin_test name)
+# A GoogleTest program in build/tests (not registered with CTest): its cases
+# and KTestMain, GoogleTest's main that names the case a program dies in. A
+# program whose sources include a header of the shared sample environment
+# (SharedSample.h, SampleEnv.h, SampleDesktop.h) is marked as reading it, so
+# that its runs wait for the fixture that writes it; one that reads it
+# unmarked still waits, on the sample's file lock, only later in the run.
+#   kestrin_test_program(NAME SOURCES … [LIBS …])
+function(kestrin_test_program name)
   cmake_parse_arguments(KT "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${KT_SOURCES})
   find_package(GTest REQUIRED)
-  target_link_libraries(${name} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${KT_LIBS} KTestMain GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE KESTRIN_BIN_DIR="${KESTRIN_BIN_DIR}"
                                              KESTRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  include(GoogleTest)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KESTRIN_BIN=${KESTRIN_BIN_DIR}")
+  if(KESTRIN_SANITIZE)
+    # The tests' own code, compiled to run once: without the optimiser it
+    # compiles in a third of the time. The product code it calls keeps the
+    # build's optimisation.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+  foreach(source ${KT_SOURCES})
+    get_filename_component(source ${source} ABSOLUTE)
+    if(EXISTS ${source})
+      file(STRINGS ${source} includes REGEX "#include \"[^\"]*(SharedSample|SampleEnv|SampleDesktop)\\.h\"")
+      if(includes)
+        set_target_properties(${name} PROPERTIES KESTRIN_READS_SAMPLE ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# Registers a run of a test program with CTest: all its cases in one process,
+# the output brief (the failed cases with their messages, then the summary).
+# A run of a program that reads the shared sample environment waits for the
+# fixture "sample" that writes it; FIXTURES names further fixtures.
+#   kestrin_add_test_run(TEST_NAME PROGRAM [ARGS …] [ENVIRONMENT …] [FIXTURES …])
+function(kestrin_add_test_run test program)
+  cmake_parse_arguments(KR "" "" "ARGS;ENVIRONMENT;FIXTURES" ${ARGN})
+  add_test(NAME ${test} COMMAND ${program} --gtest_brief=1 ${KR_ARGS})
+  set(environment KESTRIN_BIN=${KESTRIN_BIN_DIR} ${KR_ENVIRONMENT})
+  set(fixtures ${KR_FIXTURES})
+  get_target_property(reads_sample ${program} KESTRIN_READS_SAMPLE)
+  if(reads_sample)
+    list(APPEND fixtures sample)
+  endif()
+  set_tests_properties(${test} PROPERTIES
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    ENVIRONMENT "${environment}"
+    TIMEOUT 600)
+  if(fixtures)
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED "${fixtures}")
+  endif()
+endfunction()
+
+# A GoogleTest program in build/tests, registered with CTest as one test.
+#   kestrin_test(NAME SOURCES … [LIBS …])
+function(kestrin_test name)
+  kestrin_test_program(${name} ${ARGN})
+  kestrin_add_test_run(${name} ${name})
 endfunction()
 
 # A program a user runs: built into build/bin, installed into bin/, where it

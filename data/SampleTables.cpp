@@ -341,13 +341,13 @@ std::vector<TTableDef> BuildTables() {
     static const char* const kRankC[] = {"一", "二", "三", "四", "五",
                                          "六", "七", "八", "九", "十"};
     for (int k = 1; k <= 10; ++k) {
-      char code[8];
+      char code[12];  // room for any int, as the compiler cannot see k's range
       std::snprintf(code, sizeof code, "%02d", k);
       items.push_back(C(std::string("HLD") + code, std::string("第") + kRankC[k - 1] + "大重倉股",
                         "Holding No. " + std::to_string(k)));
     }
     for (int k = 1; k <= 10; ++k) {
-      char code[8];
+      char code[12];  // room for any int, as the compiler cannot see k's range
       std::snprintf(code, sizeof code, "%02d", k);
       items.push_back(N(std::string("WGT") + code,
                         std::string("第") + kRankC[k - 1] + "大重倉股占淨值比",

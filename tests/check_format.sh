@@ -16,13 +16,21 @@ if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
 else
   mapfile -t files < <(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
 fi
-bad=0
-for f in "${files[@]}"; do
-  [ -f "$f" ] || continue
-  if ! "$fmt" --dry-run --Werror "$f" > /dev/null 2>&1; then
-    echo "not formatted: $f (run: $fmt -i $f)"
-    bad=1
-  fi
-done
-[ $bad = 0 ] && echo "${#files[@]} files keep the committed format"
-exit $bad
+existing=()
+for f in "${files[@]}"; do [ -f "$f" ] && existing+=("$f"); done
+# One clang-format process for all files (one per file costs twenty times the
+# time); it reports each departure as FILE:LINE:COLUMN: error: ….
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+"$fmt" --dry-run --Werror "${existing[@]}" > /dev/null 2> "$report"
+status=$?
+departures=$(grep -E '^[^ :]+:[0-9]+:[0-9]+: error' "$report" | cut -d: -f1 | sort -u)
+if [ -n "$departures" ]; then
+  while read -r f; do echo "not formatted: $f (run: $fmt -i $f)"; done <<< "$departures"
+  exit 1
+fi
+if [ $status != 0 ]; then
+  cat "$report"
+  exit 1
+fi
+echo "${#existing[@]} files keep the committed format"

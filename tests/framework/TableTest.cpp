@@ -70,22 +70,26 @@ class TableTest : public EnvFixture {
   }
 };
 
-TEST(LayoutChoice, SmallestDimensionGoesToThePage) {
+// The form's automatic layout choice (Check_ChangItem) for C codes, I items
+// and D dates: the smallest count goes to the page selector, the longer of
+// the other two down the rows; ties as the rule's order decides them.
+using LayoutChoice = TableTest;
+TEST_F(LayoutChoice, SmallestDimensionGoesToThePage) {
   struct Case {
     size_t codes, items, dates;
     int layout;
-  } cases[] = {{5, 3, 12, 10}, {2, 2, 2, 20}, {1, 4, 4, 0},
-               {3, 5, 2, 21},  {2, 9, 4, 1},  {9, 2, 4, 11}};
+  } cases[] = {{5, 3, 12, 10}, {2, 2, 2, 20}, {1, 4, 4, 0},  {3, 5, 2, 21},
+               {2, 9, 4, 1},   {9, 2, 4, 11}, {4, 2, 2, 20}, {2, 4, 2, 21},
+               {3, 3, 5, 0},   {3, 2, 3, 10}, {3, 5, 3, 21}, {5, 2, 5, 10}};
+  auto* f = new TfrmSgp(Application());
   for (const auto& c : cases) {
-    TCorList codes(c.codes);
-    TEdbList items(c.items);
-    TDateList dates(c.dates);
-    // The rule alone, without a form.
-    int D = static_cast<int>(c.dates), C = static_cast<int>(c.codes), I = static_cast<int>(c.items);
-    int layout = (D <= C && D <= I)  ? (C >= I ? 20 : 21)
-                 : (C <= I && C < D) ? (I <= D ? 0 : 1)
-                                     : (C <= D ? 10 : 11);
-    EXPECT_EQ(layout, c.layout) << c.codes << " " << c.items << " " << c.dates;
+    f->Query.CodeList.resize(c.codes);
+    f->Query.ItemList.resize(c.items);
+    f->Query.DateList.resize(c.dates);
+    f->Query.LayoutCode = -1;
+    f->Check_ChangItem();
+    EXPECT_EQ(f->Query.LayoutCode, c.layout)
+        << c.codes << " codes, " << c.items << " items, " << c.dates << " dates";
   }
 }
 

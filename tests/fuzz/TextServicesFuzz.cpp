@@ -15,7 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestrin;
   if (size < 4) return 0;
-  const int a = data[0], b = data[1], c = static_cast<int8_t>(data[2]) * 1000 + data[3];
+  const int a = data[0], b = data[1];
+  [[maybe_unused]] const int c = static_cast<int8_t>(data[2]) * 1000 + data[3];
   std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
 #if KESTRIN_FUZZ_SERVICE == 1  // dates
   static const char* const kFreq[] = {"D", "W", "X", "M", "Q", "H", "Y", "Z", ""};

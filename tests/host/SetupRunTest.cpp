@@ -81,7 +81,7 @@ class SetupRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    const sample::TSampleLayout& sample = FileSampleEnv();
+    const sample::TSampleLayout sample = SharedSample();
     work_ = fs::temp_directory_path() / ("setup-run-" + std::to_string(getpid()));
     fs::remove_all(work_);
     fs::create_directories(work_ / "client");

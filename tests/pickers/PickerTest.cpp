@@ -35,8 +35,10 @@ class ListLoaderTest : public SampleTest {
     TCorList codes{{"stale", "", "", "", 0}};
     TEdbList items{{"stale"}};
     load(e, codes, items);
+    const auto tableCodes = store->Codes(e.TableName());
+    ASSERT_FALSE(tableCodes.empty()) << "the sample's table has codes";
     std::vector<TDataCode> want;
-    for (auto& c : store->Codes(e.TableName()))
+    for (const auto& c : tableCodes)
       if (keep(c)) want.push_back(c);
     ASSERT_EQ(codes.size(), want.size());
     for (size_t k = 0; k < want.size(); ++k) {
@@ -47,6 +49,7 @@ class ListLoaderTest : public SampleTest {
       EXPECT_EQ(codes[k].Num, want[k].Active ? 1 : 0);
     }
     const auto all = store->Items(e.TableName());
+    ASSERT_FALSE(all.empty()) << "the sample's table has items";
     std::vector<TDataItem> wantItems;
     for (const auto& it : all)
       if (it.Part.empty() || it.Part == all.front().Part) wantItems.push_back(it);
@@ -64,9 +67,18 @@ class ListLoaderTest : public SampleTest {
   }
 };
 
+// The module's menu entries that open a view of their own.
+std::vector<TsysMenu> ViewEntries(const std::string& module) {
+  std::vector<TsysMenu> v;
+  for (const auto& e : MenuEntries(module))
+    if (!Trim(e.ViewCode()).empty()) v.push_back(e);
+  return v;
+}
+
 TEST_F(ListLoaderTest, CorListOffersEveryCompanyAndItemOfEachViewEntry) {
-  for (const auto& e : MenuEntries("SGP"))
-    if (!Trim(e.ViewCode()).empty()) Check(e, CorpLoader, [](const TDataCode&) { return true; });
+  const auto entries = ViewEntries("SGP");
+  ASSERT_FALSE(entries.empty()) << "the sample's company menu has view entries";
+  for (const auto& e : entries) Check(e, CorpLoader, [](const TDataCode&) { return true; });
 }
 
 TEST_F(ListLoaderTest, StatementEntriesOfferEachLineOnceInTheFirstBasis) {
@@ -82,8 +94,9 @@ TEST_F(ListLoaderTest, FundLoadersOfferTheirFundsOfEachEntry) {
   auto all = [](const TDataCode&) { return true; };
   auto companies = [](const TDataCode& c) { return c.Class == "CO"; };
   auto active = [](const TDataCode& c) { return c.Active; };
-  for (const auto& e : MenuEntries("SFU")) {
-    if (Trim(e.ViewCode()).empty()) continue;
+  const auto entries = ViewEntries("SFU");
+  ASSERT_FALSE(entries.empty()) << "the sample's fund menu has view entries";
+  for (const auto& e : entries) {
     Check(e, FundLoader(GetFunList), all);
     Check(e, FundLoader(GetFDCORP), companies);
     Check(e, FundLoader(GetFU_TRUE), active);
@@ -98,6 +111,7 @@ TEST_F(ListLoaderTest, FilteredFundListsDifferFromTheWholeList) {
   FundLoader(GetFDCORP)(MenuEntry("SFU", "FU13"), companies, items);
   EXPECT_LT(trading.size(), whole.size()) << "the sample holds terminated funds";
   EXPECT_FALSE(companies.empty());
+  ASSERT_FALSE(trading.empty());
   for (const auto& c : trading) EXPECT_EQ(c.Num, 1);
 }
 

@@ -1,15 +1,10 @@
-// The sample environment the picker and fetcher tests read, and small helpers
-// over it. The generator's library writes it once per build folder (the
-// database takes minutes to build and the tests only read it); test processes
-// that start side by side wait for the first under a file lock. On the server
-// backend the same sample is read from the test run's database server.
+// The sample environment the picker, fetcher, module-view and desktop tests
+// read (the shared one of SharedSample.h), and small helpers over it. On the
+// server backend the same sample is read from the test run's database server.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,82 +14,25 @@
 #include <vector>
 
 #include "contracts/Records.h"
-#include "data/SampleEnvironment.h"
-#include "data/SampleServer.h"
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
 #include "services/datastore/DataStore.h"
-#include "tests/pgserver/PgTestServer.h"
+#include "tests/sample/SharedSample.h"
 
 namespace kestrin::testing {
 
-// The SQLite sample, written once per build folder.
-inline const sample::TSampleLayout& FileSampleEnv() {
-  static const sample::TSampleLayout layout = [] {
-    const std::string dir = KESTRIN_PICKFETCH_SAMPLE_DIR;
-    std::filesystem::create_directories(dir);
-    const int fd = ::open((dir + "/.lock").c_str(), O_CREAT | O_RDWR, 0644);
-    ::flock(fd, LOCK_EX);
-    sample::TSampleLayout l = sample::SampleLayout(dir);
-    if (!std::filesystem::exists(l.Data + kDataBaseFileName))
-      l = sample::WriteSampleEnvironment({dir, 1});
-    ::flock(fd, LOCK_UN);
-    ::close(fd);
-    return l;
-  }();
-  return layout;
-}
-
 // The sample database file, read directly by tests as the reference.
 inline std::string SampleDatabaseFile() {
-  return FileSampleEnv().Data + kDataBaseFileName;
-}
-
-// The same sample on the test run's database server: a copy of the
-// environment whose data folder holds a connection file in place of the
-// database. It is loaded once per server (the server's folder is new for
-// every test run).
-inline sample::TSampleLayout ServerSampleEnv() {
-  namespace fs = std::filesystem;
-  const sample::TSampleLayout& file = FileSampleEnv();
-  const std::string conn = ServerConnInfo();
-  const std::string dir = std::string(KESTRIN_PICKFETCH_SAMPLE_DIR) + "-pg";
-  fs::create_directories(dir);
-  const int fd = ::open((dir + "/.lock").c_str(), O_CREAT | O_RDWR, 0644);
-  ::flock(fd, LOCK_EX);
-  const sample::TSampleLayout l = sample::SampleLayout(dir);
-  const std::string stamp = dir + "/.loaded";
-  if (!std::filesystem::exists(stamp) || ReadFileText(stamp) != conn) {
-    ServerExec("DROP DATABASE IF EXISTS pickfetch");
-    ServerExec("CREATE DATABASE pickfetch");
-    sample::CopyDatabaseToServer(SampleDatabaseFile(), ServerConnInfo("pickfetch"));
-    // Every file but the database, with the paths pointing into the copy.
-    const std::string from = file.Root, to = l.Root;
-    for (const auto& f : fs::recursive_directory_iterator(from)) {
-      const fs::path rel = fs::relative(f.path(), from);
-      if (f.is_directory()) {
-        fs::create_directories(to + rel.string());
-        continue;
-      }
-      if (f.path().filename() == kDataBaseFileName || f.path().filename() == ".lock") continue;
-      std::string text = ReadFileText(f.path().string());
-      for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-      std::ofstream(to + rel.string(), std::ios::binary) << text;
-    }
-    sample::WriteConnectionFile(l.Data, ServerConnInfo("pickfetch"));
-    std::ofstream(stamp, std::ios::binary) << conn;
-  }
-  ::flock(fd, LOCK_UN);
-  ::close(fd);
-  return l;
+  static const std::string file = SharedSample().Data + kDataBaseFileName;
+  return file;
 }
 
 // The environment the tests read: the SQLite sample, or the same sample on
 // the database server when CTest runs the program on that backend.
 inline const sample::TSampleLayout& SampleEnv() {
-  static const sample::TSampleLayout layout = ServerBackend() ? ServerSampleEnv() : FileSampleEnv();
+  static const sample::TSampleLayout layout =
+      ServerBackend() ? SharedServerSample() : SharedSample();
   return layout;
 }
 

@@ -1,12 +1,9 @@
 // The environment kestrin-sample writes: settings files, menu definitions and
-// group files, and the database they lead to. The program runs once into a
-// folder shared by the tests (kept beside the test binary and rebuilt when the
-// program changes); the regeneration test writes a second environment.
-#include <fcntl.h>
+// group files, and the database they lead to, read in the environment the
+// tests share (tests/sample/SharedSample.h); the regeneration test writes a
+// second environment.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,20 +20,16 @@
 #include "platform/IniFile.h"
 #include "platform/SysUtils.h"
 #include "services/datastore/DataStore.h"
+#include "tests/sample/SharedSample.h"
 
 namespace kestrin {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Generator() {
-  const char* bin = std::getenv("KESTRIN_BIN");
-  return std::string(bin ? bin : "../bin") + "/kestrin-sample";
-}
-
 // Runs kestrin-sample with the arguments (shell-quoted by the caller); its exit code.
 int RunGenerator(const std::string& args) {
-  const std::string cmd = "'" + Generator() + "' " + args + " >/dev/null 2>&1";
+  const std::string cmd = "'" + testing::SampleProgram() + "' " + args + " >/dev/null 2>&1";
   const int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -115,25 +108,10 @@ const TModuleLists kModules[] = {
 
 class SampleEnvironment : public ::testing::Test {
  protected:
-  // The shared environment: generated once per build of the program, under a lock
-  // so that test processes started side by side wait for one another.
+  // The shared environment of the tests (written by the CTest fixture first).
   static void SetUpTestSuite() {
-    root_ = fs::absolute("sample-env").string();
-    const int lock = ::open((root_ + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
-    ASSERT_GE(lock, 0);
-    ::flock(lock, LOCK_EX);
-    struct stat st {};
-    ::stat(Generator().c_str(), &st);
-    const std::string stamp = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
-                              "." + std::to_string(st.st_mtim.tv_nsec);
-    if (Slurp(root_ + ".stamp") != stamp) {
-      fs::remove_all(root_);
-      fs::remove(root_ + ".stamp");
-      ASSERT_EQ(RunGenerator("'" + root_ + "'"), 0);
-      std::ofstream(root_ + ".stamp") << stamp;
-    }
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
+    root_ = testing::SharedSample().Root;
+    if (!root_.empty() && root_.back() == '/') root_.pop_back();
     windows_ = root_ + "/windows/";
     data_ = root_ + "/data/";
     store_ = TDataStore::OpenFolder(data_).release();
