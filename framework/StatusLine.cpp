@@ -77,10 +77,6 @@ std::string StatusNumber(long double value) {
   return s;
 }
 
-std::string ModuleLangCode() {
-  return FileExists(GetWindowsDirectory() + "/MKCFG.INI") ? "C" : "E";
-}
-
 std::string TStatusLine::Text() const {
   std::string s;
   for (const std::string& f : Fields) s += (s.empty() ? "" : "    ") + f;

@@ -27,10 +27,6 @@ TSelectionFigures SelectionFigures(const TStringGrid& grid, const TGridRect& blo
 // zeros ("26.65", "-3", "0.1235").
 std::string StatusNumber(long double value);
 
-// The language of the module texts: "C" when the shared settings file is in
-// the Windows folder (as the modules decide), else "E".
-std::string ModuleLangCode();
-
 struct TStatusLine {
   std::vector<std::string> Fields;
   // The fields joined with wide gaps.
