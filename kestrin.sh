@@ -5,6 +5,8 @@
 # Both install the Debian packages they need first (as root, or through sudo).
 # A further command for the performance table:
 #   ./kestrin.sh bench  build the optimised benchmarks and print one table of them
+# and one for the Debian package:
+#   ./kestrin.sh package  build kestrin_<version>_amd64.deb from the optimised build
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -12,9 +14,12 @@ ROOT=$PWD
 PACKAGES=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3 libcairo2-dev libcups2-dev libxlsxwriter-dev qt6-base-dev qt6-charts-dev
   qt6-svg-dev fonts-wqy-microhei fonts-wqy-zenhei qt6-translations-l10n xvfb xauth poppler-utils ccache
-  postgresql libpq-dev python3-openpyxl clang-14 libclang-rt-14-dev clang-format)
+  postgresql libpq-dev python3-openpyxl clang-14 libclang-rt-14-dev clang-format
+  libreoffice-calc-nogui python3-uno)
 # What only the benchmarks need: R for the regression's peer.
 BENCH_PACKAGES=(r-base-core)
+# What making the package needs: dpkg-shlibdeps.
+PACKAGE_PACKAGES=(dpkg-dev)
 
 install_packages() {
   local missing=()
@@ -92,8 +97,19 @@ case "${1:-}" in
     echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"
     exit $status
     ;;
+  package)
+    PACKAGES+=("${PACKAGE_PACKAGES[@]}")
+    install_packages
+    # The user's build, as the run command makes it; the package goes beside
+    # this script (or into KESTRIN_PACKAGE_DIR).
+    BUILD=${KESTRIN_BUILD:-$ROOT/build-run}
+    build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TESTS=OFF -DKESTRIN_WERROR=OFF
+    deb=$("$ROOT/packaging/build-deb.sh" "$BUILD" "${KESTRIN_PACKAGE_DIR:-$ROOT}")
+    echo "Built $deb"
+    echo "Install it with: sudo apt install $deb"
+    ;;
   *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|bench|package" >&2
     exit 2
     ;;
 esac

@@ -1,4 +1,5 @@
 # Small helpers shared by the sub-projects.
+include(GNUInstallDirs)
 
 # Adds the named sub-folders of the current source folder, in order. A named
 # folder without a CMakeLists.txt is a configuration error, and so is a
@@ -51,4 +52,43 @@ function(kestrin_test name)
   include(GoogleTest)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KESTRIN_BIN=${KESTRIN_BIN_DIR}")
+endfunction()
+
+# A program a user runs: built into build/bin, installed into bin/, where it
+# finds the libraries through RUNPATH $ORIGIN/../lib/kestrin.
+function(kestrin_program target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "\$ORIGIN/../${KESTRIN_INSTALL_LIBDIR}"
+    BUILD_WITH_INSTALL_RPATH ON)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# Installs every shared library and loadable package defined in the named
+# folders (and their sub-folders) into lib/kestrin, so that no library of the
+# product is left out of the installed tree when one is added.
+function(kestrin_install_libraries)
+  foreach(folder ${ARGN})
+    kestrin_collect_libraries(${CMAKE_CURRENT_SOURCE_DIR}/${folder} libraries)
+    foreach(target ${libraries})
+      set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+      install(TARGETS ${target} LIBRARY DESTINATION ${KESTRIN_INSTALL_LIBDIR})
+    endforeach()
+  endforeach()
+endfunction()
+
+# The shared and module libraries defined in dir and below, into out_var.
+function(kestrin_collect_libraries dir out_var)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    kestrin_collect_libraries(${subdir} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out_var} ${found} PARENT_SCOPE)
 endfunction()

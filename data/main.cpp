@@ -8,49 +8,52 @@
 
 #include "data/SampleEnvironment.h"
 #include "data/SampleServer.h"
+#include "platform/CommandLine.h"
 #include "platform/SysUtils.h"
 #include "services/datastore/DataStore.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: kestrin-sample DIR [--scale N] [--postgres CONNECTION]\n"
-               "  Writes DIR/windows (settings), DIR/data (menus, group files, kestrin.db),\n"
-               "  DIR/client and DIR/program. --scale N (a whole number, 1 by default)\n"
-               "  multiplies the companies, funds, series and years of data.\n"
-               "  --postgres CONNECTION (a connection string or URI) loads the data into\n"
-               "  that database server instead and writes DIR/data/kestrin.conn naming it;\n"
-               "  the password comes from ~/.pgpass or PGPASSWORD.\n");
-  return 2;
+constexpr const char* kProgram = "kestrin-sample";
+constexpr const char* kUsage =
+    "usage: kestrin-sample DIR [--scale N] [--postgres CONNECTION]\n"
+    "  Writes DIR/windows (settings), DIR/data (menus, group files, kestrin.db),\n"
+    "  DIR/client and DIR/program. --scale N (a whole number, 1 by default)\n"
+    "  multiplies the companies, funds, series and years of data.\n"
+    "  --postgres CONNECTION (a connection string or URI) loads the data into\n"
+    "  that database server instead and writes DIR/data/kestrin.conn naming it;\n"
+    "  the password comes from ~/.pgpass or PGPASSWORD.\n"
+    "  --help, -h   this text\n"
+    "  --version    the version\n";
+
+int Usage(const std::string& why) {
+  return kestrin::UsageError(kProgram, why, kUsage);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int rc = kestrin::AnswerHelpOrVersion(argc, argv, kProgram, kUsage); rc >= 0) return rc;
   kestrin::sample::TSampleOptions options;
   std::string server;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--scale") {
       if (i + 1 >= argc || !kestrin::TryStrToInt(argv[i + 1], options.Scale) || options.Scale < 1)
-        return Usage();
+        return Usage("--scale needs a whole number from 1");
       ++i;
     } else if (a == "--postgres") {
-      if (i + 1 >= argc || !*argv[i + 1]) return Usage();
+      if (i + 1 >= argc || !*argv[i + 1]) return Usage("--postgres needs a connection");
       server = argv[++i];
-    } else if (a == "-h" || a == "--help") {
-      Usage();
-      return 0;
     } else if (!a.empty() && a[0] == '-') {
-      return Usage();
+      return Usage("unknown option " + a);
     } else if (options.Dir.empty()) {
       options.Dir = a;
     } else {
-      return Usage();
+      return Usage("one folder expected, not also " + a);
     }
   }
-  if (options.Dir.empty()) return Usage();
+  if (options.Dir.empty()) return Usage("the folder to write is missing");
   try {
     const auto layout = kestrin::sample::WriteSampleEnvironment(options);
     if (!server.empty()) {

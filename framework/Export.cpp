@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "platform/automation/Automation.h"
+#include "platform/automation/Spreadsheet.h"
 #include "services/coreutil/CoreUtil.h"
 #include "services/coreutil/TextUtil.h"
 
@@ -64,18 +65,32 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
 
 // ---- the text file ----------------------------------------------------------
 
+std::string TextFileField(const std::string& text) {
+  std::string field = text;
+  double number = 0;
+  if (!text.empty() && std::strchr("=+-@", text[0]) && !ReadSortNumber(text, number))
+    field.insert(0, 1, '\'');
+  if (field.find_first_of("\t\r\n") == std::string::npos && field.rfind('"', 0) != 0) return field;
+  std::string quoted = "\"";
+  for (char ch : field) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + '"';
+}
+
 std::string TModuleForm::SelectionText() const {
   const TNewGrid& g = *FdGRID;
   const TGridRect s = g.Selection();
-  std::string out = pnlCaption->Caption() + "\r\n";
-  if (cmb_Key1->Showing()) out += cmb_Key1->Text();
+  std::string out = TextFileField(pnlCaption->Caption()) + "\r\n";
+  if (cmb_Key1->Showing()) out += TextFileField(cmb_Key1->Text());
   out += "\r\n\r\n";
-  out += g.Cell(0, 0) + "\t";
-  for (int c = s.Left; c <= s.Right; ++c) out += g.Cell(c, 0) + "\t";
+  out += TextFileField(g.Cell(0, 0)) + "\t";
+  for (int c = s.Left; c <= s.Right; ++c) out += TextFileField(g.Cell(c, 0)) + "\t";
   out += "\r\n";
   for (int r = s.Top; r <= s.Bottom; ++r) {
-    out += g.Cell(0, r) + "\t";
-    for (int c = s.Left; c <= s.Right; ++c) out += g.Cell(c, r) + "\t";
+    out += TextFileField(g.Cell(0, r)) + "\t";
+    for (int c = s.Left; c <= s.Right; ++c) out += TextFileField(g.Cell(c, r)) + "\t";
     out += "\r\n";
   }
   return out;
@@ -195,11 +210,39 @@ class TModuleForm::TTableWork {
 
 // ---- the spreadsheet --------------------------------------------------------
 
-bool TModuleForm::WriteSelectionCells(const TOleVariant& excel) {
+bool TModuleForm::WriteSelectionCells(const TOleVariant& excel, std::vector<std::string>& cut) {
   const TNewGrid& g = *FdGRID;
   const TGridRect s = g.Selection();
-  auto put = [&excel](const std::string& address, const std::string& text) {
+  const std::string opt = OptionScript();
+  const int cma = StrToIntDef(PassScript(opt, "CMA"), 1),
+            dec = StrToIntDef(PassScript(opt, "DEC"), -1);
+  const std::string dt = PassScript(opt, "DT");
+  // A text longer than a cell holds is cut to what it holds, and its cell noted.
+  auto put = [&excel, &cut](const std::string& address, std::string text) {
+    if (CutToCellLimit(text)) cut.push_back(address);
     excel.Get("Range", {address}).Set("Value", text);
+  };
+  // Data cells: numbers and dates as values where the cell type says so.
+  auto putData = [&](const std::string& address, int c, int r) {
+    const std::string& text = g.Cell(c, r);
+    if (text.empty() || IsPlaceholder(c, r)) return;
+    const std::string type = CheckCellType(c, r);
+    double value = 0;
+    std::string format;
+    bool typed = false;
+    if (type == "N") {
+      typed = SpreadsheetNumber(text, cma, dec, value, format);
+    } else if (type == "D") {
+      // The view holds the date as shown; the master grid as stored.
+      typed = SpreadsheetDate(MGrid->Cell(MasterCol(c), MasterRow(r)), dt, value, format);
+    }
+    if (!typed) {
+      put(address, text);
+      return;
+    }
+    TOleVariant cell = excel.Get("Range", {address});
+    cell.Set("NumberFormat", format);
+    cell.Set("Value", value);
   };
   auto column = [&s](int c) { return Z10toZ26(c - s.Left + 2); };  // column B for the first
   put("A1", pnlCaption->Caption());
@@ -210,7 +253,7 @@ bool TModuleForm::WriteSelectionCells(const TOleVariant& excel) {
   for (int r = s.Top; r <= s.Bottom; ++r) {
     std::string row = std::to_string(r - s.Top + 4);
     put("A" + row, g.Cell(0, r));
-    for (int c = s.Left; c <= s.Right; ++c) put(column(c) + row, g.Cell(c, r));
+    for (int c = s.Left; c <= s.Right; ++c) putData(column(c) + row, c, r);
     const int done = r - s.Top + 1;
     if (done % perStep != 0 && done != rows) continue;
     Application()->WorkProgress(done, rows);
@@ -219,6 +262,19 @@ bool TModuleForm::WriteSelectionCells(const TOleVariant& excel) {
   }
   return true;
 }
+
+namespace {
+
+// The cells named in a message: the first few, then how many in all.
+std::string CellList(const std::vector<std::string>& cells) {
+  constexpr size_t kNamed = 10;
+  std::string out;
+  for (size_t i = 0; i < cells.size() && i < kNamed; ++i) out += (i ? ", " : "") + cells[i];
+  if (cells.size() > kNamed) out += ", …";
+  return out;
+}
+
+}  // namespace
 
 void TModuleForm::M_SaveExcelClick(TObject*) {
   // The table's keys reach here while other work runs; that work finishes first.
@@ -230,8 +286,9 @@ void TModuleForm::M_SaveExcelClick(TObject*) {
     return;
   }
   TOleVariant excel;
-  bool whole = true;
+  bool whole = true, failed = false;
   std::string done, all;
+  std::vector<std::string> cut;
   try {
     excel = CreateOleObject("Excel.Application");
     excel.Get("WorkBooks").Get("Add");
@@ -241,22 +298,40 @@ void TModuleForm::M_SaveExcelClick(TObject*) {
       return Txt("匯出中: " + d + " / " + n + " 列", "exporting: " + d + " of " + n + " rows");
     });
     TCancellableWork cancellable;
-    whole = WriteSelectionCells(excel);
+    whole = WriteSelectionCells(excel, cut);
     done = std::to_string(work.Done());
     all = std::to_string(work.Total());
-    // Stopped by the user: the workbook goes unsaved and unshown, so no file
-    // holds part of the table as though it were all of it.
-    if (!whole) excel.Get("Quit");
   } catch (const std::exception&) {
-    MessageDlg(Txt("EXCEL 開啟失敗!", "EXCEL Execute Error!"), TMsgDlgType::mtWarning, mbOK);
+    failed = true;
+  }
+  // Stopped by the user or by an error: the workbook goes unsaved and
+  // unshown, so no file holds part of the table as though it were all of it.
+  if ((!whole || failed) && excel.IsObject()) {
+    try {
+      excel.Get("Quit");
+    } catch (const std::exception&) {
+      // The application refused to end: the failure below is said either way,
+      // and the module lets go of the application right after.
+      failed = true;
+    }
   }
   // The module keeps no reference: the visible workbook, with what was
   // written, is the user's from here on.
   excel = TOleVariant();
-  if (!whole)
+  if (failed)
+    MessageDlg(Txt("EXCEL 開啟失敗!\n未產生活頁簿", "EXCEL Execute Error!\nNo workbook was made"),
+               TMsgDlgType::mtWarning, mbOK);
+  else if (!whole)
     MessageDlg(Txt("匯出至 Excel 已取消: 已寫入 " + done + " / " + all + " 列, 未產生活頁簿",
                    "Export to Excel cancelled after " + done + " of " + all +
                        " rows: no workbook was made"),
+               TMsgDlgType::mtInformation, mbOK);
+  else if (!cut.empty())
+    MessageDlg(Txt("下列儲存格超過一格可容納的 32,767 字元, 已截斷: " + CellList(cut) + " (共 " +
+                       std::to_string(cut.size()) + " 格)",
+                   "These cells held more than the 32,767 characters a worksheet cell takes and "
+                   "were cut: " +
+                       CellList(cut) + " (" + std::to_string(cut.size()) + " in all)"),
                TMsgDlgType::mtInformation, mbOK);
 }
 

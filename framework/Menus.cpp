@@ -174,9 +174,10 @@ void TModuleForm::PutToolMenu() {
       continue;
     }
     TMenuItem* src = ItemOfCode(code);
-    if (!src) {
-      // A code naming no item keeps its place, hidden, so that entry numbers
-      // of the code list still match the tool menu's items.
+    if (!src || src->Caption() == "-") {
+      // A code naming no command (nothing, or a separator of its menu) keeps
+      // its place, hidden, so that entry numbers of the code list still
+      // match the tool menu's items.
       auto* none = new TMenuItem(this);
       none->Visible = false;
       none->Enabled = false;
@@ -185,15 +186,26 @@ void TModuleForm::PutToolMenu() {
     }
     TMenuItem* c = copyOf(src);
     for (int k = 0; k < src->Count(); ++k) c->Add(copyOf(src->Items(k)));
+    // The chart's copy is enabled with the chart item (UpdateChartItems).
+    if (src == MenuItem("M_Chart") && !MenuItem("M_ChartPop")) c->Name = "M_ChartPop";
     PopTools->Items()->Add(c);
   }
-  // The chart of the selection, always last: the codes above keep their places.
-  auto* sep = new TMenuItem(this);
-  sep->Caption = "-";
-  PopTools->Items()->Add(sep);
+  // The chart of the selection, always last (the codes above keep their
+  // places), unless the code list has it already; after a separator only
+  // when commands come before it.
+  if (MenuItem("M_ChartPop")) return;
+  TMenuItem* items = PopTools->Items();
+  const TMenuItem* last = nullptr;
+  for (int i = 0; i < items->Count(); ++i)
+    if (items->Items(i)->Visible()) last = items->Items(i);
+  if (last && last->Caption() != "-") {
+    auto* sep = new TMenuItem(this);
+    sep->Caption = "-";
+    items->Add(sep);
+  }
   TMenuItem* chart = copyOf(MenuItem("M_Chart"));
   chart->Name = "M_ChartPop";
-  PopTools->Items()->Add(chart);
+  items->Add(chart);
 }
 
 TMenuItem* TModuleForm::ToolCopyOf(const std::string& code) const {
@@ -281,6 +293,7 @@ void TModuleForm::SubMenuHandler(TObject* Sender) {
   Query.FmtDateHeaders = true;
   Query.Restored = false;
   Query.SortKey = "N0";
+  ViewListsUnread = false;
   // Default dates.
   Glob_IniDate(FreqCode, GsDate_Rang, Query.StartDate, Query.EndDate);
   // Dates shown, code and item groups.

@@ -260,8 +260,12 @@ void TModuleForm::BuildMenus() {
 }
 
 void TModuleForm::WireHandlers() {
+  // Every menu command notes the settings it changed, with the moment it did.
   auto on = [this](const char* name, void (TModuleForm::*handler)(TObject*)) {
-    MenuItem(name)->OnClick = [this, handler](TObject* s) { (this->*handler)(s); };
+    MenuItem(name)->OnClick = [this, handler](TObject* s) {
+      (this->*handler)(s);
+      NoteSettingChanges();
+    };
   };
   on("OpenSetup", &TModuleForm::OpenSetupClick);
   on("SaveSetup", &TModuleForm::SaveSetupClick);
@@ -296,11 +300,17 @@ void TModuleForm::WireHandlers() {
   on("Mi_Cof", &TModuleForm::Mi_CofClick);
   on("Mi_Reg", &TModuleForm::Mi_RegClick);
   on("M_Chart", &TModuleForm::M_ChartClick);
-  MenuItem("M_dtRang")->OnClick = [this](TObject*) { SetDRngShow("C", GsDate_Rang); };
+  MenuItem("M_dtRang")->OnClick = [this](TObject*) {
+    SetDRngShow("C", GsDate_Rang);
+    NoteSettingChanges();
+  };
   on("M_Print", &TModuleForm::M_PrintClick);
   on("M_SaveTxt", &TModuleForm::M_SaveTxtClick);
   on("M_SaveExcel", &TModuleForm::M_SaveExcelClick);
-  TBEditTools->OnClick = [this](TObject* s) { TBEditToolsClick(s); };
+  TBEditTools->OnClick = [this](TObject* s) {
+    TBEditToolsClick(s);
+    NoteSettingChanges();
+  };
 }
 
 TMenuItem* TModuleForm::MenuItem(const std::string& name) const {

@@ -10,6 +10,8 @@
 // and released by the close sequence.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,13 @@ int SortCompare(const std::string& a, const std::string& b);
 // The number reading of that rule: leading blanks, then a decimal number
 // (sign, digits, point, exponent) that uses the whole rest of the text.
 bool ReadSortNumber(const std::string& text, double& value);
+
+// The page selector's entries for a layout: the codes' or the items' names
+// in the language, or the dates, newest first, in the date format; none for a
+// layout without pages.
+std::vector<std::string> PageTitles(int layoutCode, const std::string& langCode,
+                                    const TCorList& codes, const TEdbList& items,
+                                    const TDateList& dates, const std::string& dateFormat);
 
 // The master rows (columns) of the view's data rows (columns): view row
 // (column) i has entry i - 1.
@@ -191,6 +200,10 @@ class TModuleForm : public TForm, public TModuleFormView {
   // buttons, group buttons and entries, the Cancel button, tooltips) into the
   // form's language.
   void ApplyLanguage();
+  // The saved setups (Setups.cpp) and one run without the window (SetupRun.cpp).
+  std::vector<std::string> SetupNames() const override;
+  TSetupRunResult RunSetup(const std::string& name, const TSetupDateMove& move) override;
+  void SaveSelectionText(const std::string& path) const override;
 
   // ---- lifecycle ----
   void FormCreate();
@@ -200,7 +213,16 @@ class TModuleForm : public TForm, public TModuleFormView {
 
   // ---- settings ----
   void ReadSetting();
+  // Writes back the settings this module changed (see Settings.cpp).
   void WriteSetting();
+  // Notes the settings that changed since they were read or last noted, each
+  // with the moment of its change; the handlers that change settings call it.
+  void NoteSettingChanges();
+  // One setting as the close writes it, in the order it is written.
+  struct TSettingText {
+    std::string Section, Key, Text;
+  };
+  std::vector<TSettingText> SettingTexts() const;
 
   // ---- menus ----
   void PutMenu();
@@ -276,6 +298,8 @@ class TModuleForm : public TForm, public TModuleFormView {
   // after a fetch the user stopped, what it kept ("partial: 120 of 500
   // codes"); empty otherwise.
   std::string ProgressText() const override;
+  TNumberLines NumberLines(const TGridRect& block) const override;
+  TShownTable ShownTable() const override;
   // The table refresh: view grid from the master grid, dates, drops and
   // sort, fitted and capped widths, then shown.
   void RefreshTable(bool gotoFirst);
@@ -389,8 +413,10 @@ class TModuleForm : public TForm, public TModuleFormView {
   // Long work on the table shown on the form while it runs (Export.cpp).
   class TTableWork;
   // Writes the selection into the spreadsheet's active sheet, row by row with
-  // progress; false when the user stopped it before the last row.
-  bool WriteSelectionCells(const TOleVariant& excel);
+  // progress: numbers and dates as values in the table's formats, everything
+  // else as text; a text longer than a cell holds is cut, its address added to
+  // cut. False when the user stopped it before the last row.
+  bool WriteSelectionCells(const TOleVariant& excel, std::vector<std::string>& cut);
   // The commands of the four drop-down menus for the tool-menu editor: per
   // menu "header,9999;", then "caption,code;" per command, then a tab.
   std::string MenuCatalogue() const;
@@ -439,6 +465,12 @@ class TModuleForm : public TForm, public TModuleFormView {
   bool CellCodeAndDate(int masterCol, int masterRow, std::string& code, std::string& date) const;
 
   // ---- the module views' Go and date buttons (shared by their modules) ----
+  // The open view's lists or dates could not be read: the data store failed
+  // and said so. A Go then reads them again instead of calling them empty.
+  bool ViewListsUnread = false;
+  // Reads the open view's lists (and dates) again after the data store failed
+  // to give them; false, the failure shown once more, when it fails again.
+  virtual bool ReadViewLists() { return true; }
   // Views without dates: needs codes and items.
   void Bit_ND_GoClick(TObject* Sender);
   // Dated views: needs codes, items and dates.
@@ -491,10 +523,19 @@ class TModuleForm : public TForm, public TModuleFormView {
   // Sets the entry's code-group and item-group keys as choosing it does.
   void SetEntryGroups();
   // Puts the lists a setup brought into the query and restores the record;
-  // a restore that fails leaves the query as it was.
-  void RestoreSetup(const std::string& record, TCorList codes, TCorList codes2, TEdbList items);
+  // a restore that fails leaves the query as it was and answers false.
+  bool RestoreSetup(const std::string& record, TCorList codes, TCorList codes2, TEdbList items);
+  // The record with its dates moved for a run on another day; false, after a
+  // message, when the data store cannot say the table's dates.
+  bool MoveRecordDates(std::string& record, const TSetupDateMove& move) const;
+  // Fetches run since the form was made (a restore that fetched counts one).
+  int fetchCount_ = 0;
   TModuleConst module_;
   bool closed_ = false;
+  // The settings' texts as last noted, and the moment of each change this
+  // module made ("EMKCFG/DEC" and so on).
+  std::map<std::string, std::string> settingsNoted_;
+  std::map<std::string, uint64_t> settingsChanged_;
   // Puts the note of a stopped fetch after the caption (replacing the one
   // before it); an empty note takes it away.
   void SetPartialNote(const std::string& note);
@@ -504,7 +545,9 @@ class TModuleForm : public TForm, public TModuleFormView {
   // since (another page chosen, other codes picked, without a new fetch).
   struct TFetchedFor {
     int Page = -1;
+    int LayoutCode = 0;
     TCorList Codes;
+    TEdbList Items;
     TDateList Dates;
   };
   TFetchedFor fetchedFor_;

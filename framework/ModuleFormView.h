@@ -1,14 +1,19 @@
 // What a host reads of a module form beyond its controls: the menu entries,
-// the query with the settings in force, and why its blank cells are blank.
+// the query with the settings in force, and why its blank cells are blank;
+// and what a host without a window asks of it (kestrin-run): the saved
+// setups, one of them run, the selection written as a text file.
 // The module form is made inside a module library, so a host reaches it through this class
 // (exported, one type in the whole process) and never through the form's own class.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "contracts/Records.h"
 #include "framework/QueryState.h"
+#include "framework/SetupDates.h"
 #include "platform/Export.h"
+#include "platform/Types.h"
 
 namespace kestrin {
 
@@ -26,6 +31,35 @@ struct TModuleFormState {
   int StartRow = 1;        // SROW
   int StartCol = 1;        // SCOL
   std::string LocalPort, DataFolder, ClientFolder;
+};
+
+// What became of a saved setup run without the window.
+enum class TSetupRunResult {
+  NoSuchSetup,  // the module has no saved setup of that name
+  NotRestored,  // the setup could not be restored (a message box said why)
+  NotFetched,   // restored, but no table was fetched (a message box said why)
+  Fetched,      // a table was fetched: whole, or what a stopped fetch kept (ProgressText)
+};
+
+// Which data cells of a block of the view hold numbers by the cell type
+// rule: one flag per column of the block when the types run by column, else
+// one per row.
+struct TNumberLines {
+  bool ByColumn = true;
+  std::vector<char> Number;  // from the block's first column (row) on
+  bool IsNumber(int col, int row, const TGridRect& block) const {
+    const int i = ByColumn ? col - block.Left : row - block.Top;
+    return i >= 0 && i < static_cast<int>(Number.size()) && Number[static_cast<size_t>(i)];
+  }
+};
+
+// The table on show as the status line describes it.
+struct TShownTable {
+  bool Thousands = true;  // its numbers are painted with thousands separators
+  // The page it was fetched for, as the page selector names it, with its
+  // position from 1 and the number of pages; PageCount 0 when it has none.
+  std::string Page;
+  int PagePosition = 0, PageCount = 0;
 };
 
 class KESTRIN_EXPORT TModuleFormView {
@@ -49,6 +83,24 @@ class KESTRIN_EXPORT TModuleFormView {
   // Runs the form in another language from now on, as a restored setup that
   // carries that language does: every text the form puts up itself follows.
   virtual void SetLanguage(const std::string& langCode) = 0;
+
+  // The module's saved setups by name, the newest first.
+  virtual std::vector<std::string> SetupNames() const = 0;
+  // Opens the saved setup name as its recent entry opens it, its dates first
+  // moved as move asks, and fetches its table: the restore's own fetch, or Go
+  // where the restore leaves the fetch to the user. What goes wrong is shown
+  // in message boxes, as in the window.
+  virtual TSetupRunResult RunSetup(const std::string& name, const TSetupDateMove& move) = 0;
+  // Writes the view grid's selection to path as 存文字檔 writes it (the same
+  // lines), without its dialog and whatever the selection's size. Throws
+  // EInOutError with the system's reason; path then holds what it held.
+  virtual void SaveSelectionText(const std::string& path) const = 0;
+
+  // The numeric cells of a block of the view (data cells only).
+  virtual TNumberLines NumberLines(const TGridRect& block) const = 0;
+  // The table on show: its page (not the one the selector has been set to
+  // since) and whether it shows thousands separators.
+  virtual TShownTable ShownTable() const = 0;
 };
 
 }  // namespace kestrin

@@ -232,45 +232,75 @@ void TModuleForm::ComboBox1Click(TObject*) {
   Query.ComboIndex = PageOfItem(*this, cmb_Key1->ItemIndex);
 }
 
+std::vector<std::string> PageTitles(int layoutCode, const std::string& langCode,
+                                    const TCorList& codes, const TEdbList& items,
+                                    const TDateList& dates, const std::string& dateFormat) {
+  std::vector<std::string> titles;
+  const bool chinese = langCode == "C";
+  switch (layoutCode) {
+    case 0:
+    case 1:
+      for (const auto& c : codes) titles.push_back(chinese ? c.NameC : c.NameE);
+      break;
+    case 10:
+    case 11:
+      for (const auto& e : items) {
+        const std::string& qualifier = chinese ? e.QualC : e.QualE;
+        titles.push_back((chinese ? e.NameC : e.NameE) +
+                         (Trim(qualifier).empty() ? "" : "(" + qualifier + ")"));
+      }
+      break;
+    case 20:
+    case 21:
+      for (auto it = dates.rbegin(); it != dates.rend(); ++it)
+        titles.push_back(GetDateFormat(it->Date, dateFormat));
+      break;
+    default:
+      break;
+  }
+  return titles;
+}
+
 void TModuleForm::GetComboBox1() {
   std::string dt = PassScript(OptionScript(), "DT");
   if (!Panel1->Visible) return;
   cmb_Key1->Items.Clear();
-  std::vector<std::string> items;
-  switch (Query.LayoutCode) {
-    case 0:
-    case 1:
-      for (const auto& c : Query.CodeList)
-        items.push_back(Query.LangCode == "C" ? c.NameC : c.NameE);
-      if (Query.ComboIndex == -1 || Query.ComboIndex >= static_cast<int>(items.size()))
-        Query.ComboIndex = 0;
-      break;
-    case 10:
-    case 11:
-      for (const auto& e : Query.ItemList) {
-        if (Query.LangCode == "C")
-          items.push_back(e.NameC + (Trim(e.QualC).empty() ? "" : "(" + e.QualC + ")"));
-        else
-          items.push_back(e.NameE + (Trim(e.QualE).empty() ? "" : "(" + e.QualE + ")"));
-      }
-      if (Query.ComboIndex >= static_cast<int>(items.size())) Query.ComboIndex = 0;
-      if (Query.ComboIndex == -1) Query.ComboIndex = 0;
-      break;
-    case 20:
-    case 21: {
-      for (auto it = Query.DateList.rbegin(); it != Query.DateList.rend(); ++it)
-        items.push_back(GetDateFormat(it->Date, dt));
-      int n = static_cast<int>(Query.DateList.size());
-      if (Query.ComboIndex == -1 || Query.ComboIndex >= n) Query.ComboIndex = n - 1;
-      cmb_Key1->Items.Assign(items);
-      cmb_Key1->SetItemIndex(n - 1 - Query.ComboIndex);
-      return;
-    }
-    default:
-      return;
+  const int layout = Query.LayoutCode;
+  if (layout != 0 && layout != 1 && layout != 10 && layout != 11 && layout != 20 && layout != 21)
+    return;
+  std::vector<std::string> items =
+      PageTitles(layout, Query.LangCode, Query.CodeList, Query.ItemList, Query.DateList, dt);
+  const int n = static_cast<int>(items.size());
+  if (layout == 20 || layout == 21) {
+    if (Query.ComboIndex == -1 || Query.ComboIndex >= n) Query.ComboIndex = n - 1;
+    cmb_Key1->Items.Assign(items);
+    cmb_Key1->SetItemIndex(n - 1 - Query.ComboIndex);
+    return;
   }
+  if (Query.ComboIndex == -1 || Query.ComboIndex >= n) Query.ComboIndex = 0;
   cmb_Key1->Items.Assign(items);
   cmb_Key1->SetItemIndex(Query.ComboIndex);
+}
+
+TShownTable TModuleForm::ShownTable() const {
+  TShownTable t;
+  t.Thousands = StrToIntDef(PassScript(OptionScript(), "CMA"), 1) == 1;
+  if (!ResultShown() || !cmb_Key1->Visible()) return t;
+  const TFetchedFor& f = fetchedFor_;
+  const std::vector<std::string> pages = PageTitles(f.LayoutCode, Query.LangCode, f.Codes, f.Items,
+                                                    f.Dates, PassScript(OptionScript(), "DT"));
+  const int n = static_cast<int>(pages.size());
+  const bool dates = f.LayoutCode == 20 || f.LayoutCode == 21;
+  // The page fetched, as the selector lists it (dates newest first); a page
+  // beyond the list is the one the fetch took instead, as the selector does.
+  int page = f.Page;
+  if (page < 0 || page >= n) page = dates ? n - 1 : 0;
+  const int item = dates ? n - 1 - page : page;
+  if (item < 0 || item >= n) return t;
+  t.Page = pages[static_cast<size_t>(item)];
+  t.PagePosition = item + 1;
+  t.PageCount = n;
+  return t;
 }
 
 void TModuleForm::GetDateList() {

@@ -44,6 +44,23 @@ std::string TModuleForm::CheckCellType(int col, int row) const {
   return mr < 0 ? std::string() : typeIn(MGrid->Cell(0, mr));
 }
 
+TNumberLines TModuleForm::NumberLines(const TGridRect& block) const {
+  TNumberLines lines;
+  if (!ResultShown() || !MGrid) return lines;
+  // One script gives the type of a whole column or row (or the option
+  // script of every cell), so one look per line of the block settles it.
+  const int left = std::max(block.Left, 1), top = std::max(block.Top, 1);
+  lines.ByColumn = OptionScript().find("FT") != std::string::npos ||
+                   TypeByColumn(Query.DimCode, Query.LayoutCode);
+  const int from = lines.ByColumn ? block.Left : block.Top;
+  const int to = lines.ByColumn ? std::min(block.Right, FdGRID->ColCount() - 1)
+                                : std::min(block.Bottom, FdGRID->RowCount() - 1);
+  for (int i = from; i <= to; ++i)
+    lines.Number.push_back(
+        i >= 1 && CheckCellType(lines.ByColumn ? i : left, lines.ByColumn ? top : i) == "N");
+  return lines;
+}
+
 void TModuleForm::FdGRIDGetCellColor(TObject*, int ARow, int ACol, TGridDrawState State,
                                      TBrush& ABrush, TFont& AFont) {
   bool lit = State == gdSelected || State == gdFocused || State == (gdSelected | gdFocused);

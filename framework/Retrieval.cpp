@@ -86,6 +86,7 @@ void TModuleForm::PutArgList() {
 void TModuleForm::KBX_ReadData() {
   int slot = SlotOf(module_.FetcherList, FetcherCode);
   if (slot < 0) return;
+  ++fetchCount_;
   uint32_t tick = GetTickCount();
   TBusyCursor busy;
   Application()->ProcessMessages();
@@ -119,7 +120,10 @@ void TModuleForm::KBX_ReadData() {
     SetPartialNote(Txt("部分資料: " + done + " / " + all + " 個代號",
                        "partial: " + done + " of " + all + " codes"));
   }
-  fetchedFor_ = {Query.ComboIndex, Query.CodeList, Query.DateList};
+  fetchedFor_ = {Query.ComboIndex, Query.LayoutCode, Query.CodeList, Query.ItemList,
+                 Query.DateList};
+  // A new table: search next starts from its top, as a new search does.
+  SearchRow = SearchCol = 0;
   RefreshTable(true);
 }
 

@@ -130,6 +130,53 @@ void TModuleForm::ReadSetting() {
     ShowMessage("Server Connection Error! " + GsDbfPath);
     Application()->Terminate();
   }
+
+  // The settings as read: what the close compares with to tell what changed.
+  settingsNoted_.clear();
+  settingsChanged_.clear();
+  for (const TSettingText& s : SettingTexts()) settingsNoted_[s.Section + "/" + s.Key] = s.Text;
+}
+
+std::vector<TModuleForm::TSettingText> TModuleForm::SettingTexts() const {
+  auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+  const TFont& font = *GridFont;
+  return {
+      {"EMKCFG", "NENU", NENU},
+      {"EMKCFG", "VERSION", Query.LangCode},
+      {"EMKCFG", "DATEFMT", DATEFMT},
+      {"EMKCFG", "NA", NA},
+      {"EMKCFG", "DEC", std::to_string(DEC)},
+      {"EMKCFG", "COM", std::to_string(COM)},
+      {"EMKCFG", "GDEFW", std::to_string(GDEFW)},
+      {"EMKCFG", "GAUTO", flag(GAUTO)},
+      {"EMKCFG", "SROW", std::to_string(SROW)},
+      {"EMKCFG", "SCOL", std::to_string(SCOL)},
+      {"EMKCFG", "ACHECK", flag(MenuItem("M_Auto")->Checked())},
+      {"EMKCFG", "RANG_D", std::to_string(GsDate_Rang.D)},
+      {"EMKCFG", "RANG_W", std::to_string(GsDate_Rang.W)},
+      {"EMKCFG", "RANG_M", std::to_string(GsDate_Rang.M)},
+      {"EMKCFG", "RANG_Q", std::to_string(GsDate_Rang.Q)},
+      {"EMKCFG", "RANG_Y", std::to_string(GsDate_Rang.Y)},
+      {"FONT", "Charset", std::to_string(font.Charset() & 0xFF)},
+      {"FONT", "COLOR", std::to_string(font.Color())},
+      {"FONT", "NAME", font.Name()},
+      {"FONT", "SIZE", std::to_string(font.Size())},
+      {"FONT", "HEIGHT", std::to_string(font.Height())},
+      {"FONT", "fsBold", flag(font.HasStyle(fsBold))},
+      {"FONT", "fsItalic", flag(font.HasStyle(fsItalic))},
+      {"FONT", "fsUnderline", flag(font.HasStyle(fsUnderline))},
+      {"FONT", "fsStrikeOut", flag(font.HasStyle(fsStrikeOut))},
+  };
+}
+
+void TModuleForm::NoteSettingChanges() {
+  if (!GridFont || sysPathini.empty()) return;
+  for (const TSettingText& s : SettingTexts()) {
+    std::string& noted = settingsNoted_[s.Section + "/" + s.Key];
+    if (noted == s.Text) continue;
+    noted = s.Text;
+    settingsChanged_[s.Section + "/" + s.Key] = NoteIniChange(sysPathini, s.Section, s.Key);
+  }
 }
 
 void TModuleForm::WriteSetting() {
@@ -137,33 +184,22 @@ void TModuleForm::WriteSetting() {
   // the data folder's path, and the next start would blame the path instead
   // of the missing file.
   if (sysPathini.empty() || !FileExists(sysPathini)) return;
+  NoteSettingChanges();
+  // The other modules share the file and may have written their changes to
+  // it since this one read it: only the keys this module changed go back,
+  // onto the file as it is now, unless a module of this program changed the
+  // same key later (its change wins). A key missing from the file gets this
+  // module's value; every other key keeps the file's.
   TIniFile f(sysPathini);
-  f.WriteString("EMKCFG", "NENU", NENU);
-  f.WriteString("EMKCFG", "VERSION", Query.LangCode);
-  f.WriteString("EMKCFG", "DATEFMT", DATEFMT);
-  f.WriteString("EMKCFG", "NA", NA);
-  f.WriteInteger("EMKCFG", "DEC", DEC);
-  f.WriteInteger("EMKCFG", "COM", COM);
-  f.WriteInteger("EMKCFG", "GDEFW", GDEFW);
-  f.WriteBool("EMKCFG", "GAUTO", GAUTO);
-  f.WriteInteger("EMKCFG", "SROW", SROW);
-  f.WriteInteger("EMKCFG", "SCOL", SCOL);
-  f.WriteBool("EMKCFG", "ACHECK", MenuItem("M_Auto")->Checked);
-  f.WriteInteger("EMKCFG", "RANG_D", GsDate_Rang.D);
-  f.WriteInteger("EMKCFG", "RANG_W", GsDate_Rang.W);
-  f.WriteInteger("EMKCFG", "RANG_M", GsDate_Rang.M);
-  f.WriteInteger("EMKCFG", "RANG_Q", GsDate_Rang.Q);
-  f.WriteInteger("EMKCFG", "RANG_Y", GsDate_Rang.Y);
-  const TFont& font = *GridFont;
-  f.WriteInteger("FONT", "Charset", font.Charset() & 0xFF);
-  f.WriteInteger("FONT", "COLOR", font.Color());
-  f.WriteString("FONT", "NAME", font.Name());
-  f.WriteInteger("FONT", "SIZE", font.Size());
-  f.WriteInteger("FONT", "HEIGHT", font.Height());
-  f.WriteBool("FONT", "fsBold", font.HasStyle(fsBold));
-  f.WriteBool("FONT", "fsItalic", font.HasStyle(fsItalic));
-  f.WriteBool("FONT", "fsUnderline", font.HasStyle(fsUnderline));
-  f.WriteBool("FONT", "fsStrikeOut", font.HasStyle(fsStrikeOut));
+  for (const TSettingText& s : SettingTexts()) {
+    auto changed = settingsChanged_.find(s.Section + "/" + s.Key);
+    const bool latest = changed != settingsChanged_.end() &&
+                        changed->second == LatestIniChange(sysPathini, s.Section, s.Key);
+    if (latest || !f.ValueExists(s.Section, s.Key))
+      f.WriteString(s.Section, s.Key, s.Text);
+    else  // the key in the writer's spelling ("Charset"), with the file's value
+      f.WriteString(s.Section, s.Key, f.ReadString(s.Section, s.Key, ""));
+  }
   f.UpdateFile();
 }
 

@@ -55,7 +55,10 @@ void TModuleForm::SaveSetupClick(TObject*) {
   std::string name = SetupName;
   SaveToEXP1_Excl(0, Query.LangCode, GsSetupini, module_.Code, name, record, Query.CodeList,
                   Query.CodeList2, Query.ItemList);
-  if (!name.empty()) SetupName = name;
+  // Nothing saved (cancelled, or the store refused and said why): the
+  // recent entries are as they were.
+  if (name.empty()) return;
+  SetupName = name;
   ChkSaveSetup();
 }
 
@@ -81,7 +84,7 @@ void TModuleForm::GetOpenFileClick(TObject* Sender) {
   if (!record.empty()) RestoreSetup(record, std::move(codes), std::move(codes2), std::move(items));
 }
 
-void TModuleForm::RestoreSetup(const std::string& record, TCorList codes, TCorList codes2,
+bool TModuleForm::RestoreSetup(const std::string& record, TCorList codes, TCorList codes2,
                                TEdbList items) {
   // The lists come from the store; a restore that cannot run puts the query
   // back as it was.
@@ -89,7 +92,22 @@ void TModuleForm::RestoreSetup(const std::string& record, TCorList codes, TCorLi
   Query.CodeList = std::move(codes);
   Query.CodeList2 = std::move(codes2);
   Query.ItemList = std::move(items);
-  if (!startIniOption(record)) Query = before;
+  if (startIniOption(record)) return true;
+  Query = before;
+  return false;
+}
+
+std::vector<std::string> TModuleForm::SetupNames() const {
+  TStringList lines;
+  GetSaveFileName(module_.Code, GsSetupini, lines);
+  lines.Sort();
+  // The lines sort oldest first; a line without its tab names nothing.
+  std::vector<std::string> names;
+  for (int i = lines.Count() - 1; i >= 0; --i) {
+    const size_t tab = lines[i].find('\t');
+    if (tab != std::string::npos) names.push_back(lines[i].substr(tab + 1));
+  }
+  return names;
 }
 
 void TModuleForm::ChkSaveSetup() {
@@ -102,18 +120,12 @@ void TModuleForm::ChkSaveSetup() {
     m->OnClick = nullptr;
     m->Visible = false;
   }
-  TStringList lines;
-  GetSaveFileName(module_.Code, GsSetupini, lines);
-  if (lines.Empty()) return;
-  lines.Sort();
-  size_t next = 0;
-  // The lines sort oldest first: the newest fill the entries first.
-  for (int i = lines.Count() - 1; i >= 0 && next < std::size(kRecentEntries); --i) {
-    const std::string& line = lines[i];
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    TMenuItem* m = MenuItem(kRecentEntries[next++]);
-    m->Caption = line.substr(tab + 1);
+  // The newest fill the entries first.
+  const std::vector<std::string> names = SetupNames();
+  if (names.empty()) return;
+  for (size_t i = 0; i < names.size() && i < std::size(kRecentEntries); ++i) {
+    TMenuItem* m = MenuItem(kRecentEntries[i]);
+    m->Caption = names[i];
     m->OnClick = [this](TObject* s) { GetOpenFileClick(s); };
     m->Visible = true;
   }
@@ -158,7 +170,6 @@ bool TModuleForm::startIniOption(const std::string& text) {
   if (r.NaFmt) NA = *r.NaFmt;
   if (r.Dec) DEC = *r.Dec;
   if (r.Com) COM = *r.Com;
-  if (r.SortKey) Query.SortKey = *r.SortKey;
   if (r.QueryWay) Query.ViewMemo = *r.QueryWay;
   MenuItem("M_SUF")->Checked = DEC == -1;
   MenuItem("M_DEC0")->Checked = DEC == 0;
@@ -176,10 +187,14 @@ bool TModuleForm::startIniOption(const std::string& text) {
   Query.AutoLayout = true;
   Query.FmtDateHeaders = true;
   Query.DragEnabled = false;
-  Query.SortKey = "N0";
+  ViewListsUnread = false;
+  // The table comes back sorted as it was saved; a record without a sort
+  // field comes back in fetched order.
+  Query.SortKey = r.SortKey ? *r.SortKey : "N0";
   Edit1->Text = Query.StartDate;
   Edit2->Text = Query.EndDate;
   SetEntryGroups();
+  NoteSettingChanges();  // the setup's display settings
   RestoreEntryView();
   return true;
 }

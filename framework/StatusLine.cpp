@@ -2,6 +2,7 @@
 #include "framework/StatusLine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -40,7 +41,8 @@ void AddModuleFields(const TComponent& form, const TStringGrid* grid, TStatusLin
 
 }  // namespace
 
-TSelectionFigures SelectionFigures(const TStringGrid& grid, const TGridRect& block) {
+TSelectionFigures SelectionFigures(const TStringGrid& grid, const TGridRect& block,
+                                   const TNumberLines* numberLines) {
   TSelectionFigures f;
   const int left = std::max(block.Left, grid.FixedCols()),
             top = std::max(block.Top, grid.FixedRows());
@@ -49,6 +51,7 @@ TSelectionFigures SelectionFigures(const TStringGrid& grid, const TGridRect& blo
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) {
       double v = 0;
+      if (numberLines && !numberLines->IsNumber(c, r, block)) continue;
       if (!CellNumber(grid.Cell(c, r), v)) continue;
       if (f.Count == 0 || v < f.Minimum) f.Minimum = v;
       if (f.Count == 0 || v > f.Maximum) f.Maximum = v;
@@ -65,7 +68,7 @@ std::string ProgressField(const TComponent& form) {
   return progress.empty() ? view->ProgressText() : progress;
 }
 
-std::string StatusNumber(long double value) {
+std::string StatusNumber(long double value, bool thousands) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.4Lf", value);
   std::string s = buf;
@@ -74,6 +77,12 @@ std::string StatusNumber(long double value) {
     if (s.back() == '.') s.pop_back();
   }
   if (s == "-0") s = "0";
+  if (!thousands) return s;
+  // "," between groups of three integer digits, as the grid paints numbers.
+  const size_t first = s[0] == '-' ? 1 : 0;
+  const size_t end = std::min(s.find('.'), s.size());
+  for (size_t at = end; at > first + 3 && std::isdigit(static_cast<unsigned char>(s[at - 4]));)
+    s.insert(at -= 3, 1, ',');
   return s;
 }
 
@@ -92,18 +101,29 @@ TStatusLine StatusLineOf(const TComponent& form, const std::string& langCode) {
     const int cols = std::max(0, grid->ColCount() - grid->FixedCols());
     line.Fields.push_back(c ? IntToStr(rows) + " 列 × " + IntToStr(cols) + " 欄"
                             : IntToStr(rows) + " rows × " + IntToStr(cols) + " columns");
+    // A module form tells the page on show, the numeric cells and its
+    // separators; any other form is read from its controls alone.
+    auto* view = dynamic_cast<const TModuleFormView*>(&form);
+    const TShownTable shown = view ? view->ShownTable() : TShownTable{};
     auto* pages = dynamic_cast<const TComboBox*>(form.FindComponent("cmb_Key1"));
-    if (pages && pages->Visible && pages->Items.Count() > 0 && pages->ItemIndex() >= 0)
+    if (view && shown.PageCount > 0)
+      line.Fields.push_back((c ? "頁 " : "Page ") + shown.Page + " (" +
+                            IntToStr(shown.PagePosition) + "/" + IntToStr(shown.PageCount) + ")");
+    else if (!view && pages && pages->Visible && pages->Items.Count() > 0 &&
+             pages->ItemIndex() >= 0)
       line.Fields.push_back((c ? "頁 " : "Page ") + pages->Items[pages->ItemIndex()] + " (" +
                             IntToStr(pages->ItemIndex() + 1) + "/" +
                             IntToStr(pages->Items.Count()) + ")");
-    const TSelectionFigures f = SelectionFigures(*grid, grid->Selection());
+    const TGridRect& block = grid->Selection();
+    const TNumberLines numbers = view ? view->NumberLines(block) : TNumberLines{};
+    const TSelectionFigures f = SelectionFigures(*grid, block, view ? &numbers : nullptr);
     if (f.Count > 0) {
+      const bool sep = view && shown.Thousands;
       line.Fields.push_back((c ? "計數 " : "Count ") + IntToStr(f.Count));
-      line.Fields.push_back((c ? "加總 " : "Sum ") + StatusNumber(f.Sum));
-      line.Fields.push_back((c ? "平均 " : "Average ") + StatusNumber(f.Mean()));
-      line.Fields.push_back((c ? "最小 " : "Min ") + StatusNumber(f.Minimum));
-      line.Fields.push_back((c ? "最大 " : "Max ") + StatusNumber(f.Maximum));
+      line.Fields.push_back((c ? "加總 " : "Sum ") + StatusNumber(f.Sum, sep));
+      line.Fields.push_back((c ? "平均 " : "Average ") + StatusNumber(f.Mean(), sep));
+      line.Fields.push_back((c ? "最小 " : "Min ") + StatusNumber(f.Minimum, sep));
+      line.Fields.push_back((c ? "最大 " : "Max ") + StatusNumber(f.Maximum, sep));
     }
   }
   auto* time = dynamic_cast<const TLabel*>(form.FindComponent("LabTime"));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/ModuleFormView.h"
 #include "platform/Controls.h"
 #include "platform/Grids.h"
 
@@ -16,16 +17,20 @@ namespace kestrin {
 
 // The numbers among the data cells of a block (titles left out): a cell
 // counts when its whole text reads as a number; blanks and texts do not.
+// With numberLines, only the cells of numeric type count (a date shown as
+// digits is no number).
 struct TSelectionFigures {
   int Count = 0;
   long double Sum = 0, Minimum = 0, Maximum = 0;
   long double Mean() const { return Count ? Sum / Count : 0; }
 };
-TSelectionFigures SelectionFigures(const TStringGrid& grid, const TGridRect& block);
+TSelectionFigures SelectionFigures(const TStringGrid& grid, const TGridRect& block,
+                                   const TNumberLines* numberLines = nullptr);
 
 // A figure as the status line shows it: at most four decimals, no trailing
-// zeros ("26.65", "-3", "0.1235").
-std::string StatusNumber(long double value);
+// zeros ("26.65", "-3", "0.1235"), with thousands separators when asked
+// ("79,902,872").
+std::string StatusNumber(long double value, bool thousands = false);
 
 struct TStatusLine {
   std::vector<std::string> Fields;
@@ -40,8 +45,9 @@ struct TStatusLine {
 std::string ProgressField(const TComponent& form);
 
 // The status line of a module form: "12 列 × 8 欄" / "12 rows × 8 columns",
-// the page selector's text with its position when the table has pages, the
-// selection's figures when it holds numbers, the fetch time with its unit, the
+// the page of the table on show with its position when the table has pages,
+// the figures of the selection's numeric cells when it holds numbers (with
+// the table's thousands separators), the fetch time with its unit, the
 // progress of a fetch under way (or what a cancelled one kept) and, when one
 // blank cell is chosen, why it is blank.
 // No table shown: the fetch time alone (or nothing).

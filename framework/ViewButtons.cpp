@@ -17,9 +17,17 @@ void ShowDatePages(TModuleForm& f) {
   f.GetComboBox1();
   if (f.Query.DateList.size() > 1) f.cmb_Key1->Visible = true;
 }
+
+// Lists the data store failed to give are read again: the store may answer
+// now. When it fails again its own message is the one box, not a claim that
+// there is no data.
+bool ListsRead(TModuleForm& f) {
+  return !f.ViewListsUnread || f.ReadViewLists();
+}
 }  // namespace
 
 void TModuleForm::Bit_ND_GoClick(TObject*) {
+  if (!ListsRead(*this)) return;
   if (Query.CodeList.empty() || Query.ItemList.empty()) return ShowDataEmpty(false);
   INIMenu(1);
   if (Query.LayoutCode < 10) GetComboBox1();
@@ -27,6 +35,7 @@ void TModuleForm::Bit_ND_GoClick(TObject*) {
 }
 
 void TModuleForm::Bit_SH_GoClick(TObject*) {
+  if (!ListsRead(*this)) return;
   if (Query.CodeList.empty() || Query.ItemList.empty() || Query.DateList.empty())
     return ShowDataEmpty(true);
   INIMenu(1);
@@ -36,6 +45,7 @@ void TModuleForm::Bit_SH_GoClick(TObject*) {
 }
 
 void TModuleForm::ViewFinGo(bool chooseLayout) {
+  if (!ListsRead(*this)) return;
   if (Query.DateList.empty() || Query.CodeList.empty() || Query.ItemList.empty())
     return ShowDataEmpty(true);
   INIMenu(1);

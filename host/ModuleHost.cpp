@@ -140,6 +140,23 @@ bool ModuleHost::Load(const std::string& name) {
   return true;
 }
 
+void ModuleHost::UseHeadlessHostForm() {
+  MakeScrollBox = [this](const std::string& module) {
+    if (!hostForm_) {
+      hostForm_ = new TForm(Application());
+      hostForm_->Name = "HostForm";
+      hostForm_->Caption = "Kestrin";
+      hostForm_->SetBounds(0, 0, 1024, 700);
+      hostForm_->Visible = true;
+    }
+    auto* box = new TScrollBox(hostForm_);
+    box->Name = "Box" + module;
+    box->SetParent(hostForm_);
+    box->SetBounds(0, 80, 1024, 620);
+    return box;
+  };
+}
+
 void ModuleHost::MarkClosed(const std::string& name) {
   if (Module* m = Find(name)) m->Closed = true;
 }

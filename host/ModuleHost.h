@@ -84,6 +84,11 @@ class ModuleHost {
   // Front-end hooks.
   // Makes the scroll box a module is attached to (required).
   std::function<TScrollBox*(const std::string& module)> MakeScrollBox;
+  // For a host without a window (the script host, kestrin-run): MakeScrollBox
+  // gives each module a scroll box of its own on a host form that stands in
+  // for the main window ("HostForm", "Kestrin", 1024 x 700, owned by the
+  // application and made on the first load).
+  void UseHeadlessHostForm();
   // A message reached a module's scroll box (before the host acts on it).
   std::function<void(Module&, const TMessage&)> OnMessage;
   // The module's full view was toggled.
@@ -97,6 +102,7 @@ class ModuleHost {
   std::vector<TModuleInfo> table_;
   std::map<std::string, Module> modules_;
   std::vector<std::string> loadOrder_;  // loaded modules, oldest first
+  TCustomForm* hostForm_ = nullptr;     // UseHeadlessHostForm's (owned by the application)
   std::string lastError_;
 };
 

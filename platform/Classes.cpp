@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -38,10 +40,15 @@ Registry& Reg() {
   return *r;
 }
 
+// The folder of the library that holds the loader, as the system names it
+// (links and "..", as a RUNPATH such as $ORIGIN/../lib/kestrin leaves them,
+// resolved): the build tree's bin/, or lib/kestrin/ when installed.
 std::string OwnFolder() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&OwnFolder), &info) && info.dli_fname)
-    return ExtractFilePath(info.dli_fname);
+  if (dladdr(reinterpret_cast<void*>(&OwnFolder), &info) && info.dli_fname) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(info.dli_fname, nullptr), &std::free);
+    return ExtractFilePath(real ? real.get() : info.dli_fname);
+  }
   return ProgramFolder();
 }
 

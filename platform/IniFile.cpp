@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 #include "platform/SysUtils.h"
 
@@ -152,6 +154,42 @@ void TIniFile::UpdateFile() const {
     for (const auto& e : s.entries) put(e.line);
   }
   WriteFileAtomically(fileName_, out);
+}
+
+namespace {
+
+// Keys are matched without regard to case, as the file matches them.
+struct TIniChanges {
+  std::mutex Lock;
+  uint64_t Last = 0;
+  std::map<std::string, uint64_t> Latest;  // file, section and key, in upper case
+};
+
+TIniChanges& IniChanges() {
+  static TIniChanges changes;
+  return changes;
+}
+
+std::string ChangeKey(const std::string& fileName, const std::string& section,
+                      const std::string& key) {
+  return fileName + '\n' + UpperCase(section) + '\n' + UpperCase(key);
+}
+
+}  // namespace
+
+uint64_t NoteIniChange(const std::string& fileName, const std::string& section,
+                       const std::string& key) {
+  TIniChanges& c = IniChanges();
+  std::lock_guard<std::mutex> hold(c.Lock);
+  return c.Latest[ChangeKey(fileName, section, key)] = ++c.Last;
+}
+
+uint64_t LatestIniChange(const std::string& fileName, const std::string& section,
+                         const std::string& key) {
+  TIniChanges& c = IniChanges();
+  std::lock_guard<std::mutex> hold(c.Lock);
+  auto it = c.Latest.find(ChangeKey(fileName, section, key));
+  return it == c.Latest.end() ? 0 : it->second;
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& text) {

@@ -5,6 +5,7 @@
 // reader does not understand (such as "=PATH=x") never turns into a key.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,15 @@ class TIniFile {
   std::vector<Entry> preamble_;
   std::vector<Section> sections_;
 };
+
+// The order in which the programs of this process change the keys of shared
+// ini files: every change noted gets a larger number than any before it, so
+// a writer that holds the latest number of a key holds its latest change.
+uint64_t NoteIniChange(const std::string& fileName, const std::string& section,
+                       const std::string& key);
+// The latest number noted for the key; 0 when none was.
+uint64_t LatestIniChange(const std::string& fileName, const std::string& section,
+                         const std::string& key);
 
 // Writes text to a file atomically: a temporary file in the same folder, then
 // rename over the target. Throws EInOutError on failure (the old file stays).

@@ -54,6 +54,21 @@ std::string Figure(const char* pattern, long double value, int width) {
   return buf;
 }
 
+// An estimate or its standard error: as Figure does, and in the exponent form
+// too when a value other than zero would show as nothing but zeros (".0000")
+// next to a large t (2 or more in size: the coefficient stands out from its
+// error), so that a small but clear coefficient is not shown as none. Beside
+// a small t such a value is noise of the arithmetic and stays ".0000".
+std::string Coefficient(const char* pattern, long double value, int width, long double t) {
+  std::string text = Figure(pattern, value, width);
+  if (value == 0 || !std::isfinite(value) || !(std::fabs(t) >= 2) ||
+      text.find_first_not_of("-0.") != std::string::npos)
+    return text;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4LE", value);
+  return buf;
+}
+
 // A p-value: four decimals, or the exponent form when it would show as 0.0000.
 std::string PValue(long double p) {
   if (std::isnan(p) || p == 0 || p >= 0.00005L) return stats::FormatFloat("0.0000", p);
@@ -77,8 +92,8 @@ std::vector<std::string> Report(const TRegResult& res, const TReportContext& con
   for (int i = 0; i < res.K; ++i) {
     const auto at = static_cast<size_t>(i);
     out.push_back(RightAlign(" b" + IntToStr(i), 5) +
-                  RightAlign(Figure(kEstimate, res.B[at], 16), 16) +
-                  RightAlign(Figure(kEstimate, res.SE[at], 15), 15) +
+                  RightAlign(Coefficient(kEstimate, res.B[at], 16, res.T[at]), 16) +
+                  RightAlign(Coefficient(kEstimate, res.SE[at], 15, res.T[at]), 15) +
                   RightAlign(Figure(kEstimate, res.T[at], 16), 16));
   }
   out.push_back(line);
@@ -144,6 +159,27 @@ bool ReportDependence(const TRegResult& res, const TStringList& independents, bo
           : "These independent variables depend on the others, nothing can be estimated: " + names,
       TMsgDlgType::mtError, mbOK);
   return true;
+}
+
+// With as many observations as coefficients the fit passes through every
+// observation: the estimates stand, but no degree of freedom is left for
+// their standard errors, t and p values, the standard error of the
+// regression, the adjusted R2 and F, which the report then shows as NAN.
+// Says why, as the rank-deficient case says its own.
+void ReportNoDegreesOfFreedom(const TRegResult& res, bool chinese) {
+  if (res.Status != TRegStatus::NoResidualDF) return;
+  const std::string n = IntToStr(res.N), k = IntToStr(res.K);
+  MessageDlg(chinese ? "觀察值個數 (N = " + n + ") 等於係數個數 (K = " + k +
+                           ", 含常數項), 沒有剩餘的自由度: 估計值恰好通過每個觀察值, "
+                           "標準差、t 值、p 值、迴歸標準誤、判定係數(修正)與 F 值無法計算 "
+                           "(顯示為 NAN)。請增加觀察值或減少自變數。"
+                     : "As many observations (N = " + n + ") as coefficients (K = " + k +
+                           ", the constant included): no degrees of freedom are left. The "
+                           "estimates pass through every observation; the standard errors, t "
+                           "and p values, the S.E. of regression, R2bar and F cannot be "
+                           "computed (shown as NAN). Add observations or drop independent "
+                           "variables.",
+             TMsgDlgType::mtWarning, mbOK);
 }
 
 // Stores the observations: independent variable c in matrix row c, observation k at
@@ -362,6 +398,7 @@ void TfrmReg::Calculate() {
   if (ReportDependence(res, ListBox2->Items, langCode_ == "C")) return;
   for (const std::string& line : Report(res, ReportContext(), langCode_ == "C"))
     Memo1->Lines.Add(line);
+  ReportNoDegreesOfFreedom(res, langCode_ == "C");
 }
 
 TReportContext TfrmReg::ReportContext() const {

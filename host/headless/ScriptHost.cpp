@@ -99,20 +99,7 @@ ScriptHost::ScriptHost(std::ostream& out, ModuleHost& modules)
 ScriptHost::ScriptHost(std::ostream& out, std::unique_ptr<ModuleHost> own, ModuleHost* borrowed)
     : ownModules_(std::move(own)), modules_(borrowed ? *borrowed : *ownModules_), out_(out) {
   if (!modules_.MakeScrollBox) {
-    modules_.MakeScrollBox = [this](const std::string& module) {
-      if (!hostForm_) {
-        hostForm_ = new TForm(Application());
-        hostForm_->Name = "HostForm";
-        hostForm_->Caption = "Kestrin";
-        hostForm_->SetBounds(0, 0, 1024, 700);
-        hostForm_->Visible = true;
-      }
-      auto* box = new TScrollBox(hostForm_);
-      box->Name = "Box" + module;
-      box->SetParent(hostForm_);
-      box->SetBounds(0, 80, 1024, 620);
-      return box;
-    };
+    modules_.UseHeadlessHostForm();
     ownScrollBoxes_ = true;
   }
   modules_.OnMessage = [this](Module& m, const TMessage& msg) {

@@ -133,8 +133,7 @@ class ScriptHost {
   int lineNo_ = 0;
   std::string scriptName_;
   std::string current_;
-  TCustomForm* hostForm_ = nullptr;  // holds our scroll boxes (owned by the application)
-  bool ownScrollBoxes_ = false;      // modules_ makes its scroll boxes on hostForm_
+  bool ownScrollBoxes_ = false;  // modules_ makes its scroll boxes on its headless host form
   std::vector<TCustomForm*> modalStack_;
   // Lines of an "answer modal" block being collected.
   bool collecting_ = false;

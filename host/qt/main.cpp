@@ -5,13 +5,13 @@
 // it then saves the main window and exits (1 when a command failed).
 #include <QApplication>
 #include <QTimer>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 
 #include "host/AllocatorSetup.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/Help.h"
+#include "platform/CommandLine.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Leaks of the system's font and display libraries, which every Qt program
@@ -21,21 +21,48 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kestrin [--script FILE [--screenshot PNG]]\n"
+    "  Opens the desktop window \"Kestrin\" with the three query modules.\n"
+    "  --script FILE      runs the headless host's commands in FILE against the live\n"
+    "                     window (exit status 1 when a command failed)\n"
+    "  --screenshot PNG   after the script, saves the window as PNG and exits\n"
+    "  --help, -h         this text\n"
+    "  --version          the version\n"
+    "  Qt's own options (-platform NAME, -style NAME, ...) are passed on to Qt.\n"
+    "  The Windows folder is $KESTRIN_WINDIR, else ~/.kestrin/windows.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before the window system is reached: they need no display.
+  if (int rc = kestrin::AnswerHelpOrVersion(argc, argv, "kestrin", kUsage); rc >= 0) return rc;
+  std::string script, shot;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--script" || a == "--screenshot") {
+      if (i + 1 >= argc) return kestrin::UsageError("kestrin", a + " needs a file", kUsage);
+      (a == "--script" ? script : shot) = argv[++i];
+    } else if (a.rfind("--", 0) == 0) {
+      return kestrin::UsageError("kestrin", "unknown option " + a, kUsage);
+    }
+  }
+  if (!shot.empty() && script.empty())
+    return kestrin::UsageError("kestrin", "--screenshot needs --script", kUsage);
   kestrin::TuneAllocator();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kestrin");
+  QApplication::setApplicationVersion(QString::fromLatin1(kestrin::KestrinVersion()));
   kestrin::qt::InstallQtTranslations();
-  std::string script, shot;
+  // What Qt did not take of the rest must be ours.
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {
-      script = argv[++i];
-    } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
-      shot = argv[++i];
-    } else {
-      std::cerr << "usage: kestrin [--script FILE [--screenshot PNG]]\n";
-      return 2;
-    }
+    const std::string a = argv[i];
+    if (a == "--script" || a == "--screenshot")
+      ++i;
+    else
+      return kestrin::UsageError("kestrin", "unknown argument " + a, kUsage);
   }
   int rc = 0;
   {

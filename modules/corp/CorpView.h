@@ -23,7 +23,11 @@ inline const TModuleConst kCorpView{
 
 class TfrmSgp : public TModuleForm {
  public:
-  explicit TfrmSgp(TComponent* owner) : TModuleForm(owner, kCorpView) {}
+  // The date button edits the date list from the start: the statement view,
+  // which sets no handler of its own, finds it there in a fresh form too.
+  explicit TfrmSgp(TComponent* owner) : TModuleForm(owner, kCorpView) {
+    BitDate->OnClick = [this](TObject* s) { ViewDateClick(s); };
+  }
 
   // The three views: company data without dates, dated company data, and
   // financial statements over a list of dates.
@@ -43,11 +47,14 @@ class TfrmSgp : public TModuleForm {
   void OpenEntryView() override;
   void RestoreEntryView() override;
   void FetchSlot(int slot) override;
+  bool ReadViewLists() override;
 
  private:
   enum class View { StockO, StockD, Fin };
   // Steps the three views share when they open.
   void OpenCommon(View view);
+  // Every company and item of the entry; nothing is asked of a data store
+  // that failed in this same step already.
   void LoadAll();
   // The query-way switch of the profile view (dated false) and the dated view.
   void SwitchWay(bool dated);

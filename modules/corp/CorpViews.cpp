@@ -16,8 +16,8 @@ void TfrmSgp::OpenEntryView() {
   int slot = SlotOf(Module().ViewList, Trim(ViewCode).empty() ? std::string() : ViewCode);
   if (slot < 0) return;
   Query.DragEnabled = true;
-  if (slot == 1 || slot == 2)
-    IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
+  ViewListsUnread = (slot == 1 || slot == 2) &&
+                    !IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
   OpenView(slot);
   CkGroup_Menu();
   CkGrpIm_Menu();
@@ -52,7 +52,20 @@ void TfrmSgp::OpenView(int slot) {
 void TfrmSgp::LoadAll() {
   Query.CodeList.clear();
   Query.ItemList.clear();
-  GetCorList(GsDbfPath, GroupCode, EntryCode, FreqCode, Query.ItemList, Query.CodeList);
+  if (ViewListsUnread) return;
+  ViewListsUnread =
+      !GetCorList(GsDbfPath, GroupCode, EntryCode, FreqCode, Query.ItemList, Query.CodeList);
+}
+
+bool TfrmSgp::ReadViewLists() {
+  const int slot = SlotOf(Module().ViewList, Trim(ViewCode).empty() ? std::string() : ViewCode);
+  ViewListsUnread = (slot == 1 || slot == 2) && Query.DateList.empty() &&
+                    !IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
+  if (!ViewListsUnread && QueryWay() == 0) {
+    LoadAll();
+    if (!ViewListsUnread) GetComboBox1();
+  }
+  return !ViewListsUnread;
 }
 
 void TfrmSgp::OpenCommon(View view) {
@@ -64,7 +77,9 @@ void TfrmSgp::OpenCommon(View view) {
     Query.DimCode = "3";
   } else {
     Query.DragEnabled = false;
-    Query.FmtDateHeaders = false;
+    // The dated view's date titles follow the date format, as every other
+    // table's do; the profile view's titles are no dates.
+    Query.FmtDateHeaders = view == View::StockD;
     Query.DimCode = "2";
   }
   // Layout: each control 4 pixels right of the one before it.
@@ -171,6 +186,7 @@ void TfrmSgp::SwitchWay(bool dated) {
     // direction of its date pages.
     Query.LayoutCode = dated && Query.LayoutCode == 20 ? 0 : 1;
     Query.ComboIndex = 0;
+    ViewListsUnread = false;
     LoadAll();
     GetComboBox1();
   } else {
@@ -197,6 +213,7 @@ void TfrmSgp::RGPFinClick(TObject*) {
     BitItem->Visible = false;
     Query.LayoutCode = 1;
     Query.ComboIndex = 0;
+    ViewListsUnread = false;
     LoadAll();
     GetComboBox1();
     MenuItem("M_GridChang")->Visible = false;

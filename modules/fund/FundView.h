@@ -47,11 +47,14 @@ class TfrmsFu : public TModuleForm {
   void OpenEntryView() override;
   void RestoreEntryView() override;
   void FetchSlot(int slot) override;
+  bool ReadViewLists() override;
 
  private:
   enum class Loading { ViewOpen, AllItems, DatedOpen };
-  // Fills the lists for the entry code, as the view step asks.
+  // Fills the lists for the entry code, as the view step asks; nothing is
+  // asked of a data store that failed in this same step already.
   void LoadByEntry(Loading when);
+  Loading loading_ = Loading::ViewOpen;  // what the view's lists were read for
   // Lays out the shared controls of the first two views and names them.
   void LayOutView(bool dated);
   int QueryWay() const { return rdoQryWay->ItemIndex(); }

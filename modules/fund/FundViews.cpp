@@ -19,7 +19,7 @@ void TfrmsFu::OpenEntryView() {
     const int slot = SlotOf(Module().ViewList, ViewCode);
     if (slot == 0) OpenView(0);
     if (slot == 1) {
-      IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
+      ViewListsUnread = !IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
       OpenView(1);
     }
     if (slot == 2) {
@@ -28,7 +28,7 @@ void TfrmsFu::OpenEntryView() {
       if (GetSFUNFIN(SelectionContext(), "SFU", Query.CodeGroupKey, Query.LangCode, Query.CodeList,
                      Query.ItemList) &&
           !Query.CodeList.empty() && !Query.ItemList.empty()) {
-        IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
+        ViewListsUnread = !IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
         OpenView(2);
         CkGrpIm_Menu();
       }
@@ -97,21 +97,38 @@ void TfrmsFu::OpenView(int slot) {
 void TfrmsFu::LoadByEntry(Loading when) {
   Query.CodeList.clear();
   Query.ItemList.clear();
+  loading_ = when;
+  if (ViewListsUnread) return;
   const std::string key = FreqCode + EntryCode + GroupCode;
+  bool read = true;
   if (when == Loading::DatedOpen || EntryCode == "FU11" || EntryCode == "FU15") {
-    GetFunList(GsDbfPath, key, Query.CodeList, Query.ItemList);
+    read = GetFunList(GsDbfPath, key, Query.CodeList, Query.ItemList);
   } else if (EntryCode == "FU13") {
-    GetFDCORP(GsDbfPath, key, Query.CodeList, Query.ItemList);
+    read = GetFDCORP(GsDbfPath, key, Query.CodeList, Query.ItemList);
   } else if (EntryCode == "FU16") {
-    GetFU_TRUE(GsDbfPath, key, Query.CodeList, Query.ItemList);
+    read = GetFU_TRUE(GsDbfPath, key, Query.CodeList, Query.ItemList);
   } else if (when == Loading::AllItems) {
-    GetFunList(GsDbfPath, key, Query.CodeList, Query.ItemList);
+    read = GetFunList(GsDbfPath, key, Query.CodeList, Query.ItemList);
   }  // a view opening for any other entry leaves the lists empty
+  ViewListsUnread = !read;
+}
+
+bool TfrmsFu::ReadViewLists() {
+  const int slot = SlotOf(Module().ViewList, Trim(ViewCode).empty() ? std::string() : ViewCode);
+  ViewListsUnread = (slot == 1 || slot == 2) && Query.DateList.empty() &&
+                    !IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
+  if (!ViewListsUnread && slot != 2 && QueryWay() == 0) {
+    LoadByEntry(loading_);
+    if (!ViewListsUnread) GetComboBox1();
+  }
+  return !ViewListsUnread;
 }
 
 void TfrmsFu::LayOutView(bool dated) {
   Query.DragEnabled = false;
-  Query.FmtDateHeaders = false;
+  // The dated view's date titles follow the date format, as every other
+  // table's do; the profile view's titles are no dates.
+  Query.FmtDateHeaders = dated;
   Query.DimCode = "2";
   // Each control 4 pixels right of the one before it.
   const int comboWidth = dated ? 130 : EntryCode == "FU13" ? 180 : 150;
@@ -186,6 +203,7 @@ void TfrmsFu::FUNRGPClick(TObject*) {
     Query.LayoutCode = Query.LayoutCode == 20 ? 0 : 1;
     BitItem->Visible = false;
     cmb_Key1->Visible = true;
+    ViewListsUnread = false;
     LoadByEntry(Loading::AllItems);
     Query.ComboIndex = 0;
     GetComboBox1();

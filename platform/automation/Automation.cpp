@@ -1,6 +1,8 @@
 // Late-bound values and the table of the automation objects this machine offers.
 #include "platform/automation/Automation.h"
 
+#include <charconv>
+
 #include "platform/automation/Spreadsheet.h"
 
 namespace kestrin {
@@ -15,6 +17,11 @@ std::string TOleVariant::AsString() const {
       return std::get<std::string>(v_);
     case 4:
       throw EOleError("Type mismatch: an object is not a text");
+    case 5: {
+      char buf[32];
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(v_));
+      return ec == std::errc() ? std::string(buf, end) : std::string();
+    }
     default:
       return {};
   }
@@ -30,8 +37,28 @@ bool TOleVariant::AsBoolean() const {
       return SameText(std::get<std::string>(v_), "True");
     case 4:
       throw EOleError("Type mismatch: an object is not a Boolean");
+    case 5:
+      return std::get<double>(v_) != 0;
     default:
       return false;
+  }
+}
+
+double TOleVariant::AsNumber() const {
+  switch (v_.index()) {
+    case 2:
+      return std::get<int>(v_);
+    case 5:
+      return std::get<double>(v_);
+    case 3: {
+      const std::string& t = std::get<std::string>(v_);
+      double v = 0;
+      auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+      if (!t.empty() && ec == std::errc() && end == t.data() + t.size()) return v;
+      throw EOleError("Type mismatch: \"" + t + "\" is not a number");
+    }
+    default:
+      throw EOleError("Type mismatch: the value is not a number");
   }
 }
 

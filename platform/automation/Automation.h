@@ -29,13 +29,15 @@ class EOleError : public Exception {
 
 class TAutoObject;
 
-// An empty value, a Boolean, a whole number, a text or an automation object.
-// Copies of an object value share the object; it goes when the last copy goes.
+// An empty value, a Boolean, a whole number, a text, an automation object or
+// a floating-point number. Copies of an object value share the object; it goes
+// when the last copy goes.
 class TOleVariant {
  public:
   TOleVariant() = default;
   TOleVariant(bool v) : v_(v) {}
   TOleVariant(int v) : v_(v) {}
+  TOleVariant(double v) : v_(v) {}
   TOleVariant(const char* v) : v_(std::string(v)) {}
   TOleVariant(std::string v) : v_(std::move(v)) {}
   // Any automation object (T derives from TAutoObject).
@@ -44,11 +46,17 @@ class TOleVariant {
 
   bool IsEmpty() const { return v_.index() == 0; }
   bool IsObject() const { return v_.index() == 4; }
-  // A text as it stands; a number in decimal; a Boolean as "True" or "False";
-  // empty for an empty value. An object throws EOleError.
+  // A whole or floating-point number (not a text that reads as one).
+  bool IsNumber() const { return v_.index() == 2 || v_.index() == 5; }
+  // A text as it stands; a number in decimal (the shortest text that reads
+  // back as the same number); a Boolean as "True" or "False"; empty for an
+  // empty value. An object throws EOleError.
   std::string AsString() const;
   // True for true, a number other than 0, or the text "True" (any case).
   bool AsBoolean() const;
+  // A number as it is; a text that reads as a decimal number as that number.
+  // Anything else throws EOleError.
+  double AsNumber() const;
 
   // Reads a property or calls a method of the object held.
   TOleVariant Get(const std::string& name, const std::vector<TOleVariant>& args = {}) const;
@@ -59,7 +67,7 @@ class TOleVariant {
 
  private:
   TAutoObject& Object(const std::string& name) const;
-  std::variant<std::monostate, bool, int, std::string, std::shared_ptr<TAutoObject>> v_;
+  std::variant<std::monostate, bool, int, std::string, std::shared_ptr<TAutoObject>, double> v_;
 };
 
 // What an automation object implements: a property read or method call, and a

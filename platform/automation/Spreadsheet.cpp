@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,14 +25,6 @@ namespace {
 
 constexpr int kMaxColumns = 16384;  // XFD
 constexpr int kMaxRows = 1048576;
-constexpr size_t kMaxCellCharacters = 32767;
-
-size_t Utf8Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
-  return n;
-}
-
 struct TBook {
   std::string Name;
   std::vector<std::shared_ptr<TSheetData>> Sheets;
@@ -92,20 +85,37 @@ class TRangeObject : public TAutoObject {
       throw EOleError("Range: \"" + address + "\" is not a cell address");
   }
   TOleVariant Invoke(const std::string& name, const std::vector<TOleVariant>&) override {
-    if (!SameText(name, "Value")) UnknownName("Range", name);
     auto it = sheet_->Cells.find({row_, col_});
-    return it == sheet_->Cells.end() ? TOleVariant() : TOleVariant(it->second);
+    const TCellData* cell = it == sheet_->Cells.end() ? nullptr : &it->second;
+    if (SameText(name, "NumberFormat"))
+      return cell && !cell->NumberFormat.empty() ? cell->NumberFormat : "General";
+    if (!SameText(name, "Value")) UnknownName("Range", name);
+    if (!cell || (!cell->IsNumber && cell->Text.empty())) return {};
+    return cell->IsNumber ? TOleVariant(cell->Number) : TOleVariant(cell->Text);
   }
   void Put(const std::string& name, const std::vector<TOleVariant>&,
            const TOleVariant& value) override {
+    if (SameText(name, "NumberFormat")) {
+      std::string format = value.AsString();
+      sheet_->Cells[{row_, col_}].NumberFormat = SameText(format, "General") ? "" : format;
+      return;
+    }
     if (!SameText(name, "Value")) UnknownName("Range", name);
+    TCellData& cell = sheet_->Cells[{row_, col_}];
+    if (value.IsNumber()) {
+      const double number = value.AsNumber();
+      if (!std::isfinite(number)) throw EOleError("Range.Value: a number must be finite");
+      cell.IsNumber = true;
+      cell.Number = number;
+      cell.Text.clear();
+      return;
+    }
     std::string text = value.AsString();
-    if (Utf8Length(text) > kMaxCellCharacters)
+    if (CellTextLength(text) > kCellTextLimit)
       throw EOleError("Range.Value: a cell holds at most 32767 characters");
-    if (text.empty())
-      sheet_->Cells.erase({row_, col_});
-    else
-      sheet_->Cells[{row_, col_}] = std::move(text);
+    cell.IsNumber = false;
+    cell.Number = 0;
+    cell.Text = std::move(text);
   }
 
  private:
@@ -269,7 +279,44 @@ std::string SystemReason(int error) {
   return std::strerror(error);
 }
 
+// The workbook's format for a number format, made once per format; null for
+// General.
+lxw_format* FormatOf(lxw_workbook* workbook, std::map<std::string, lxw_format*>& formats,
+                     const std::string& numberFormat) {
+  if (numberFormat.empty()) return nullptr;
+  auto [it, made] = formats.try_emplace(numberFormat, nullptr);
+  if (made) {
+    it->second = workbook_add_format(workbook);
+    if (it->second) format_set_num_format(it->second, numberFormat.c_str());
+  }
+  return it->second;
+}
+
 }  // namespace
+
+size_t CellTextLength(const std::string& text) {
+  size_t n = 0;
+  for (unsigned char ch : text) {
+    if ((ch & 0xC0) != 0x80) ++n;  // a character's first byte
+    if (ch >= 0xF0) ++n;           // four bytes: two UTF-16 units
+  }
+  return n;
+}
+
+bool CutToCellLimit(std::string& text) {
+  size_t units = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto ch = static_cast<unsigned char>(text[i]);
+    if ((ch & 0xC0) == 0x80) continue;
+    const size_t width = ch >= 0xF0 ? 2 : 1;
+    if (units + width > kCellTextLimit) {
+      text.erase(i);
+      return true;
+    }
+    units += width;
+  }
+  return false;
+}
 
 std::shared_ptr<TAutoObject> NewSpreadsheetApplication() {
   return std::make_shared<TApplicationObject>();
@@ -315,6 +362,7 @@ void WriteWorkbookFile(const std::vector<TSheetData>& sheets, int activeSheet,
     fail("the workbook could not be made");
   }
   lxw_error error = LXW_NO_ERROR;
+  std::map<std::string, lxw_format*> formats;  // the workbook owns them
   for (size_t i = 0; i < sheets.size() && error == LXW_NO_ERROR; ++i) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheets[i].Name.c_str());
     if (!sheet) {
@@ -322,9 +370,14 @@ void WriteWorkbookFile(const std::vector<TSheetData>& sheets, int activeSheet,
       break;
     }
     if (static_cast<int>(i) == activeSheet) worksheet_activate(sheet);
-    for (const auto& [at, text] : sheets[i].Cells) {
-      error = worksheet_write_string(sheet, static_cast<lxw_row_t>(at.first - 1),
-                                     static_cast<lxw_col_t>(at.second - 1), text.c_str(), nullptr);
+    for (const auto& [at, cell] : sheets[i].Cells) {
+      const auto row = static_cast<lxw_row_t>(at.first - 1);
+      const auto col = static_cast<lxw_col_t>(at.second - 1);
+      if (cell.IsNumber)
+        error = worksheet_write_number(sheet, row, col, cell.Number,
+                                       FormatOf(workbook, formats, cell.NumberFormat));
+      else if (!cell.Text.empty())
+        error = worksheet_write_string(sheet, row, col, cell.Text.c_str(), nullptr);
       if (error != LXW_NO_ERROR) break;
     }
   }

@@ -87,6 +87,14 @@ const std::vector<TNaFormatInfo>& NaFormats();
 // "1,234" — is returned unchanged.
 std::string AddCommas(std::string_view numberText, int thousands, int decimals);
 
+// A number text as a spreadsheet cell holds it: the number, and the number
+// format that shows it as AddCommas paints it with the same thousands and
+// decimals ("#,##0.00" for 1 and 2; decimals -1 keeps the places delivered:
+// "#,##0.0" for "1234.5"). False, with nothing set, for a text AddCommas
+// returns unchanged.
+bool SpreadsheetNumber(std::string_view numberText, int thousands, int decimals, double& value,
+                       std::string& numberFormat);
+
 // ---- spreadsheet columns ------------------------------------------------------
 
 // Column letters of the column counted from 1: "A" for 1, "Z" for 26, "AA"

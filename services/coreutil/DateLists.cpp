@@ -155,7 +155,7 @@ class TRangeDialog : public dialogkit::TPluginDialog {
 
 }  // namespace
 
-void IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
+bool IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
                  TDateList& dates, const TDateRang& rang, const std::string& today) {
   dates.clear();
   try {
@@ -168,14 +168,16 @@ void IniExpDList(const std::string& freq, const std::string& dataFolder, const s
         freq == "X" ? store->Dates(table, GetDate(today, "Y", -std::max(1, rang.Y)), today)
                     : store->LastDates(table, std::max(1, RangeOf(freq, rang)), today);
     for (auto& d : found) dates.push_back({std::move(d), 1});
+    return true;
   } catch (const std::exception& e) {
     ShowMessage(DataStoreErrorText(e));
+    return false;
   }
 }
 
-void IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
+bool IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
                  TDateList& dates, const TDateRang& rang) {
-  IniExpDList(freq, dataFolder, table, dates, rang, TodayText());
+  return IniExpDList(freq, dataFolder, table, dates, rang, TodayText());
 }
 
 bool TableDateSpan(const std::string& dataFolder, const std::string& table, std::string& first,

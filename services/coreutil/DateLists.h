@@ -11,11 +11,12 @@ namespace kestrin {
 
 // The date list becomes the table's latest dates up to today, as many as the
 // frequency's range length (records flagged 1). A table the data folder does
-// not hold is reported and leaves the list empty.
-void IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
+// not hold (or a data store that fails) is reported, leaves the list empty and
+// gives false.
+bool IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
                  TDateList& dates, const TDateRang& rang);
 // The same with "today" given (YYYYMMDD), for tests.
-void IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
+bool IniExpDList(const std::string& freq, const std::string& dataFolder, const std::string& table,
                  TDateList& dates, const TDateRang& rang, const std::string& today);
 
 // The first and last date a table holds. False, with nothing shown, when the

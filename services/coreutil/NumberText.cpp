@@ -3,6 +3,8 @@
 // runs for every painted cell, so it works on views and, for the usual short
 // numbers, stays within the strings' inline storage.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -155,6 +157,36 @@ std::string AddCommas(std::string_view numberText, int thousands, int decimals) 
     out.append(fracPart);
   }
   return out;
+}
+
+bool SpreadsheetNumber(std::string_view numberText, int thousands, int decimals, double& value,
+                       std::string& numberFormat) {
+  Number n;
+  if (!ParseNumber(numberText, n)) return false;
+  if (n.exponent > kMaxExponent || n.exponent < -kMaxExponent) return false;
+  // The places AddCommas shows: as delivered, the digits after the point once
+  // the exponent has moved it.
+  int64_t places = std::min(decimals, kMaxDecimals);
+  if (decimals < 0) {
+    const int64_t intLen = static_cast<int64_t>(n.intDigits.size());
+    const int64_t len = intLen + static_cast<int64_t>(n.fracDigits.size());
+    places = n.hasExponent ? std::max<int64_t>(len - (intLen + n.exponent), 0)
+                           : static_cast<int64_t>(n.fracDigits.size());
+    // More places than a double carries show nothing more.
+    places = std::min<int64_t>(places, 30);
+  }
+  // The parts again, without blanks or a plus sign, read without the locale.
+  std::string plain = n.negative ? "-" : "";
+  plain.append(n.intDigits.empty() ? std::string_view("0") : n.intDigits);
+  if (!n.fracDigits.empty()) plain.append(".").append(n.fracDigits);
+  if (n.hasExponent) plain += "e" + std::to_string(n.exponent);
+  double v = 0;
+  auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+  if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(v)) return false;
+  value = v;
+  numberFormat = thousands == 1 ? "#,##0" : "0";
+  if (places > 0) numberFormat += "." + std::string(static_cast<size_t>(places), '0');
+  return true;
 }
 
 }  // namespace kestrin

@@ -169,6 +169,51 @@ std::string GetDateFormat(std::string_view dateText, std::string_view formatCode
   return out;
 }
 
+bool SpreadsheetDate(std::string_view dateText, std::string_view formatCode, double& serial,
+                     std::string& numberFormat) {
+  const Date date = datetext::Parse(dateText);
+  if (date.form == Form::None) return false;
+  const Layout& l = LayoutFor(formatCode);
+  if (l.year != YearKind::Gregorian) return false;
+  const int m = date.form == Form::Year ? 1 : date.m, d = date.form == Form::Day ? date.d : 1;
+  // Spreadsheets count 1900 as a leap year: from March 1900 on, day n is n
+  // days after 1899-12-30.
+  if (date.y < 1900 || (date.y == 1900 && m < 3)) return false;
+  const bool hasMonth = date.form != Form::Year, hasDay = date.form == Form::Day;
+  std::string f;
+  if (l.chineseWords) {
+    f = "yyyy\"年\"";
+    if (hasMonth) f += "mm\"月\"";
+    if (hasDay) f += "dd\"日\"";
+  } else {
+    // A separator character is quoted where a spreadsheet would read it as
+    // a pattern letter or as its own locale's date separator.
+    const std::string sep = *l.sep ? "\"" + std::string(l.sep) + "\"" : "";
+    const std::string year = "yyyy", month = hasMonth ? "mm" : "", day = hasDay ? "dd" : "";
+    auto join = [&](const std::string& a, const std::string& b, const std::string& c) {
+      std::string out = a;
+      for (const std::string* part : {&b, &c})
+        if (!part->empty()) out += (out.empty() ? "" : sep) + *part;
+      return out;
+    };
+    switch (l.order) {
+      case Order::YMD:
+        f = join(year, month, day);
+        break;
+      case Order::MDY:
+        f = join(month, day, year);
+        break;
+      case Order::DMY:
+        f = join(day, month, year);
+        break;
+    }
+  }
+  serial = static_cast<double>(datetext::DaysFromCivil(date.y, m, d) -
+                               datetext::DaysFromCivil(1899, 12, 30));
+  numberFormat = std::move(f);
+  return true;
+}
+
 const std::vector<TDateFormatInfo>& DateFormatCodes() {
   static const std::vector<TDateFormatInfo> codes = [] {
     std::vector<TDateFormatInfo> v;

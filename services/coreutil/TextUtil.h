@@ -31,6 +31,16 @@ std::string Space(int count);
 // returned unchanged. The codes are listed by DateFormatCodes().
 std::string GetDateFormat(std::string_view dateText, std::string_view formatCode);
 
+// A date text as a spreadsheet cell holds a date: the serial day number (1 is
+// 1900-01-01; a month counts as its first day, a year as 1 January) and the
+// spreadsheet number format that shows it as GetDateFormat does under the
+// format code ("yyyy/mm/dd" for "00", "yyyy/mm" for a month). False, with
+// nothing set, when the text is no valid date text, when the format has no
+// such pattern (the ROC-year forms "06", "07" and "08"), and for days before
+// 1900-03-01, which spreadsheets count in their own way.
+bool SpreadsheetDate(std::string_view dateText, std::string_view formatCode, double& serial,
+                     std::string& numberFormat);
+
 // One date format code for the format dialog.
 struct TDateFormatInfo {
   std::string Code;     // two characters, the value of the DATEFMT setting

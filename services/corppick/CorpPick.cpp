@@ -10,11 +10,11 @@ namespace {
 constexpr const char* kModule = "SGP";
 }
 
-void GetCorList(const std::string& dataFolder, const std::string& groupCode,
+bool GetCorList(const std::string& dataFolder, const std::string& groupCode,
                 const std::string& entryCode, const std::string& freqCode, TEdbList& items,
                 TCorList& codes) {
-  pick::LoadEntryLists(kModule, dataFolder, groupCode, entryCode, pick::TCodeFilter::All, codes,
-                       items);
+  return pick::LoadEntryLists(kModule, dataFolder, groupCode, entryCode, pick::TCodeFilter::All,
+                              codes, items);
 }
 
 void GetSGPStock(const std::string& context, const std::string& moduleCode,

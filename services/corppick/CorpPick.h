@@ -14,9 +14,9 @@ namespace kestrin {
 // The item list and the code list become every item and every company the
 // entry (group code, entry code) offers; the entry's table comes from the
 // module's menu definition in the data folder. The frequency code is not
-// needed to find the entry. A failure is shown in a message box and leaves
-// both lists empty.
-void GetCorList(const std::string& dataFolder, const std::string& groupCode,
+// needed to find the entry. A failure is shown in a message box, leaves both
+// lists empty and gives false.
+bool GetCorList(const std::string& dataFolder, const std::string& groupCode,
                 const std::string& entryCode, const std::string& freqCode, TEdbList& items,
                 TCorList& codes);
 

@@ -11,28 +11,28 @@ namespace {
 constexpr const char* kModule = "SFU";
 
 // entryKey: one letter of frequency, four of entry code, then the group code.
-void Load(const std::string& dataFolder, const std::string& entryKey, pick::TCodeFilter filter,
+bool Load(const std::string& dataFolder, const std::string& entryKey, pick::TCodeFilter filter,
           TCorList& codes, TEdbList& items) {
   const std::string entry = entryKey.size() > 1 ? entryKey.substr(1, 4) : std::string();
   const std::string group = entryKey.size() > 5 ? entryKey.substr(5) : std::string();
-  pick::LoadEntryLists(kModule, dataFolder, group, entry, filter, codes, items);
+  return pick::LoadEntryLists(kModule, dataFolder, group, entry, filter, codes, items);
 }
 
 }  // namespace
 
-void GetFunList(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
+bool GetFunList(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
                 TEdbList& items) {
-  Load(dataFolder, entryKey, pick::TCodeFilter::All, codes, items);
+  return Load(dataFolder, entryKey, pick::TCodeFilter::All, codes, items);
 }
 
-void GetFDCORP(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
+bool GetFDCORP(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
                TEdbList& items) {
-  Load(dataFolder, entryKey, pick::TCodeFilter::ManagementCompanies, codes, items);
+  return Load(dataFolder, entryKey, pick::TCodeFilter::ManagementCompanies, codes, items);
 }
 
-void GetFU_TRUE(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
+bool GetFU_TRUE(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
                 TEdbList& items) {
-  Load(dataFolder, entryKey, pick::TCodeFilter::Active, codes, items);
+  return Load(dataFolder, entryKey, pick::TCodeFilter::Active, codes, items);
 }
 
 bool GetSfund(const std::string& context, const std::string& moduleCode,

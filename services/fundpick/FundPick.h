@@ -14,15 +14,15 @@ namespace kestrin {
 // List loaders. entryKey is the frequency code, the entry code and the group
 // code joined without separator ("DFU11SF2 "); the entry's table comes from
 // the module's menu definition in the data folder. Both lists are replaced; a
-// failure is shown in a message box and leaves them empty.
+// failure is shown in a message box, leaves them empty and gives false.
 //   GetFunList  every code and item of the entry's table;
 //   GetFDCORP   the fund management companies among the table's codes;
 //   GetFU_TRUE  the funds of the table that are still trading.
-void GetFunList(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
+bool GetFunList(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
                 TEdbList& items);
-void GetFDCORP(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
+bool GetFDCORP(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
                TEdbList& items);
-void GetFU_TRUE(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
+bool GetFU_TRUE(const std::string& dataFolder, const std::string& entryKey, TCorList& codes,
                 TEdbList& items);
 
 // Picker dialogs over the codes and items of the entry the selection context

@@ -6,7 +6,9 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
@@ -34,14 +36,65 @@ std::unique_ptr<TSetupStore> OpenStore(const std::string& clientFolder, bool cre
   }
 }
 
-void SaveSetup(const std::string& lang, TSetupStore& store, const std::string& module,
-               std::string& name, const std::string& record, const TCorList& codes,
-               const TCorList& codes2, const TEdbList& items) {
-  outtools::TSaveSetupDialog dialog(lang, store.Setups(module), name);
+// Why a setup was not saved, in the module's language; name is empty when
+// the store failed before the user named the setup.
+std::string NotSavedText(const std::string& lang, const std::string& name,
+                         const std::string& clientFolder, const EStoreError& e) {
+  const bool chinese = lang == "C";
+  const std::string file = TSetupStore::FileOf(clientFolder);
+  std::string text = chinese ? (name.empty() ? "設定未儲存: " : "設定「" + name + "」未儲存: ")
+                             : (name.empty() ? "The setup was not saved: "
+                                             : "The setup \"" + name + "\" was not saved: ");
+  const std::string seconds = std::to_string(outtools::kLockWaitMs / 1000);
+  switch (e.Fault()) {
+    case outtools::TStoreFault::Locked:
+      return text + (chinese
+                         ? "設定檔 " + file + " 被其他程式鎖住, 等候 " + seconds +
+                               " 秒仍未釋放。請稍後再試。"
+                         : "another program kept the setup store " + file +
+                               " locked for more than " + seconds + " seconds. Try again later.");
+    case outtools::TStoreFault::ReadOnly:
+      return text + (chinese ? "設定檔 " + file + " 無法寫入 (唯讀)。"
+                             : "the setup store " + file + " cannot be written (read-only).");
+    case outtools::TStoreFault::Full:
+      return text + (chinese ? "磁碟已滿, 設定檔 " + file + " 無法寫入。"
+                             : "the disk that holds the setup store " + file + " is full.");
+    case outtools::TStoreFault::Unusable:
+      break;
+  }
+  return text + (chinese ? "設定檔 " + file + " 無法使用 (" + e.Reason() + "), 維持原狀。"
+                         : "the setup store " + file + " cannot be used (" + e.Reason() +
+                               "); it was left as it is.");
+}
+
+// Saves with the save dialog. The store is read and written under the busy
+// pointer (a lock held by another program is waited for); a save that
+// cannot be done is said once, in the module's language, and name comes
+// back empty.
+void SaveSetup(const std::string& lang, const std::string& clientFolder, TSetupStore& store,
+               const std::string& module, std::string& name, const std::string& record,
+               const TCorList& codes, const TCorList& codes2, const TEdbList& items) {
+  std::vector<outtools::TSetupInfo> setups;
+  try {
+    TBusyCursor busy;
+    setups = store.Setups(module);
+  } catch (const EStoreError& e) {
+    ShowMessage(NotSavedText(lang, "", clientFolder, e));
+    name.clear();
+    return;
+  }
+  outtools::TSaveSetupDialog dialog(lang, setups, name);
   name.clear();
   if (dialog.ShowModal() != mrOk) return;
-  store.SaveSetup(module, dialog.ChosenName(), record, SavingTimeText(), codes, codes2, items);
-  name = dialog.ChosenName();
+  const std::string chosen = dialog.ChosenName();
+  try {
+    TBusyCursor busy;
+    store.SaveSetup(module, chosen, record, SavingTimeText(), codes, codes2, items);
+  } catch (const EStoreError& e) {
+    ShowMessage(NotSavedText(lang, chosen, clientFolder, e));
+    return;
+  }
+  name = chosen;
 }
 
 void OpenSetup(const std::string& lang, TSetupStore& store, const std::string& module,
@@ -83,29 +136,34 @@ void SaveToEXP1_Excl(int mode, const std::string& lang, const std::string& clien
                      const std::string& module, std::string& name, std::string& record,
                      TCorList& codes, TCorList& codes2, TEdbList& items) {
   // Saving makes the store; opening needs one.
-  std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, mode == 0);
-  if (!store) {
-    if (mode == 0) name.clear();
-    if (mode == 1) {
-      record.clear();
-      if (FileExists(TSetupStore::FileOf(clientFolder)))
-        name.clear();  // the store's failure was shown
-      else {
-        ShowMessage(lang == "C" ? "尚無儲存的設定" : "No setups saved yet");
-        name.clear();
-      }
+  std::unique_ptr<TSetupStore> store;
+  if (mode == 0) {
+    try {
+      TBusyCursor busy;
+      store = TSetupStore::Open(clientFolder, true);
+    } catch (const EStoreError& e) {
+      ShowMessage(NotSavedText(lang, "", clientFolder, e));
+      name.clear();
+      return;
     }
+    SaveSetup(lang, clientFolder, *store, module, name, record, codes, codes2, items);
+    return;
+  }
+  store = OpenStore(clientFolder, false);
+  if (!store) {
+    record.clear();
+    name.clear();
+    // A store that failed was shown; no store is said.
+    if (!FileExists(TSetupStore::FileOf(clientFolder)))
+      ShowMessage(lang == "C" ? "尚無儲存的設定" : "No setups saved yet");
     return;
   }
   try {
-    if (mode == 0)
-      SaveSetup(lang, *store, module, name, record, codes, codes2, items);
-    else
-      OpenSetup(lang, *store, module, name, record, codes, codes2, items);
+    OpenSetup(lang, *store, module, name, record, codes, codes2, items);
   } catch (const EStoreError& e) {
     ShowMessage(e.what());
     name.clear();
-    if (mode == 1) record.clear();
+    record.clear();
   }
 }
 

@@ -34,17 +34,40 @@ const char* kSchema =
     "CREATE INDEX group_codes_of ON group_codes(group_id);"
     "CREATE INDEX group_items_of ON group_items(group_id);";
 
-[[noreturn]] void Fail(const std::string& file, const std::string& why) {
-  throw EStoreError("The setup store " + file + " cannot be used (" + why +
-                    "); it was left as it is.");
+// The fault an SQLite result code stands for.
+TStoreFault FaultOf(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return TStoreFault::Locked;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      return TStoreFault::ReadOnly;
+    case SQLITE_FULL:
+      return TStoreFault::Full;
+    default:
+      return TStoreFault::Unusable;
+  }
+}
+
+[[noreturn]] void Fail(const std::string& file, const std::string& why,
+                       TStoreFault fault = TStoreFault::Unusable) {
+  throw EStoreError(
+      "The setup store " + file + " cannot be used (" + why + "); it was left as it is.", fault,
+      why);
+}
+
+// Fails with the database's own message and the fault its last result means.
+[[noreturn]] void FailWith(sqlite3* db, const std::string& file) {
+  Fail(file, sqlite3_errmsg(db), FaultOf(sqlite3_extended_errcode(db)));
 }
 
 // One prepared statement; values are bound by position from 1.
 class TStmt {
  public:
   TStmt(sqlite3* db, const std::string& file, const char* sql) : db_(db), file_(file) {
-    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
-      Fail(file_, sqlite3_errmsg(db));
+    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) FailWith(db, file_);
   }
   ~TStmt() { sqlite3_finalize(st_); }
   TStmt& Text(int i, const std::string& v) {
@@ -60,7 +83,7 @@ class TStmt {
     const int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    Fail(file_, sqlite3_errmsg(db_));
+    FailWith(db_, file_);
   }
   void Run() {
     while (Step()) {
@@ -89,7 +112,7 @@ void Exec(sqlite3* db, const std::string& file, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
     std::string why = err ? err : sqlite3_errmsg(db);
     sqlite3_free(err);
-    Fail(file, why);
+    Fail(file, why, FaultOf(sqlite3_extended_errcode(db)));
   }
 }
 
@@ -174,11 +197,12 @@ std::unique_ptr<TSetupStore> TSetupStore::Open(const std::string& clientFolder, 
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+    const TStoreFault fault = db ? FaultOf(sqlite3_extended_errcode(db)) : TStoreFault::Unusable;
     sqlite3_close(db);
-    Fail(file, why);
+    Fail(file, why, fault);
   }
   std::unique_ptr<TSetupStore> store(new TSetupStore(db, file));
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_busy_timeout(db, kLockWaitMs);
   // A damaged file or one that is not a database fails here, before anything
   // is written.
   {

@@ -23,10 +23,28 @@ namespace kestrin::outtools {
 // The store file's name in the client folder.
 inline constexpr const char* kStoreFile = "KSTNFD.SAV";
 
+// Why a store could not be used: another program holds it locked (after
+// waiting kLockWaitMs for it), it cannot be written (read-only file or
+// folder), the disk is full, or anything else (damaged, not a store, ...).
+enum class TStoreFault { Unusable, Locked, ReadOnly, Full };
+
 class EStoreError : public Exception {
  public:
-  using Exception::Exception;
+  explicit EStoreError(const std::string& message, TStoreFault fault = TStoreFault::Unusable,
+                       std::string reason = {})
+      : Exception(message), fault_(fault), reason_(std::move(reason)) {}
+  TStoreFault Fault() const { return fault_; }
+  // The database's own words for what went wrong ("file is not a database").
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  TStoreFault fault_;
+  std::string reason_;
 };
+
+// How long an operation waits for another program's lock on the store
+// before it gives up with TStoreFault::Locked.
+inline constexpr int kLockWaitMs = 8000;
 
 // A saved setup as the open dialog lists it.
 struct TSetupInfo {

@@ -74,7 +74,7 @@ std::vector<TDataCode> OfferedCodes(const TDataStore& store, const std::string& 
   return out;
 }
 
-void LoadEntryLists(const std::string& module, const std::string& dataFolder,
+bool LoadEntryLists(const std::string& module, const std::string& dataFolder,
                     const std::string& groupCode, const std::string& entryCode, TCodeFilter filter,
                     TCorList& codes, TEdbList& items) {
   codes.clear();
@@ -89,8 +89,10 @@ void LoadEntryLists(const std::string& module, const std::string& dataFolder,
     for (const auto& item : OfferedItems(*store, table)) i.push_back(ItemRecord(item, table));
     codes = std::move(c);
     items = std::move(i);
+    return true;
   } catch (const std::exception& e) {
     ShowMessage(DataStoreErrorText(e));
+    return false;
   }
 }
 

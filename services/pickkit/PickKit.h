@@ -66,9 +66,9 @@ std::vector<TDataCode> OfferedCodes(const TDataStore& store, const std::string& 
 
 // The list loaders' work: both lists are emptied, then filled with the
 // offered codes and items of the entry's table. A failure (no menu entry, no
-// database, a table the catalogue does not list) shows its message in a box
-// and leaves both lists empty.
-void LoadEntryLists(const std::string& module, const std::string& dataFolder,
+// database, a table the catalogue does not list) shows its message in a box,
+// leaves both lists empty and gives false.
+bool LoadEntryLists(const std::string& module, const std::string& dataFolder,
                     const std::string& groupCode, const std::string& entryCode, TCodeFilter filter,
                     TCorList& codes, TEdbList& items);
 

@@ -197,6 +197,41 @@ INSTANTIATE_TEST_SUITE_P(UnknownCodesAndInvalidTexts, GetDateFormatTest,
                                            FormatCase{"202413", "01", "202413"},
                                            FormatCase{"12345", "01", "12345"}));
 
+TEST(SpreadsheetDate, DaysFrom1900AndTheFormatThatShowsTheDateAsTheTableDoes) {
+  struct Case {
+    const char* text;
+    const char* code;
+    bool date;
+    double serial;
+    const char* format;
+  } cases[] = {
+      {"20261104", "00", true, 46330, "yyyy\"/\"mm\"/\"dd"},
+      {"20261104", "01", true, 46330, "yyyy\"-\"mm\"-\"dd"},
+      {"20261104", "02", true, 46330, "yyyymmdd"},
+      {"20261104", "03", true, 46330, "mm\"/\"dd\"/\"yyyy"},
+      {"20261104", "04", true, 46330, "dd\".\"mm\".\"yyyy"},
+      {"20261104", "05", true, 46330, "yyyy\"年\"mm\"月\"dd\"日\""},
+      {"20261104", "zz", true, 46330, "yyyy\"/\"mm\"/\"dd"},  // shown as "00"
+      {"202611", "03", true, 46327, "mm\"/\"yyyy"},           // a month: its first day
+      {"2026", "04", true, 46023, "yyyy"},
+      {"19000301", "00", true, 61, "yyyy\"/\"mm\"/\"dd"},
+      // No spreadsheet pattern for ROC years; days spreadsheets count their own way.
+      {"20261104", "06", false, 0, ""},
+      {"20261104", "07", false, 0, ""},
+      {"20261104", "08", false, 0, ""},
+      {"19000228", "00", false, 0, ""},
+      {"20260230", "00", false, 0, ""},
+      {"2026/11/04", "00", false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    double serial = 0;
+    std::string format;
+    EXPECT_EQ(SpreadsheetDate(c.text, c.code, serial, format), c.date) << c.text << " " << c.code;
+    EXPECT_EQ(serial, c.serial) << c.text << " " << c.code;
+    EXPECT_EQ(format, c.format) << c.text << " " << c.code;
+  }
+}
+
 TEST(DateFormatCodes, ListsDistinctCodesDefaultFirstWithTheirOwnExamples) {
   const auto& codes = DateFormatCodes();
   ASSERT_GE(codes.size(), 7u);

@@ -75,6 +75,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CommaCase{"nan", 1, 2, "nan"}, CommaCase{"   ", 1, 2, "   "},
                       CommaCase{"營收", 1, 2, "營收"}));
 
+TEST(SpreadsheetNumber, GivesTheNumberAndTheFormatThatShowsItAsPainted) {
+  struct Case {
+    const char* text;
+    int thousands, decimals;
+    bool number;
+    double value;
+    const char* format;
+  } cases[] = {
+      {"2719.94", 1, -1, true, 2719.94, "#,##0.00"},
+      {"1234567", 1, -1, true, 1234567, "#,##0"},
+      {"1234567", 0, 2, true, 1234567, "0.00"},
+      {"-0.73", 1, 4, true, -0.73, "#,##0.0000"},
+      {" +12.5 ", 1, 0, true, 12.5, "#,##0"},
+      {".5", 1, -1, true, 0.5, "#,##0.0"},
+      {"1.5E+10", 1, -1, true, 1.5e10, "#,##0"},
+      {"-2.5e-3", 0, -1, true, -0.0025, "0.0000"},
+      {"1e400", 1, -1, false, 0, ""},
+      {"N/A", 1, -1, false, 0, ""},
+      {"1,234", 1, -1, false, 0, ""},
+      {"", 1, -1, false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    double value = 0;
+    std::string format;
+    EXPECT_EQ(SpreadsheetNumber(c.text, c.thousands, c.decimals, value, format), c.number)
+        << c.text;
+    EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    EXPECT_EQ(format, c.format) << c.text;
+  }
+}
+
 TEST(AddCommas, CapsDecimalPlacesSoAHandEditedSettingCannotExplode) {
   EXPECT_EQ(AddCommas("1.5", 0, 1000000000), "1.500000000000000");
   EXPECT_EQ(AddCommas("1.5", 0, -7), "1.5");  // below -1: as delivered

@@ -6,8 +6,11 @@
 
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "Fixture.h"
 #include "framework/Export.h"
@@ -159,25 +162,183 @@ std::string CommandOutput(const std::string& command) {
   return out;
 }
 
-TEST_F(ExportTest, SpreadsheetErrorKeepsTheCellsWrittenBeforeIt) {
+TEST_F(ExportTest, AnOverLongCellIsCutAndTheExportFinishesSayingWhichCells) {
   auto rows = Sample();
-  rows[4][4] = std::string(40000, 'x');  // more than a cell holds
+  rows[4][4] = std::string(40000, 'x');         // more than a cell holds
+  rows[5][4] = "名" + std::string(32766, 'y');  // exactly what a cell holds
   auto* f = Shown(rows);
   f->FdGRID->SetSelection({1, 1, 3, 3});
-  std::string book = (root_ / "half.xlsx").string();
+  std::string book = (root_ / "cut.xlsx").string();
   Presenter().Queue({ScriptedPresenter::Answer::Save, mrOk, true, book, 1});
   f->M_SaveExcelClick(nullptr);
-  EXPECT_EQ(MessageTexts(),
-            (std::vector<std::string>{"EXCEL 開啟失敗!", "Book1 saved as " + book}));
-  // The new sheet comes first and is active; the workbook's own sheet stays.
-  EXPECT_EQ(
-      CommandOutput("/usr/bin/python3 " KESTRIN_SOURCE_DIR "/tests/scripts/xlsx_cells.py " + book),
-      "sheet Sheet2 (active)\n"
-      "A1\ts\t上市企業資料庫(大陸)\n"
-      "B3\ts\t收盤價\nC3\ts\t名稱\nD3\ts\t成交量\n"
-      "A4\ts\t600000\nB4\ts\t1234.5\nC4\ts\t浦發\nD4\ts\t1234567\n"
-      "A5\ts\t600004\nB5\ts\t9\n"
-      "sheet Sheet1\n");
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
+                                "Book1 saved as " + book,
+                                "下列儲存格超過一格可容納的 32,767 字元, 已截斷: C5 (共 1 格)"}));
+  // Every row is there; the long cell holds the first 32,767 characters.
+  const std::string cells =
+      CommandOutput("/usr/bin/python3 " KESTRIN_SOURCE_DIR "/tests/scripts/xlsx_cells.py " + book);
+  EXPECT_NE(cells.find("C5\ts\t" + std::string(32767, 'x') + "\n"), std::string::npos);
+  EXPECT_NE(cells.find("C6\ts\t名" + std::string(32766, 'y') + "\n"), std::string::npos);
+  EXPECT_NE(cells.find("D6\tn\t42\n"), std::string::npos);
+}
+
+TEST_F(ExportTest, AWorkbookThatCannotBeFinishedIsDroppedNeverSavedAsWhole) {
+  // One column more than a worksheet has: the last cell has no address.
+  std::vector<std::vector<std::string>> rows(4, std::vector<std::string>(3 + 16385));
+  rows[0][3] = "FTN;";
+  for (size_t c = 3; c < rows[3].size(); ++c) rows[3][c] = std::to_string(c);
+  auto* f = Shown(rows);
+  f->M_SELALLClick(nullptr);
+  const std::string book = (root_ / "wide.xlsx").string();
+  Presenter().Queue({ScriptedPresenter::Answer::Save, mrOk, true, book, 1});
+  f->M_SaveExcelClick(nullptr);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"EXCEL 開啟失敗!\n未產生活頁簿"});
+  EXPECT_EQ(Presenter().Pending(), 1u) << "no save dialog for a workbook half made";
+  EXPECT_FALSE(FileExists(book));
+}
+
+TEST(TextFileField, FormulaStartsGetAnApostropheAndLineBreaksAndTabsAreQuoted) {
+  struct Case {
+    const char* cell;
+    const char* written;
+  } cases[] = {
+      {"浦發銀行", "浦發銀行"},
+      {"-0.73", "-0.73"},
+      {"+5", "+5"},
+      {"-1.5E+3", "-1.5E+3"},
+      {"=1+1", "'=1+1"},
+      {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+      {"+A1", "'+A1"},
+      {"-abc", "'-abc"},
+      {"-", "'-"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"x\ty", "\"x\ty\""},
+      {"a\r\nb", "\"a\r\nb\""},
+      {"line\n=1+1", "\"line\n=1+1\""},
+      {"=a\tb", "\"'=a\tb\""},
+      {"\"quoted\" start", "\"\"\"quoted\"\" start\""},
+      {"says \"hi\"", "says \"hi\""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextFileField(c.cell), c.written) << c.cell;
+}
+
+// Runs the LibreOffice reader over the files (one start for all of them) and
+// gives its lines by "file address"; empty, with the reason, when LibreOffice
+// cannot be started.
+struct TCalcCells {
+  std::map<std::string, std::vector<std::string>> Cells;  // kind, format, shown, content
+  std::string Skipped, Output;
+};
+
+TCalcCells ReadWithCalc(const std::vector<std::string>& files) {
+  std::string command = "/usr/bin/python3 " KESTRIN_SOURCE_DIR "/tests/scripts/calc_cells.py";
+  for (const std::string& f : files) command += " '" + f + "'";
+  TCalcCells out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) {
+    out.Skipped = "the reader could not be run";
+    return out;
+  }
+  char buf[65536];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.Output.append(buf, n);
+  const int status = pclose(p);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+    out.Skipped = out.Output;
+    return out;
+  }
+  std::string file;
+  size_t from = 0;
+  for (size_t nl = out.Output.find('\n'); nl != std::string::npos;
+       from = nl + 1, nl = out.Output.find('\n', from)) {
+    const std::string line = out.Output.substr(from, nl - from);
+    if (line.rfind("file ", 0) == 0) file = line.substr(5);
+    if (line.rfind("file ", 0) == 0 || line.rfind("sheet ", 0) == 0) continue;
+    std::vector<std::string> fields;
+    size_t at = 0;
+    for (size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', at)) {
+      fields.push_back(line.substr(at, tab - at));
+      at = tab + 1;
+    }
+    fields.push_back(line.substr(at));
+    if (fields.size() != 5) continue;
+    out.Cells[file + " " + fields[0]] = {fields.begin() + 1, fields.end()};
+  }
+  return out;
+}
+
+TEST_F(ExportTest, WorkbookAndTextFileReadBackInLibreOfficeAsTheTableShowsThem) {
+  const std::string longText(40000, 'x');
+  auto* f = new TfrmSgp(Application());
+  f->Query.FmtDateHeaders = false;
+  f->DEC = 2;
+  f->NA = "1 ";  // "NA" on screen, nothing in the files
+  f->CreateMGrid();
+  const std::string opt = f->MGrid->Cell(0, 0);
+  const std::vector<std::vector<std::string>> rows = {
+      {"", "", "", "FTN;", "FTD;", "FTC;", "FTC;"},
+      {"", "代號", "", "收盤價", "日期", "名稱", "備註"},
+      {"", "", "Code", "Close", "Date", "Name", "Note"},
+      {"", "000001", "000001", "2719.94", "20261104", "=1+1", "x\ty"},
+      {"", "600000", "600000", "1234567", "20261105", "-abc", "a\r\nb"},
+      {"", "600004", "600004", "-0.73", "", "@SUM(A1)", "\"quoted\" start"},
+      {"", "600009", "600009", "", "20261106", longText, "-"},
+  };
+  f->MGrid->SetRowCount(static_cast<int>(rows.size()));
+  f->MGrid->SetColCount(static_cast<int>(rows[0].size()));
+  for (size_t r = 0; r < rows.size(); ++r) f->MGrid->SetRowCells(static_cast<int>(r), rows[r]);
+  f->MGrid->SetCell(0, 0, opt);
+  f->RefreshTable(true);
+  f->M_SELALLClick(nullptr);
+  const std::string book = (root_ / "table.xlsx").string(), text = (root_ / "table.txt").string();
+  Presenter().Queue({ScriptedPresenter::Answer::Save, mrOk, true, book, 1});
+  f->M_SaveExcelClick(nullptr);
+  Presenter().Queue({ScriptedPresenter::Answer::Save, mrOk, true, text, 1});
+  f->M_SaveTxtClick(nullptr);
+  ASSERT_TRUE(FileExists(book));
+  ASSERT_TRUE(FileExists(text));
+
+  const TCalcCells calc = ReadWithCalc({book, text});
+  if (!calc.Skipped.empty()) GTEST_SKIP() << calc.Skipped;
+  auto cell = [&](const std::string& file, const std::string& address) {
+    auto it = calc.Cells.find(file + " " + address);
+    return it == calc.Cells.end() ? std::vector<std::string>{} : it->second;
+  };
+  using V = std::vector<std::string>;
+  SCOPED_TRACE(calc.Output.substr(0, 4000));
+
+  // The workbook: numbers as numbers in the table's separators and decimals,
+  // dates as dates in its date format, codes and names as text, blanks empty.
+  EXPECT_EQ(cell("table.xlsx", "B4"), (V{"VALUE", "#,##0.00", "2,719.94", "2719.94"}));
+  EXPECT_EQ(cell("table.xlsx", "B5"), (V{"VALUE", "#,##0.00", "1,234,567.00", "1234567.0"}));
+  EXPECT_EQ(cell("table.xlsx", "B6"), (V{"VALUE", "#,##0.00", "-0.73", "-0.73"}));
+  EXPECT_EQ(cell("table.xlsx", "B7"), V{}) << "a blank cell stays empty";
+  EXPECT_EQ(cell("table.xlsx", "C4"), (V{"VALUE", "YYYY\"/\"MM\"/\"DD", "2026/11/04", "46330.0"}));
+  EXPECT_EQ(cell("table.xlsx", "C7").at(2), "2026/11/06");
+  EXPECT_EQ(cell("table.xlsx", "C6"), V{});
+  EXPECT_EQ(cell("table.xlsx", "A4"), (V{"TEXT", "General", "000001", "000001"}));
+  EXPECT_EQ(cell("table.xlsx", "D4"), (V{"TEXT", "General", "=1+1", "=1+1"}));
+  EXPECT_EQ(cell("table.xlsx", "D7"),
+            (V{"TEXT", "General", "xxxxxxxxxxxxxxxxxxxx...", "32767 characters"}));
+  EXPECT_EQ(cell("table.xlsx", "B3"), (V{"TEXT", "General", "收盤價", "收盤價"}));
+
+  // The text file: a formula start reads back as text, never as a formula; a
+  // tab or a line break stays inside its cell, so the columns and rows stay.
+  for (const auto& [key, fields] : calc.Cells)
+    if (key.rfind("table.txt", 0) == 0) {
+      EXPECT_NE(fields[0], "FORMULA") << key;
+    }
+  EXPECT_EQ(cell("table.txt", "D5"), (V{"TEXT", "General", "'=1+1", "'=1+1"}));
+  EXPECT_EQ(cell("table.txt", "E5"), (V{"TEXT", "General", "x\\ty", "x\\ty"}));
+  EXPECT_EQ(cell("table.txt", "D6"), (V{"TEXT", "General", "'-abc", "'-abc"}));
+  EXPECT_EQ(cell("table.txt", "E6").at(3), "a\\nb");
+  EXPECT_EQ(cell("table.txt", "B7"), (V{"VALUE", "General", "-0.73", "-0.73"}));
+  EXPECT_EQ(cell("table.txt", "D7"), (V{"TEXT", "General", "'@SUM(A1)", "'@SUM(A1)"}));
+  EXPECT_EQ(cell("table.txt", "E7"),
+            (V{"TEXT", "General", "\"quoted\" start", "\"quoted\" start"}));
+  EXPECT_EQ(cell("table.txt", "D8").at(3), "40000 characters");
+  EXPECT_EQ(cell("table.txt", "E8"), (V{"TEXT", "General", "'-", "'-"}));
+  EXPECT_EQ(cell("table.txt", "A9"), V{}) << "no row split in two";
 }
 
 TEST_F(ExportTest, PrintTextsHeadingTypesTableAndTitle) {

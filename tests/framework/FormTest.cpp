@@ -291,6 +291,67 @@ TEST_F(FormTest, CharsetIsWrittenAsCharsetAndReadBackAsCHARSET) {
   EXPECT_EQ(Create<TfrmSgp>()->GridFont->Charset(), 134);
 }
 
+TEST_F(FormTest, AModuleClosingKeepsTheSettingsOtherModulesChangedAndTheLaterChangeWins) {
+  WriteStandard("[EMKCFG]\r\nDEC=-1\r\nCOM=1\r\nNENU=0103;\r\nDATEFMT=00\r\n; kept\r\n");
+  auto ini = [this](const std::string& key) {
+    const std::string text = ReadText(win_ / "MKCFG.INI");
+    const size_t at = text.find("\n" + key + "=");
+    return at == std::string::npos
+               ? std::string("(none)")
+               : text.substr(at + key.size() + 2, text.find('\r', at + 1) - at - key.size() - 2);
+  };
+  // The three modules open at once, as the desktop opens them.
+  auto* corp = Create<TfrmSgp>();
+  auto* fund = Create<TfrmsFu>();
+  auto* quote = Create<TfrmCei>();
+  corp->MenuItem("M_DEC2")->Click();   // decimals in one tab
+  fund->MenuItem("M_Comma")->Click();  // the separators in another
+  fund->NENU = "0104;";                // the tool menu, as the editor leaves it
+  corp->Close();
+  EXPECT_EQ(ini("DEC"), "2");
+  EXPECT_EQ(ini("COM"), "1") << "the fund module has not closed yet";
+  quote->Close();  // loaded last, changed nothing: it writes nothing back over them
+  EXPECT_EQ(ini("DEC"), "2");
+  EXPECT_EQ(ini("NENU"), "0103;");
+  fund->Close();
+  EXPECT_EQ(ini("DEC"), "2");
+  EXPECT_EQ(ini("COM"), "0");
+  EXPECT_EQ(ini("NENU"), "0104;");
+  EXPECT_NE(ReadText(win_ / "MKCFG.INI").find("; kept"), std::string::npos);
+
+  // Two modules change the same key: the later change wins, whichever
+  // module closes first.
+  corp = Create<TfrmSgp>();
+  fund = Create<TfrmsFu>();
+  EXPECT_EQ(corp->DEC, 2);
+  fund->MenuItem("M_DEC4")->Click();
+  corp->MenuItem("M_DEC0")->Click();  // later
+  corp->Close();
+  fund->Close();
+  EXPECT_EQ(ini("DEC"), "0");
+  corp = Create<TfrmSgp>();
+  fund = Create<TfrmsFu>();
+  corp->MenuItem("M_DEC2")->Click();
+  fund->MenuItem("M_SUF")->Click();  // later
+  corp->Close();
+  fund->Close();
+  EXPECT_EQ(ini("DEC"), "-1");
+}
+
+TEST_F(FormTest, ASavedSetupComesBackWithItsSort) {
+  WriteStandard();
+  WriteMenu("SGP", kMenu);
+  auto* form = Create<TfrmSgp>();
+  form->Query.CodeList = {{"600000"}};
+  ASSERT_TRUE(form->startIniOption("20261215093000\t2\tC\t0\t\t00\t\t\t0\t0 \t-1\t1\tD4\t0;\t\t"));
+  EXPECT_EQ(form->Query.SortKey, "D4");
+  form->CreateMGrid();  // the table the restore fetches sorts by it
+  EXPECT_NE(form->MGrid->Cell(0, 0).find("SORTD4;"), std::string::npos);
+  // A record that has no sort field comes back in fetched order.
+  ASSERT_TRUE(form->startIniOption("20261215093000\t2\tC\t0\t\t00\t\t\t0\t0 \t-1\t1\t"));
+  EXPECT_EQ(form->Query.SortKey, "N0");
+}
+
 TEST_F(FormTest, ShownGroupsGetButtonsAndEntriesGetItems) {
   WriteStandard();
   WriteMenu("SGP", kMenu);
@@ -326,6 +387,36 @@ TEST_F(FormTest, DefaultQuickToolMenuHasTwelveItemsWithTwoSeparatorsThenTheChart
   EXPECT_FALSE(tools->Items(13)->Enabled());  // no selection to chart
   // The chart's items take no place of a code.
   EXPECT_EQ(form->ToolCopyOf("0402"), tools->Items(11));
+}
+
+TEST_F(FormTest, QuickToolMenuShowsEachCommandOnceAndNoStraySeparators) {
+  struct Case {
+    const char* codes;
+    std::vector<std::string> shown;
+  } cases[] = {
+      // Nothing listed: the chart alone, no separator before it.
+      {"", {"繪製圖表"}},
+      // A code of a separator of its menu is no command: it keeps its place, hidden.
+      {"0102;0103;", {"列印", "-", "繪製圖表"}},
+      {"0409;", {"繪製圖表"}},
+      // The chart listed: shown once, where the list puts it.
+      {"0410;0103;", {"繪製圖表", "列印"}},
+      // A list ending with a separator gets no second one.
+      {"0103;XXXX;", {"列印", "-", "繪製圖表"}},
+  };
+  for (const auto& c : cases) {
+    WriteStandard(std::string("[EMKCFG]\r\nNENU=") + c.codes + "\r\n");
+    auto* form = Create<TfrmSgp>();
+    std::vector<std::string> shown;
+    TMenuItem* tools = form->PopTools->Items();
+    for (int i = 0; i < tools->Count(); ++i)
+      if (tools->Items(i)->Visible()) shown.push_back(tools->Items(i)->Caption());
+    EXPECT_EQ(shown, c.shown) << c.codes;
+    // The chart's copy is enabled with the chart item, wherever it stands.
+    ASSERT_NE(form->MenuItem("M_ChartPop"), nullptr) << c.codes;
+    EXPECT_EQ(form->MenuItem("M_ChartPop")->Enabled(), form->MenuItem("M_Chart")->Enabled());
+    form->Close();
+  }
 }
 
 TEST_F(FormTest, DataFormatCodeCopiesTheSubMenu) {

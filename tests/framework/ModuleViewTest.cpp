@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "framework/ModuleForm.h"
 #include "host/headless/DialogAnswers.h"
@@ -75,6 +76,71 @@ TEST_F(CorpViewTest, EachEntrySetsItsViewOptionAndDatedViewsTheirDefaultDates) {
     EXPECT_TRUE(form_->Panel1->Visible());
     EXPECT_EQ(!form_->Query.DateList.empty(), c.dates);
   }
+}
+
+// The data folder's menu definitions and group files with a connection file
+// naming a server that does not answer; kestrin.db joins it when "the server
+// is back" (the connection file goes).
+fs::path FolderOfAFailingServer(const fs::path& win) {
+  const fs::path data = win / "data";
+  fs::create_directories(data);
+  for (const auto& f : fs::directory_iterator(SampleEnv().Data))
+    if (f.path().extension() == ".TXT") fs::copy_file(f.path(), data / f.path().filename());
+  std::ofstream(data / "kestrin.conn")
+      << "host=127.0.0.1 port=1 dbname=kestrin user=kestrin connect_timeout=5\n";
+  std::ifstream in(win / "BBSPATH.INI");
+  std::string text{std::istreambuf_iterator<char>(in), {}}, out;
+  for (size_t at = 0, nl; at < text.size(); at = nl + 1) {
+    nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    const std::string line = text.substr(at, nl - at);
+    out += (line.rfind("DBF=", 0) == 0 ? "DBF=" + data.string() + "/\r" : line) + "\n";
+  }
+  std::ofstream(win / "BBSPATH.INI") << out;
+  return data;
+}
+
+TEST_F(ModuleViewTest, AFailingServerIsSaidOnceAPressAndGoReadsTheListsAgain) {
+  const fs::path data = FolderOfAFailingServer(win_);
+  auto texts = [this] {
+    std::vector<std::string> t;
+    for (const auto& m : Presenter().Messages()) t.push_back(m.Text);
+    return t;
+  };
+  for (const char* module : {"CorpView", "FundView"}) {
+    SCOPED_TRACE(module);
+    Presenter().ClearMessages();
+    TModuleForm* form = std::string(module) == "CorpView"
+                            ? static_cast<TModuleForm*>(new TfrmSgp(Application()))
+                            : new TfrmsFu(Application());
+    // A dated view: its dates and its lists come from the server; one box.
+    Entry(std::string(module) == "CorpView" ? "SGPA" : "FU21", form);
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_NE(texts()[0].find("kestrin.conn"), std::string::npos) << texts()[0];
+    // Go asks the server again and says only what it answers, not "no data".
+    form->BitGo->Click();
+    EXPECT_EQ(texts(), (std::vector<std::string>{texts()[0], texts()[0]}));
+    // The server back: the same Go reads the lists and dates and fetches.
+    fs::remove(data / "kestrin.conn");
+    fs::create_symlink(fs::path(SampleEnv().Data) / "kestrin.db", data / "kestrin.db");
+    form->BitGo->Click();
+    EXPECT_EQ(texts().size(), 2u);
+    EXPECT_TRUE(form->ResultShown());
+    EXPECT_GT(form->FdGRID->RowCount(), 2);
+    form->Close();
+    fs::remove(data / "kestrin.db");
+    std::ofstream(data / "kestrin.conn")
+        << "host=127.0.0.1 port=1 dbname=kestrin user=kestrin connect_timeout=5\n";
+  }
+}
+
+TEST_F(CorpViewTest, TheStatementViewsDateButtonEditsTheDatesInAFreshForm) {
+  Entry("FIN3");
+  ASSERT_TRUE(form_->BitDate->Visible());
+  form_->BitDate->Click();
+  EXPECT_EQ(Presenter().ModalLog().size(), 1u);
+  ASSERT_FALSE(Presenter().ModalLog().empty());
+  EXPECT_EQ(Presenter().ModalLog()[0].rfind("TDateListDialog", 0), 0u) << Presenter().ModalLog()[0];
 }
 
 TEST_F(CorpViewTest, ProfilesForSeveralCompaniesNeedThePickerBeforeGo) {

@@ -428,6 +428,58 @@ TEST_F(TableTest, SearchWalksRowsIgnoresSpacesAndReportsTheEnd) {
   EXPECT_EQ(Presenter().Messages().size(), 2u);
 }
 
+// A form whose fetch makes a table of its own: page p (the combo index) has
+// Rows[p] data rows of one column, "match" in row Match[p].
+struct TPagedForm : TfrmSgp {
+  using TfrmSgp::TfrmSgp;
+  std::vector<int> Rows, Match;
+
+ protected:
+  void FetchSlot(int) override {
+    const auto page = static_cast<size_t>(Query.ComboIndex);
+    MGrid->SetColCount(4);
+    MGrid->SetRowCount(3 + Rows[page]);
+    MGrid->SetCell(3, 0, "FTC;");
+    for (int r = 0; r < Rows[page]; ++r) {
+      MGrid->SetCell(1, 3 + r, "row " + std::to_string(r + 1));
+      MGrid->SetCell(3, 3 + r, r + 1 == Match[page] ? "match" : "-");
+    }
+  }
+};
+
+TEST_F(TableTest, ANewTableStartsSearchNextFromTheTopAndIsThePageTheStatusNames) {
+  auto* f = new TPagedForm(Application());
+  f->Rows = {10, 3};
+  f->Match = {8, 2};
+  f->FetcherCode = "NODBDE  ";
+  f->Query.CodeList = {{"600000", "", "浦發銀行", "SPDB", 0}, {"600004", "", "白雲機場", "", 0}};
+  f->Panel1->Visible = true;
+  f->cmb_Key1->Visible = true;
+  f->GetComboBox1();
+  f->KBX_ReadData();
+  Presenter().QueueInput(true, "match");
+  f->SearchGrid(false);
+  ASSERT_EQ(f->FdGRID->Row(), 8);
+  EXPECT_EQ(f->ShownTable().Page, "浦發銀行");
+
+  // Another page chosen: the table on show is still the first page's.
+  f->cmb_Key1->SetItemIndex(1);
+  f->ComboBox1Click(f->cmb_Key1);
+  ASSERT_EQ(f->Query.ComboIndex, 1);
+  const TShownTable shown = f->ShownTable();
+  EXPECT_EQ(shown.Page, "浦發銀行");
+  EXPECT_EQ(shown.PagePosition, 1);
+  EXPECT_EQ(shown.PageCount, 2);
+
+  // Its shorter table fetched: search next starts from its top and finds.
+  f->KBX_ReadData();
+  EXPECT_EQ(f->ShownTable().Page, "白雲機場");
+  EXPECT_EQ(f->ShownTable().PagePosition, 2);
+  f->SearchGrid(true);
+  EXPECT_TRUE(Presenter().Messages().empty());
+  EXPECT_EQ(f->FdGRID->Row(), 2);
+}
+
 TEST_F(TableTest, MouseSelectsWholeColumnsRowsAndEverything) {
   auto* f = Shown();
   TNewGrid& g = *f->FdGRID;

@@ -4,10 +4,21 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
+#include "platform/Application.h"
+#include "services/outtools/OutTools.h"
+#include "services/outtools/SetupDialogs.h"
 #include "services/outtools/SetupStore.h"
 
 namespace kestrin::outtools {
@@ -204,6 +215,125 @@ TEST_F(SetupStoreTest, AFileThatIsNotASetupStoreIsReportedAndLeftAlone) {
     EXPECT_NE(std::string(e.what()).find("not a setup store"), std::string::npos) << e.what();
   }
   EXPECT_EQ(ReadBytes(), foreign);
+}
+
+// The scripted presenter, telling the pointer's shape to another thread.
+struct TWatchedPresenter : ScriptedPresenter {
+  std::atomic<int> Shape{crDefault};
+  void CursorChanged(int cursor) override {
+    ScriptedPresenter::CursorChanged(cursor);
+    Shape = cursor;
+  }
+};
+
+// Another program holding the store locked (an exclusive transaction) for a
+// while; it notes whether the pointer was busy half-way through.
+class TLockHolder {
+ public:
+  TLockHolder(const std::string& file, std::chrono::milliseconds hold, TWatchedPresenter& p) {
+    std::promise<void> locked;
+    std::future<void> ready = locked.get_future();
+    thread_ = std::thread([this, file, hold, &p, locked = std::move(locked)]() mutable {
+      sqlite3* db = nullptr;
+      sqlite3_open(file.c_str(), &db);
+      sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+      locked.set_value();
+      std::this_thread::sleep_for(hold / 2);
+      busySeen_ = p.Shape == crHourGlass;
+      std::this_thread::sleep_for(hold / 2);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    });
+    ready.wait();
+  }
+  ~TLockHolder() { thread_.join(); }
+  bool BusySeen() const { return busySeen_; }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> busySeen_{false};
+};
+
+class SetupSaveTest : public SetupStoreTest {
+ protected:
+  void SetUp() override {
+    SetupStoreTest::SetUp();
+    auto p = std::make_unique<TWatchedPresenter>();
+    presenter_ = p.get();
+    Application()->SetPresenter(std::move(p));
+    TSetupStore::Open(client_, true)
+        ->SaveSetup("SGP", "old", "r\t", "20261215090000", kCodes, {}, kItems);
+  }
+  void TearDown() override {
+    Application()->SetPresenter(nullptr);
+    SetupStoreTest::TearDown();
+  }
+  // Saves under the name through the save dialog, as a module does; the name
+  // comes back empty when nothing was saved.
+  std::string Save(const std::string& lang, const std::string& name) {
+    presenter_->QueueModal([name](TCustomForm& f) {
+      auto& dialog = dynamic_cast<TSaveSetupDialog&>(f);
+      dialog.edtName->Text = name;
+      dialog.BitOK->Click();
+      return static_cast<int>(mrNone);
+    });
+    std::string used, record = "r\t";
+    TCorList codes = kCodes, codes2;
+    TEdbList items = kItems;
+    SaveToEXP1_Excl(0, lang, client_, "SGP", used, record, codes, codes2, items);
+    presenter_->ClearQueue();
+    return used;
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& m : presenter_->Messages()) texts.push_back(m.Text);
+    return texts;
+  }
+  bool Stored(const std::string& name) const {
+    return TSetupStore::Open(client_, false)->HasSetup("SGP", name);
+  }
+  TWatchedPresenter* presenter_ = nullptr;
+};
+
+TEST_F(SetupSaveTest, ALockIsWaitedForWithTheBusyPointerThenTheUserLearnsWhetherItSaved) {
+  using namespace std::chrono_literals;
+  {
+    // Held longer than a store used to wait: the save waits, then saves.
+    TLockHolder lock(StoreFile(), 3s, *presenter_);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Save("C", "季報"), "季報");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 2500ms);
+    EXPECT_TRUE(lock.BusySeen());
+  }
+  EXPECT_TRUE(presenter_->Messages().empty());
+  EXPECT_TRUE(Stored("季報"));
+  EXPECT_EQ(presenter_->Cursor(), crDefault);
+  {
+    // Held past the wait: one box says so in the module's language.
+    TLockHolder lock(StoreFile(), std::chrono::milliseconds(kLockWaitMs) + 1500ms, *presenter_);
+    EXPECT_EQ(Save("E", "lost"), "");
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "The setup was not saved: another program kept the setup store " +
+                            StoreFile() + " locked for more than 8 seconds. Try again later."});
+  EXPECT_FALSE(Stored("lost"));
+  EXPECT_TRUE(Stored("季報"));
+  EXPECT_EQ(presenter_->Cursor(), crDefault);
+}
+
+TEST_F(SetupSaveTest, AStoreThatCannotBeWrittenSaysTheSetupWasNotSaved) {
+  // Read-only for this user: as root the file is made immutable, which root
+  // also respects; where that is not supported the test cannot make one.
+  const bool root = geteuid() == 0;
+  const std::string file = StoreFile();
+  if (root ? std::system(("chattr +i '" + file + "' 2>/dev/null").c_str()) != 0
+           : ::chmod(file.c_str(), 0444) != 0)
+    GTEST_SKIP() << "the store file cannot be made read-only here (chattr +i failed)";
+  EXPECT_EQ(Save("C", "ro"), "");
+  if (root) std::system(("chattr -i '" + file + "'").c_str());
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"設定「ro」未儲存: 設定檔 " + file + " 無法寫入 (唯讀)。"});
+  EXPECT_FALSE(Stored("ro"));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void CorpLoader(const TsysMenu& e, TCorList& codes, TEdbList& items) {
   GetCorList(SampleEnv().Data, e.GroupCode(), e.EntryCode(), e.Freq(), items, codes);
 }
 
-Loader FundLoader(void (*f)(const std::string&, const std::string&, TCorList&, TEdbList&)) {
+Loader FundLoader(bool (*f)(const std::string&, const std::string&, TCorList&, TEdbList&)) {
   return [f](const TsysMenu& e, TCorList& codes, TEdbList& items) {
     f(SampleEnv().Data, e.Freq() + e.EntryCode() + e.GroupCode(), codes, items);
   };
@@ -104,14 +104,14 @@ TEST_F(ListLoaderTest, FilteredFundListsDifferFromTheWholeList) {
 TEST_F(ListLoaderTest, UnknownEntryShowsWhyAndLeavesBothListsEmpty) {
   TCorList codes{{"stale", "", "", "", 0}};
   TEdbList items{{"stale"}};
-  GetCorList(SampleEnv().Data, "SG01", "NONE", "D", items, codes);
+  EXPECT_FALSE(GetCorList(SampleEnv().Data, "SG01", "NONE", "D", items, codes));
   EXPECT_TRUE(codes.empty());
   EXPECT_TRUE(items.empty());
   ASSERT_EQ(MessageTexts().size(), 1u);
   EXPECT_NE(MessageTexts()[0].find("NONE"), std::string::npos);
   EXPECT_NE(MessageTexts()[0].find("SGPMENU.TXT"), std::string::npos);
 
-  GetFunList(SampleEnv().Root + "nowhere/", "DFU11SF2 ", codes, items);
+  EXPECT_FALSE(GetFunList(SampleEnv().Root + "nowhere/", "DFU11SF2 ", codes, items));
   EXPECT_TRUE(codes.empty());
   EXPECT_EQ(MessageTexts().size(), 2u);
 }

@@ -49,7 +49,8 @@ class AnalystTest : public SampleDesktopTest {
   // Daily index quotes of December: two items, two series on pages.
   void FetchIndexQuotes() {
     ASSERT_TRUE(
-        Run("load QuoteView\nanswer picker *2 *2\nentry CE21\ntext Edit1 20261201\nclick BitGo\n"))
+        Run("load QuoteView\nanswer picker *2 *2\nentry CE21\ntext Edit1 20261201\ntext Edit2 "
+            "20261215\nclick BitGo\n"))
         << out_.str();
     ASSERT_TRUE(ViewGrid("QuoteView") && ViewGrid("QuoteView")->Visible());
   }
@@ -105,11 +106,9 @@ TEST_F(AnalystTest, StatusBarFollowsTheSelectionWithTheFrameworksFigures) {
   EXPECT_EQ(line, StatusLineOf(*Form("QuoteView"), "C").Text());
   const TSelectionFigures f = SelectionFigures(*grid, grid->Selection());
   EXPECT_EQ(f.Count, 8);
-  // December's trading days so far (the sample runs to the day it was written).
-  const std::string size = std::to_string(grid->RowCount() - 1) + " 列 × 2 欄";
   for (const std::string& part :
-       std::vector<std::string>{size, "計數 8", "加總 " + StatusNumber(f.Sum),
-                                "平均 " + StatusNumber(f.Mean()), "頁 ", "(1/2)", " s"})
+       std::vector<std::string>{"11 列 × 2 欄", "計數 8", "加總 " + StatusNumber(f.Sum, true),
+                                "平均 " + StatusNumber(f.Mean(), true), "頁 ", "(1/2)", " s"})
     EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
   // The fetch time in the caption carries its unit.
   auto* time = Find<QLabel>(desktop_->Window().PageOf("QuoteView"), "LabTime");

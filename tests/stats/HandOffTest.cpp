@@ -6,6 +6,7 @@
 #include "StatSupport.h"
 #include "framework/StatusLine.h"
 #include "modules/corp/CorpView.h"
+#include "services/coreutil/CoreUtil.h"
 #include "tests/framework/Fixture.h"
 
 namespace kestrin::testing {
@@ -226,6 +227,30 @@ TEST_F(HandOffTest, StatusLineShowsSizeSelectionFiguresFetchTimeAndAddedFields) 
   // No table shown: only the fetch time.
   f->FdGRID->Visible = false;
   EXPECT_EQ(StatusLineOf(*f, "E").Fields, Lines({"Fetched in 0.09 s"}));
+}
+
+// Only cells of numeric type count, whatever their text looks like: dates
+// shown as digits (date format 02) are no numbers; the figures carry the
+// thousands separators the grid paints, and lose them with the grid.
+TEST_F(HandOffTest, StatusFiguresCountNumericCellsOnlyWithTheTablesSeparators) {
+  auto rows = Master();
+  rows[0][3] = "FTD;";  // the names' column holds founding dates
+  const char* founded[] = {"19921019", "20031228", "19980218", "20011109", "19940616"};
+  for (size_t r = 3; r < rows.size() - 1; ++r) rows[r][3] = founded[r - 3];
+  rows[3][4] = "1234567.5";
+  auto* f = Shown(rows);
+  f->MGrid->SetCell(0, 0, EnCodeScript(f->OptionScript(), "DT", "DT02;"));
+  f->RefreshTable(true);
+  ASSERT_EQ(f->FdGRID->Cell(1, 1), "19921019");  // shown as digits
+  f->FdGRID->SetSelection({1, 1, 2, 3});         // dates and closes
+  EXPECT_EQ(StatusLineOf(*f, "E").Fields,
+            Lines({"6 rows × 4 columns", "Count 3", "Sum 1,234,676.75", "Average 411,558.9167",
+                   "Min 9", "Max 1,234,567.5"}));
+  f->FdGRID->SetSelection({1, 1, 1, 3});  // dates alone: no figures
+  EXPECT_EQ(StatusLineOf(*f, "E").Fields, Lines({"6 rows × 4 columns"}));
+  f->MenuItem("M_Comma")->Click();  // separators off
+  f->FdGRID->SetSelection({2, 1, 2, 1});
+  EXPECT_EQ(StatusLineOf(*f, "E").Fields[2], "Sum 1234567.5");
 }
 
 // What only the module knows joins the line: the fetch's progress, and the

@@ -412,6 +412,55 @@ TEST_F(RegWindowTest, FiguresTooWideForTheirColumnTakeTheExponentForm) {
   for (const auto& line : memo) EXPECT_LE(DisplayColumns(line), 52) << line;
 }
 
+TEST_F(RegWindowTest, SmallEstimatesNextToALargeTTakeTheExponentForm) {
+  auto vars = Fit();
+  for (auto& v : vars[2].values) v += "00000";  // X2 times 10^5: its estimate 5e-6
+  auto columns = HandOver(vars);
+  Lines memo;
+  EXPECT_TRUE(ShowReg("E", columns, [&](TCustomForm& f) {
+    EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "2,3", "calc"}));
+    memo = Memo(f);
+  }));
+  ASSERT_EQ(memo.size(), 19u);
+  EXPECT_EQ(memo[5], "   b1          1.0000          .1871          5.3452");
+  EXPECT_EQ(memo[6], "   b2      5.0000E-06     1.5811E-06          3.1623");
+}
+
+TEST_F(RegWindowTest, AsManyObservationsAsCoefficientsSaysWhyTheFiguresAreMissing) {
+  struct Case {
+    std::string lang, message;
+  } cases[] = {
+      {"E",
+       "As many observations (N = 4) as coefficients (K = 4, the constant included): no degrees "
+       "of freedom are left. The estimates pass through every observation; the standard errors, "
+       "t and p values, the S.E. of regression, R2bar and F cannot be computed (shown as NAN). "
+       "Add observations or drop independent variables."},
+      {"C",
+       "觀察值個數 (N = 4) 等於係數個數 (K = 4, 含常數項), 沒有剩餘的自由度: "
+       "估計值恰好通過每個觀察值, 標準差、t 值、p 值、迴歸標準誤、判定係數(修正)與 F 值無法計算 "
+       "(顯示為 NAN)。請增加觀察值或減少自變數。"},
+  };
+  for (const auto& c : cases) {
+    Presenter().ClearMessages();
+    // Four observations of three variables; the dependent variable is also
+    // taken as an independent one (which the window does not prevent):
+    // four coefficients for four observations.
+    auto columns = HandOver({{"應變數", "Y", {"3", "1", "4", "1"}},
+                             {"甲", "X1", {"1", "2", "3", "5"}},
+                             {"乙", "X2", {"2", "7", "1", "8"}}});
+    Lines memo;
+    EXPECT_TRUE(ShowReg(c.lang, columns, [&](TCustomForm& f) {
+      EXPECT_TRUE(AnswerDialog(f, {"dependent", "1", "add", "1,2,3", "calc"}));
+      memo = Memo(f);
+    }));
+    ASSERT_EQ(MessageTexts(), Lines{c.message});
+    EXPECT_EQ(Presenter().Messages()[0].Type, TMsgDlgType::mtWarning);
+    // The report still gives the estimates of the exact fit.
+    ASSERT_EQ(memo.size(), 21u);
+    EXPECT_NE(memo[4].find("NAN"), std::string::npos) << memo[4];
+  }
+}
+
 TEST_F(RegWindowTest, OpeningNeedsMoreCompleteRowsThanVariables) {
   struct Case {
     std::string lang;
