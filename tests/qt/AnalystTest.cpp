@@ -25,6 +25,7 @@
 #include <sstream>
 
 #include "SampleDesktop.h"
+#include "framework/ModuleFormView.h"
 #include "framework/StatusLine.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/Help.h"
@@ -96,6 +97,33 @@ TEST_F(AnalystTest, StartPageShowsGroupsEntriesAndTheWayUntilALinkStartsAQuery) 
   auto* go = Find<QPushButton>(desktop_->Window().PageOf("QuoteView"), "BitGo");
   ASSERT_NE(go, nullptr);
   EXPECT_TRUE(go->isVisible());
+}
+
+// An entry that can lead to no table (the fund module keeps its KBXBDE
+// fetcher empty) is shown disabled: greyed without a link on the start page
+// and disabled in its group's menu; its neighbours stay links.
+TEST_F(AnalystTest, AnEntryThatLeadsToNoTableIsShownDisabled) {
+  ASSERT_TRUE(Run("load FundView\n")) << out_.str();
+  const TMenuEntryList* entries = dynamic_cast<TModuleFormView*>(Form("FundView"))->MenuEntries();
+  ASSERT_NE(entries, nullptr);
+  auto item = [&](const char* code) -> TMenuItem* {
+    for (size_t i = 0; i < entries->size(); ++i)
+      if ((*entries)[i].EntryCode() == code)
+        return dynamic_cast<TMenuItem*>(Form("FundView")->FindComponent("P" + std::to_string(i)));
+    return nullptr;
+  };
+  ASSERT_TRUE(item("FU44") && item("FU41"));
+  EXPECT_FALSE(item("FU44")->Enabled());
+  EXPECT_TRUE(item("FU41")->Enabled());
+  const QString html = desktop_->Window().StartPageOf("FundView")->toHtml();
+  // Whether the page shows a text, and whether inside a link.
+  auto linked = [&html](const char* text) {
+    const int at = html.indexOf(QString::fromUtf8(text));
+    EXPECT_GE(at, 0) << text;
+    return at >= 0 && html.lastIndexOf("<a ", at) > html.lastIndexOf("</a>", at);
+  };
+  EXPECT_FALSE(linked("基金評級(待開放)"));
+  EXPECT_TRUE(linked("淨值綜合查詢"));
 }
 
 TEST_F(AnalystTest, StatusBarFollowsTheSelectionWithTheFrameworksFigures) {

@@ -223,6 +223,8 @@ class ReadBackTest : public SampleDesktopTest {
       if (qobject_cast<QLineEdit*>(s.Widget) || s.Text.startsWith('/') ||
           s.Widget->objectName() == "sidebar")
         continue;
+      // The date-list editor is opened in Chinese by the modules whatever the language.
+      if (!chinese_ && scene == "date-list") continue;
       if (chinese_) {
         // The save dialog's filters are the module's own texts (kept as designed).
         const QStringList words = EnglishWords(s.Text);
@@ -236,9 +238,50 @@ class ReadBackTest : public SampleDesktopTest {
       }
     }
     CheckFits(window, where);
+    if (scene == "date-list") CheckDateList(window, where);
+    if (scene.rfind("code-groups", 0) == 0) CheckCodeGroups(window, where, scene == "code-groups");
     if (const char* dir = std::getenv("KESTRIN_SHOT_DIR"))
       window->grab().save(QString::fromUtf8(dir) + "/" + (chinese_ ? "zh-" : "en-") + Q(scene) +
                           ".png");
+  }
+
+  // The date-list editor opens its table's dates at the first date chosen
+  // (the query's dates are the latest), not at the oldest.
+  static void CheckDateList(QWidget* window, const std::string& where) {
+    auto* all = window->findChild<QListWidget*>("lstAll");
+    auto* chosen = window->findChild<QListWidget*>("lstDates");
+    ASSERT_TRUE(all && chosen && chosen->count() > 0) << where;
+    EXPECT_GT(all->count(), 10 * chosen->count()) << where << ": a long list to open in";
+    const QList<QListWidgetItem*> first = all->findItems(chosen->item(0)->text(), Qt::MatchExactly);
+    ASSERT_EQ(first.size(), 1) << where;
+    EXPECT_TRUE(all->viewport()->rect().contains(all->visualItemRect(first.front())))
+        << where << ": " << S(chosen->item(0)->text()) << " is in view";
+    EXPECT_GT(all->indexAt(QPoint(2, 2)).row(), 0) << where << ": not at the oldest date";
+  }
+
+  // The code-group editor opens on the key of the entry on show (the index
+  // quotes' CG000022), labels its lists and search box, and lines the members'
+  // names up after their codes.
+  static void CheckCodeGroups(QWidget* window, const std::string& where, bool opening) {
+    auto* key = window->findChild<QComboBox*>("cmbKey");
+    ASSERT_NE(key, nullptr) << where;
+    if (opening) {
+      EXPECT_TRUE(key->currentText().startsWith("CG000022"))
+          << where << ": " << S(key->currentText());
+    }
+    for (const char* label : {"labGroups", "labSearch", "labMembers", "labName"}) {
+      auto* l = window->findChild<QLabel*>(label);
+      EXPECT_TRUE(l && l->isVisible() && !l->text().isEmpty()) << where << ": " << label;
+    }
+    auto* members = window->findChild<QListWidget*>("lstMembers");
+    ASSERT_TRUE(members && members->count() > 1) << where;
+    int column = -1;
+    for (int i = 0; i < members->count(); ++i) {
+      const QString line = members->item(i)->text();
+      const int name = static_cast<int>(line.indexOf(QRegularExpression("\\s\\S")) + 1);
+      if (column < 0) column = name;
+      EXPECT_EQ(name, column) << where << ": " << S(line);
+    }
   }
 
   // Every label, button, group and tab is as large as its text; every widget
@@ -342,7 +385,13 @@ TEST_F(ReadBackTest, EveryTextSpeaksTheLanguageFitsAndStaysInTheWindow) {
             shots +
             "/out\nclick M_SaveTxt\nscreenshot save-dialog\n"
             "click M_Chart\nscreenshot chart\n"
+            "answer modal\n  screenshot code-groups\n  choose cmbKey 1\n"
+            "  screenshot code-groups-futures\n  click BitOK\nend\nclick M_DefCode\n"
             "text Edit1 2026\nclick BitGo\nscreenshot date-error\n"))
+        << out_.str();
+    ASSERT_TRUE(
+        Run("use CorpView\nentry SGPA\n"
+            "answer modal\n  screenshot date-list\n  click BitCancel\nend\nclick BitDate\n"))
         << out_.str();
     // Nothing picked: the box says what to pick.
     ASSERT_TRUE(
