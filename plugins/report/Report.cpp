@@ -37,14 +37,14 @@ std::string DocumentsFolder() {
 }
 
 // A file name made from the report's title: letters, digits, blanks, "-",
-// "_", ".", parentheses and non-ASCII characters stay; every other character
+// "_", ".", ",", parentheses and non-ASCII characters stay; every other character
 // (a "/" above all) becomes "_", and leading dots go, so the name stays
 // inside its folder.
 std::string SafeFileName(const std::string& title) {
   std::string s;
   for (unsigned char ch : Trim(title))
-    s += (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.' || ch == ' ' || ch == '(' ||
-          ch == ')' || ch >= 0x80)
+    s += (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.' || ch == ' ' || ch == ',' ||
+          ch == '(' || ch == ')' || ch >= 0x80)
              ? static_cast<char>(ch)
              : '_';
   size_t lead = s.find_first_not_of('.');

@@ -75,6 +75,15 @@ TReportHeading HeadingOf(const TReportText& report) {
   for (auto& l : lines) l = Trim(l);
   TReportHeading h;
   h.Title = lines[0];
+  // The caption starts with the module's title, which is Chinese in either
+  // language; an English report is titled by the entry's own English caption.
+  if (!report.Chinese) {
+    const size_t dash = h.Title.find('-');
+    if (dash != std::string::npos && dash + 1 < h.Title.size() &&
+        std::any_of(h.Title.begin(), h.Title.begin() + static_cast<std::ptrdiff_t>(dash),
+                    [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+      h.Title = Trim(h.Title.substr(dash + 1));
+  }
   if (!lines[1].empty()) h.Title += (h.Title.empty() ? "" : " — ") + lines[1];
   if (h.Title.empty()) h.Title = Trim(report.Title);
   const std::string& start = lines[2];

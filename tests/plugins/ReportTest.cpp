@@ -150,6 +150,28 @@ TEST(ReportLayout, SplitsLongAndWideTablesRepeatingTitlesOnEveryPage) {
   for (size_t i = 0; i < rowBands; ++i) EXPECT_TRUE(FindText(pages[i], "C1")) << i;
 }
 
+// The big title names the table and its page; an English report leaves out
+// the module's Chinese title in front of the entry's English caption.
+TEST(ReportLayout, TitleNamesTheTableAndThePageInTheReportsLanguage) {
+  struct Case {
+    bool chinese;
+    std::string heading, title, period;
+  };
+  for (const Case& c : std::vector<Case>{
+           {true, "價格行情(大陸)-指數日行情\r\n上證綜合指數\r\n2026/11/01\r\n2026/12/16\r\n",
+            "價格行情(大陸)-指數日行情 — 上證綜合指數", "期間 2026/11/01 至 2026/12/16"},
+           {false, "價格行情(大陸)-Indices, Daily\r\nSSE Composite Index\r\n2026/11/01\r\n\r\n",
+            "Indices, Daily — SSE Composite Index", "Date 2026/11/01"},
+           {false, "Close-Open\r\n\r\n\r\n\r\n", "Close-Open", ""},
+           {false, "\r\n\r\n\r\n\r\n", "STOCK", ""}}) {
+    const report::TReportHeading h =
+        report::HeadingOf({0, "3", "STOCK", c.heading, "CN", "", c.chinese});
+    EXPECT_EQ(h.Title, c.title);
+    EXPECT_EQ(h.Period, c.period);
+    EXPECT_EQ(h.Key, "STOCK");
+  }
+}
+
 TEST(ReportLayout, AnEmptyTablePrintsOnePageWithTitleAndPageNumber) {
   TCanvas canvas;
   auto pages = report::LayoutReport({0, "3", "Title", "\r\n\r\n\r\n\r\n", "C", "", false}, canvas,
