@@ -91,7 +91,8 @@ case "${1:-}" in
       exec "$BUILD/bin/kestrin"
     elif [ -x "$BUILD/bin/kestrin" ] && command -v xvfb-run >/dev/null; then
       echo "No display: opening the window under Xvfb and saving a screenshot to $SAMPLE/kestrin.png"
-      exec xvfb-run -a "$BUILD/bin/kestrin" --script "$ROOT/samples/tour.kscript" --screenshot "$SAMPLE/kestrin.png"
+      # A screen the window opens on at its own size (Xvfb's default is 640 × 480).
+      exec xvfb-run -a -s "-screen 0 1280x800x24" "$BUILD/bin/kestrin" --script "$ROOT/samples/tour.kscript" --screenshot "$SAMPLE/kestrin.png"
     else
       exec "$BUILD/bin/kestrin-script" "$ROOT/samples/tour.kscript"
     fi

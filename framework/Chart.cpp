@@ -6,6 +6,9 @@
 
 #include "framework/ModuleForm.h"
 #include "platform/Application.h"
+#include "platform/SysUtils.h"
+#include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/TextUtil.h"
 
 namespace kestrin {
 
@@ -29,10 +32,39 @@ double Magnitude(const TChartSeries& s) {
   return top > 0 ? std::log10(top) : std::nan("");
 }
 
-std::string UnitsOf(const TChartData& chart, bool second) {
+// The series (by index) on the far side of the widest gap between their
+// magnitudes from the first one with numbers, when the gap spans two orders
+// of magnitude or more; none otherwise.
+std::vector<size_t> FarSide(const TChartData& chart, const std::vector<size_t>& series) {
+  std::vector<double> sizes;
+  for (size_t i : series)
+    if (const double m = Magnitude(chart.Series[i]); !std::isnan(m)) sizes.push_back(m);
+  std::sort(sizes.begin(), sizes.end());
+  double gap = 0, cut = 0;
+  for (size_t k = 1; k < sizes.size(); ++k)
+    if (sizes[k] - sizes[k - 1] > gap) {
+      gap = sizes[k] - sizes[k - 1];
+      cut = (sizes[k] + sizes[k - 1]) / 2;
+    }
+  std::vector<size_t> far;
+  if (gap < 2) return far;
+  bool firstAbove = true, seen = false;
+  for (size_t i : series) {
+    const double m = Magnitude(chart.Series[i]);
+    if (std::isnan(m)) continue;
+    if (!seen) {
+      firstAbove = m > cut;
+      seen = true;
+    }
+    if ((m > cut) != firstAbove) far.push_back(i);
+  }
+  return far;
+}
+
+std::string UnitsOf(const TChartData& chart, int panel, bool second) {
   std::vector<std::string> units;
   for (const auto& s : chart.Series)
-    if (s.SecondAxis == second && !s.Unit.empty() &&
+    if (s.Panel == panel && s.SecondAxis == second && !s.Unit.empty() &&
         std::find(units.begin(), units.end(), s.Unit) == units.end())
       units.push_back(s.Unit);
   std::string out;
@@ -43,31 +75,67 @@ std::string UnitsOf(const TChartData& chart, bool second) {
 }  // namespace
 
 void AssignAxes(TChartData& chart) {
-  std::vector<double> sizes;
-  for (const auto& s : chart.Series)
-    if (const double m = Magnitude(s); !std::isnan(m)) sizes.push_back(m);
-  std::sort(sizes.begin(), sizes.end());
-  double gap = 0, cut = 0;
-  for (size_t k = 1; k < sizes.size(); ++k)
-    if (sizes[k] - sizes[k - 1] > gap) {
-      gap = sizes[k] - sizes[k - 1];
-      cut = (sizes[k] + sizes[k - 1]) / 2;
+  // The series of each unit, units in the order they first appear.
+  std::vector<std::string> units;
+  std::vector<std::vector<size_t>> members;
+  for (size_t i = 0; i < chart.Series.size(); ++i) {
+    const std::string& u = chart.Series[i].Unit;
+    auto it = std::find(units.begin(), units.end(), u);
+    if (it == units.end()) {
+      units.push_back(u);
+      members.emplace_back();
+      it = units.end() - 1;
     }
-  if (gap >= 2 && !chart.Series.empty()) {
-    // The first series with numbers stays on the left axis, with its side of the gap.
-    bool firstAbove = true;
-    for (const auto& s : chart.Series)
-      if (const double m = Magnitude(s); !std::isnan(m)) {
-        firstAbove = m > cut;
-        break;
+    members[static_cast<size_t>(it - units.begin())].push_back(i);
+  }
+  for (auto& s : chart.Series) {
+    s.Panel = 0;
+    s.SecondAxis = false;
+  }
+  chart.Panels.clear();
+  chart.Note.clear();
+  auto splitByMagnitude = [&chart](const std::vector<size_t>& series) {
+    for (size_t i : FarSide(chart, series)) chart.Series[i].SecondAxis = true;
+  };
+  const bool twoPlain =
+      units.size() == 2 && FarSide(chart, members[0]).empty() && FarSide(chart, members[1]).empty();
+  if (units.size() <= 1) {
+    if (!units.empty()) splitByMagnitude(members[0]);
+  } else if (twoPlain) {
+    for (size_t i : members[1]) chart.Series[i].SecondAxis = true;
+  } else {
+    const size_t panels = std::min(units.size(), static_cast<size_t>(kMostPanels));
+    for (size_t p = 0; p < panels; ++p) {
+      for (size_t i : members[p]) chart.Series[i].Panel = static_cast<int>(p);
+      splitByMagnitude(members[p]);
+    }
+    if (units.size() > panels) {
+      // The units past the last panel are left out, and the chart says which.
+      std::vector<bool> keep(chart.Series.size(), true);
+      std::string left;
+      for (size_t p = panels; p < units.size(); ++p) {
+        for (size_t i : members[p]) keep[i] = false;
+        left += (left.empty() ? "" : ", ") + (units[p].empty() ? std::string("-") : units[p]);
       }
-    for (auto& s : chart.Series) {
-      const double m = Magnitude(s);
-      s.SecondAxis = !std::isnan(m) && (m > cut) != firstAbove;
+      std::vector<TChartSeries> kept;
+      for (size_t i = 0; i < chart.Series.size(); ++i)
+        if (keep[i]) kept.push_back(std::move(chart.Series[i]));
+      chart.Series = std::move(kept);
+      const std::string shown = std::to_string(panels), all = std::to_string(units.size());
+      chart.Note = chart.LangCode == "C" ? "選取的資料有 " + all + " 種單位, 只畫出前 " + shown +
+                                               " 種 (未畫: " + left + "); 請選取較少單位的行或列"
+                                         : "The selection holds " + all + " units; the first " +
+                                               shown + " are drawn (left out: " + left +
+                                               "). Select columns or rows of fewer units.";
     }
   }
-  chart.LeftUnit = UnitsOf(chart, false);
-  chart.RightUnit = UnitsOf(chart, true);
+  int panels = 0;
+  for (const auto& s : chart.Series) panels = std::max(panels, s.Panel + 1);
+  chart.Panels.resize(static_cast<size_t>(std::max(panels, 1)));
+  for (size_t p = 0; p < chart.Panels.size(); ++p) {
+    chart.Panels[p].LeftUnit = UnitsOf(chart, static_cast<int>(p), false);
+    chart.Panels[p].RightUnit = UnitsOf(chart, static_cast<int>(p), true);
+  }
 }
 
 }  // namespace chart
@@ -85,7 +153,46 @@ bool DatedAxis(int layout) {
   return layout == 0 || layout == 1 || layout == 10 || layout == 11;
 }
 
+// The page position of the fetched table, or the default when it lies outside.
+size_t PageOf(int page, size_t count, bool lastByDefault) {
+  if (page >= 0 && static_cast<size_t>(page) < count) return static_cast<size_t>(page);
+  return lastByDefault ? count - 1 : 0;
+}
+
 }  // namespace
+
+std::string TModuleForm::ChartPage(std::string& pageUnit) const {
+  pageUnit.clear();
+  const int layout = Query.LayoutCode;
+  const int page = fetchedFor_.Page;
+  if (layout == 0 || layout == 1) {
+    // One code a page: its name and its code.
+    const TCorList& codes = fetchedFor_.Codes;
+    if (codes.empty()) return "";
+    const TCorRec& c = codes[PageOf(page, codes.size(), false)];
+    const std::string name = Trim(Txt(c.NameC, c.NameE));
+    return name.empty() ? Trim(c.Code) : name + " " + Trim(c.Code);
+  }
+  if (layout == 10 || layout == 11) {
+    // One item a page: its title as the page selector shows it, with its unit.
+    if (Query.ItemList.empty()) return "";
+    const TEdbRec& i = Query.ItemList[PageOf(page, Query.ItemList.size(), false)];
+    const std::string qual = Trim(Txt(i.QualC, i.QualE));
+    pageUnit = qual;
+    return Trim(Txt(i.NameC, i.NameE)) + (qual.empty() ? "" : "(" + qual + ")");
+  }
+  if (layout == 20 || layout == 21) {
+    // One date a page, as the table shows dates.
+    const TDateList& dates = fetchedFor_.Dates;
+    if (dates.empty()) return "";
+    return GetDateFormat(dates[PageOf(page, dates.size(), true)].Date,
+                         PassScript(OptionScript(), "DT"));
+  }
+  return cmb_Key1->Visible && cmb_Key1->ItemIndex >= 0 &&
+                 cmb_Key1->ItemIndex < cmb_Key1->Items.Count()
+             ? cmb_Key1->Items[cmb_Key1->ItemIndex]
+             : "";
+}
 
 TChartData TModuleForm::ChartOfSelection() const {
   TChartData chart;
@@ -94,7 +201,13 @@ TChartData TModuleForm::ChartOfSelection() const {
   const TGridRect sel = g.Selection();
   const bool byColumn = SeriesAreColumns(Query.LayoutCode);
   chart.Kind = DatedAxis(Query.LayoutCode) ? TChartData::TKind::Line : TChartData::TKind::Bar;
-  chart.Title = Txt(CaptionC, CaptionE);
+  chart.LangCode = Query.LangCode == "C" ? "C" : "E";
+  // The title names the entry and the page on show: a code, an item (whose
+  // unit the series then take) or a date.
+  std::string pageUnit;
+  const std::string page = ChartPage(pageUnit);
+  chart.Title = Txt(CaptionC, CaptionE) + (page.empty() ? "" : Txt("：", ": ") + page);
+  chart.XTitle = DatedAxis(Query.LayoutCode) ? Txt("日期", "Date") : Txt("代碼", "Code");
 
   // The x axis: the selected span of lines, or every line when one is selected.
   const int lines = byColumn ? g.RowCount() : g.ColCount();
@@ -118,6 +231,7 @@ TChartData TModuleForm::ChartOfSelection() const {
     TChartSeries series;
     series.Name = byColumn ? g.Cell(s, 0) : g.Cell(0, s);
     series.Unit = chart::UnitOfTitle(series.Name);
+    if (series.Unit.empty()) series.Unit = pageUnit;
     for (int k = first; k <= last; ++k) {
       double v;
       if (ReadSortNumber(byColumn ? g.Cell(s, k) : g.Cell(k, s), v) && std::isfinite(v))

@@ -349,8 +349,10 @@ TModuleForm::TPrintTexts TModuleForm::PrintTexts() const {
     return (shown ? text : std::string()) + "\r\n";
   };
   t.Heading += line(cmb_Key1->Showing(), cmb_Key1->Text());
-  t.Heading += line(Edit1->Showing(), Edit1->Text());
-  t.Heading += line(Edit2->Showing(), Edit2->Text());
+  // The dates as the table shows dates.
+  const std::string dateFormat = PassScript(OptionScript(), "DT");
+  t.Heading += line(Edit1->Showing(), GetDateFormat(Edit1->Text(), dateFormat));
+  t.Heading += line(Edit2->Showing(), GetDateFormat(Edit2->Text(), dateFormat));
 
   // One letter per selected column or per selected row, as the layout puts
   // the typed dimension across or down.

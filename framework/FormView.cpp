@@ -26,4 +26,10 @@ TModuleFormState TModuleForm::State() const {
   return s;
 }
 
+void TModuleForm::SetLanguage(const std::string& langCode) {
+  if (closed_ || langCode == Query.LangCode) return;
+  Query.LangCode = langCode;
+  ApplyLanguage();
+}
+
 }  // namespace kestrin

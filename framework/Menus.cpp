@@ -12,6 +12,39 @@
 
 namespace kestrin {
 
+namespace {
+
+// A group button shows its caption, as its tooltip too, and is as wide as it.
+void LabelGroupButton(TToolButton& b, const std::string& caption) {
+  b.Caption = caption;
+  b.Hint = caption;
+  b.ShowHint = true;
+  b.Width = 24 + DisplayColumns(caption) * 6;
+}
+
+// The entry index of an entry item's name ("S12", "P12"), or -1 for any other item.
+int EntryIndexOfItem(const std::string& name) {
+  if (name.size() < 2 || (name[0] != 'S' && name[0] != 'P') ||
+      name.find_first_not_of("0123456789", 1) != std::string::npos)
+    return -1;
+  return StrToIntDef(name.substr(1), -1);
+}
+
+// Whether choosing the entry can lead to a table: the module opens a view for
+// its view code, or runs its picker and then fetches with its fetcher. An
+// entry that leads nowhere is shown disabled.
+bool EntryLeadsSomewhere(const TModuleConst& module, const TsysMenu& e) {
+  const bool view = !Trim(e.ViewCode()).empty() && SlotOf(module.ViewList, e.ViewCode()) >= 0;
+  const int fetcher = SlotOf(module.FetcherList, e.FetcherCode());
+  const bool picker = SlotOf(module.PickerList, e.PickerCode()) >= 0 && fetcher >= 0 &&
+                      fetcher != module.EmptyFetcherSlot;
+  if (module.IsQuote) return picker;
+  if (module.IsFund) return view || (Trim(e.ViewCode()).empty() && picker);
+  return view;
+}
+
+}  // namespace
+
 void TModuleForm::PutMenu() {
   std::string codes;
   const TMenuGroupList& groups = *GroupMenuList;
@@ -29,10 +62,7 @@ void TModuleForm::PutMenu() {
     button->SetParent(ToolBar2);
     button->Style = TToolButtonStyle::tbsDropDown;
     button->Grouped = true;
-    button->Caption = caption;
-    button->Hint = caption;
-    button->ShowHint = true;
-    button->Width = 24 + DisplayColumns(caption) * 6;
+    LabelGroupButton(*button, caption);
     button->SetDropdownMenu(menu);
     GroupTriples->push_back({item, button, menu});
   }
@@ -42,10 +72,7 @@ void TModuleForm::PutMenu() {
     b->SetParent(ToolBar2);
     b->Style = TToolButtonStyle::tbsDropDown;
     b->Grouped = true;
-    b->Caption = caption;
-    b->Hint = caption;
-    b->ShowHint = true;
-    b->Width = 24 + DisplayColumns(caption) * 6;
+    LabelGroupButton(*b, caption);
     b->SetDropdownMenu(menu);
     return b;
   };
@@ -65,11 +92,50 @@ void TModuleForm::PutMenu() {
       auto* item = new TMenuItem(this);
       item->Name = prefix + std::to_string(i);
       item->Caption = caption;
+      item->Enabled = EntryLeadsSomewhere(module_, e);
       item->OnClick = [this](TObject* s) { SubMenuHandler(s); };
       (prefix[0] == 'S' ? t.Item : t.Menu->Items())->Add(item);
       if (prefix[0] == 'S') EntryItems->push_back(item);
     }
   }
+}
+
+void TModuleForm::ApplyLanguage() {
+  // The tool buttons of the fixed menus (the menus' own items stay as designed).
+  const std::pair<TToolButton*, std::pair<const char*, const char*>> tools[] = {
+      {TBFunction, {"功能", "Functions"}}, {TBFile, {"檔案", "File"}},
+      {TBEdit, {"編輯", "Edit"}},          {TBFM, {"格式", "Format"}},
+      {TBGrids, {"表格", "Table"}},        {TBEditTools, {"工具", "Tools"}},
+      {TBTools, {"快捷", "Shortcuts"}},
+  };
+  for (const auto& [button, caption] : tools)
+    if (button) button->Caption = Txt(caption.first, caption.second);
+  if (BitCancel) BitCancel->Caption = Txt("取消", "Cancel");
+  // The chart entries are the framework's own, not the designed menus'.
+  for (const char* chart : {"M_Chart", "M_ChartPop"})
+    if (TMenuItem* m = MenuItem(chart)) m->Caption = Txt("繪製圖表", "Chart");
+  SetButtonHints();
+  if (!GroupMenuList || !MenuEntryList || !GroupTriples || closed_) return;
+  // The group buttons and their entries, from the menu definition's captions.
+  const TMenuGroupList& groups = *GroupMenuList;
+  for (const TGroupTriple& t : *GroupTriples) {
+    const size_t g = static_cast<size_t>(StrToIntDef(t.Item->Name().substr(1), -1));
+    if (g >= groups.size()) continue;
+    const std::string caption = Txt(groups[g].NameC, groups[g].NameE);
+    t.Item->Caption = caption;
+    LabelGroupButton(*t.Button, caption);
+  }
+  const TMenuEntryList& entries = *MenuEntryList;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* item = dynamic_cast<TMenuItem*>(Components(i)))
+      if (const int e = EntryIndexOfItem(item->Name());
+          e >= 0 && static_cast<size_t>(e) < entries.size())
+        item->Caption = Txt(entries[static_cast<size_t>(e)].CaptionC(),
+                            entries[static_cast<size_t>(e)].CaptionE());
+  if (CodeGroupButton) LabelGroupButton(*CodeGroupButton, Txt("群組Code", "Crp.Code"));
+  if (ItemGroupButton) LabelGroupButton(*ItemGroupButton, Txt("群組Item", "Crp.Item"));
+  ToolBar1->SizeToButtons();
+  ToolBar2->SizeToButtons();
 }
 
 TMenuItem* TModuleForm::ItemOfCode(const std::string& code) const {

@@ -17,6 +17,9 @@ struct TModuleConst {
   std::string ViewList;    // 9-character slots
   std::string PickerList;
   std::string FetcherList;
+  // A fetcher slot the module keeps without a fetcher (its tables stay
+  // empty); -1 when every slot fetches.
+  int EmptyFetcherSlot = -1;
   std::string RegTag;                // host-link registration tag; empty: no registration
   std::string LinkMark;              // "COR" or "FTT"
   bool HasItemGroups = true;         // the item-group button, menu and editor entry

@@ -101,8 +101,13 @@ void TModuleForm::BuildComponents() {
   BitCancel->Caption = "取消";
   BitCancel->Visible = false;
   BitCancel->OnClick = [](TObject*) { Application()->RequestCancel(); };
+  // The fetch time keeps to the caption panel's right end, however wide the
+  // host makes the panel.
   LabTime = Make<TLabel>(this, "LabTime", pnlCaption);
-  LabTime->SetBounds(720, 4, 70, 16);
+  LabTime->SetBounds(706, 4, 90, 16);
+  LabTime->AutoSize = false;
+  LabTime->Alignment = taRightJustify;
+  LabTime->Align = TAlign::alRight;
 
   Panel2 = Make<TPanel>(this, "Panel2", this);
   Panel2->SetBounds(0, 76, 800, 480);
@@ -358,7 +363,6 @@ void TModuleForm::FormCreate() {
   GridFont->SetStyle(0);
   // Settings.
   ReadSetting();
-  SetButtonHints();
   // The query state starts blank.
   Query.DimCode = "3";
   Query.LayoutCode = 0;
@@ -386,8 +390,9 @@ void TModuleForm::FormCreate() {
   // The menu definition (a data folder that is missing was reported already).
   if (DirectoryExists(GsDbfPath))
     GetKBXMenuItem(module_.Code, GsDbfPath, *GroupMenuList, *MenuEntryList);
-  // Function menu and group buttons.
+  // Function menu and group buttons, and every text the form made in the language.
   PutMenu();
+  ApplyLanguage();
   // Group lines; a missing group file gives none.
   std::string groupFile = GsDbfPath + module_.GroupFile;
   if (FileExists(groupFile)) GroupLines->LoadFromFile(groupFile);

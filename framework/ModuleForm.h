@@ -194,6 +194,12 @@ class TModuleForm : public TForm, public TModuleFormView {
 
   const TMenuEntryList* MenuEntries() const override;
   TModuleFormState State() const override;
+  std::string LanguageCode() const override { return Query.LangCode; }
+  void SetLanguage(const std::string& langCode) override;
+  // Puts the texts the form made in one language when it was created (tool
+  // buttons, group buttons and entries, the Cancel button, tooltips) into the
+  // form's language.
+  void ApplyLanguage();
   // The saved setups (Setups.cpp) and one run without the window (SetupRun.cpp).
   std::vector<std::string> SetupNames() const override;
   TSetupRunResult RunSetup(const std::string& name, const TSetupDateMove& move) override;
@@ -279,6 +285,9 @@ class TModuleForm : public TForm, public TModuleFormView {
   std::string DateRangeReason(const std::string& start, const std::string& end) const;
   // The date error box: "日期輸入錯誤" / "Date Field Error", the reason below it.
   void ShowDateError(const std::string& reason) const;
+  // The box of a query whose codes, items or dates are missing: "尚無資料!" /
+  // "Data Empty!", and below it what to pick first.
+  void ShowDataEmpty(bool needsDates) const;
 
   // ---- query and table assembly ----
   void BitGoClick(TObject* Sender);
@@ -373,6 +382,10 @@ class TModuleForm : public TForm, public TModuleFormView {
   // The selected numeric columns (or rows, by the layout) as chart series
   // over the titles as shown; empty when no table is shown.
   TChartData ChartOfSelection() const;
+  // The page of the table on show as a chart's title names it: the code's
+  // name and code, the item with its unit (also put into pageUnit), or the
+  // date as the table shows dates; empty for a table without pages.
+  std::string ChartPage(std::string& pageUnit) const;
   // The selection holds at least one number to chart.
   bool ChartSelectionUsable() const;
   // The chart items of the table's menu and the grid's pop-up menu are

@@ -78,6 +78,11 @@ class KESTRIN_EXPORT TModuleFormView {
   // How far the fetch under way has come, or what a cancelled fetch kept;
   // empty otherwise.
   virtual std::string ProgressText() const = 0;
+  // The form's language code: "C" Chinese, anything else English.
+  virtual std::string LanguageCode() const = 0;
+  // Runs the form in another language from now on, as a restored setup that
+  // carries that language does: every text the form puts up itself follows.
+  virtual void SetLanguage(const std::string& langCode) = 0;
 
   // The module's saved setups by name, the newest first.
   virtual std::vector<std::string> SetupNames() const = 0;

@@ -111,6 +111,8 @@ void TModuleForm::BitEdClick(TObject* Sender) {
   }
   std::string answer;
   char freq = FreqCode.empty() ? 'D' : FreqCode[0];
+  // The calendar marks the exchange's holidays from the entry's table.
+  SetCalendarTable(GsDbfPath, TableName);
   CallPlugin<TFDCalr_Cls>([&](TFDCalr_Cls& p) { answer = p.PickDate(freq, Query.LangCode, text); });
   if (!answer.empty()) box->SetText(answer);
 }
@@ -161,6 +163,30 @@ std::string TModuleForm::DateRangeReason(const std::string& start, const std::st
 
 void TModuleForm::ShowDateError(const std::string& reason) const {
   MessageDlg(Txt("日期輸入錯誤", "Date Field Error") + "\n" + reason, TMsgDlgType::mtError, mbOK);
+}
+
+void TModuleForm::ShowDataEmpty(bool needsDates) const {
+  // What is missing, and the button that picks it.
+  std::vector<std::string> missing;
+  if (Query.CodeList.empty()) missing.push_back(Txt("代碼", "codes"));
+  if (Query.ItemList.empty()) missing.push_back(Txt("資料項目", "items"));
+  std::string how;
+  if (!missing.empty()) {
+    const std::string what =
+        missing.size() == 2 ? missing[0] + Txt("與", " and ") + missing[1] : missing[0];
+    const std::string button =
+        BitItem->Caption().empty() ? Txt("選項", "Item") : BitItem->Caption();
+    how = Txt("尚未選擇" + what + ": 請按「" + button + "」挑選。",
+              "No " + what + " picked yet: press " + button + " to pick them.");
+  }
+  if (needsDates && Query.DateList.empty()) {
+    const std::string button = BitDate ? BitDate->Caption() : Txt("日期", "Dates");
+    how += (how.empty() ? "" : "\n") +
+           Txt("尚未選擇日期: 請按「" + button + "」挑選。",
+               "No dates chosen yet: press " + button + " to choose them.");
+  }
+  MessageDlg(Txt("尚無資料!", "Data Empty!") + (how.empty() ? "" : "\n" + how),
+             TMsgDlgType::mtError, mbOK);
 }
 
 void TModuleForm::Edit1KeyPress(TObject* Sender, char& Key) {

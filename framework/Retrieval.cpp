@@ -35,7 +35,7 @@ void TModuleForm::BitGoClick(TObject*) {
   GetDateList();
   // Codes and items.
   if (Query.CodeList.empty() || Query.ItemList.empty()) {
-    MessageDlg(Txt("尚無資料!", "Data Empty!"), TMsgDlgType::mtError, mbOK);
+    ShowDataEmpty(false);
     return;
   }
   // Menus off while the query runs; only an entry with a fetcher goes on.

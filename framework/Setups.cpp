@@ -165,7 +165,11 @@ bool TModuleForm::startIniOption(const std::string& text) {
   // The restored values.
   Query.Restored = true;
   Query.EntryIndexText = std::to_string(index);
-  if (r.LangCode) Query.LangCode = *r.LangCode;
+  // A setup saved in the other language brings the form's own texts along.
+  if (r.LangCode && *r.LangCode != Query.LangCode) {
+    Query.LangCode = *r.LangCode;
+    ApplyLanguage();
+  }
   if (r.ComboIndex) Query.ComboIndex = *r.ComboIndex;
   if (r.ViewOption) Query.ViewOption = *r.ViewOption;
   if (r.DateFmt) DATEFMT = *r.DateFmt;
@@ -263,7 +267,15 @@ void TModuleForm::GetItmGrpKey(TObject* Sender) {
 }
 
 void TModuleForm::M_DefCodeClick(TObject*) {
-  defCEICodShow(GsDbfPath, GsSetupini, module_.Code, *GroupLines);
+  // The editor opens on the first key the lines name: the entry on show's
+  // line goes first, so it opens on that entry's groups.
+  TStringList lines;
+  for (int i = 0; i < GroupLines->Count(); ++i)
+    if (!EntryCode.empty() && (*GroupLines)[i].rfind(EntryCode, 0) == 0)
+      lines.Add((*GroupLines)[i]);
+  for (int i = 0; i < GroupLines->Count(); ++i)
+    if (EntryCode.empty() || (*GroupLines)[i].rfind(EntryCode, 0) != 0) lines.Add((*GroupLines)[i]);
+  defCEICodShow(GsDbfPath, GsSetupini, module_.Code, lines);
 }
 
 void TModuleForm::M_DefItemClick(TObject*) {

@@ -86,10 +86,6 @@ std::string StatusNumber(long double value, bool thousands) {
   return s;
 }
 
-std::string ModuleLangCode() {
-  return FileExists(GetWindowsDirectory() + "/MKCFG.INI") ? "C" : "E";
-}
-
 std::string TStatusLine::Text() const {
   std::string s;
   for (const std::string& f : Fields) s += (s.empty() ? "" : "    ") + f;

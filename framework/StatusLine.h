@@ -32,10 +32,6 @@ TSelectionFigures SelectionFigures(const TStringGrid& grid, const TGridRect& blo
 // ("79,902,872").
 std::string StatusNumber(long double value, bool thousands = false);
 
-// The language of the module texts: "C" when the shared settings file is in
-// the Windows folder (as the modules decide), else "E".
-std::string ModuleLangCode();
-
 struct TStatusLine {
   std::vector<std::string> Fields;
   // The fields joined with wide gaps.

@@ -8,9 +8,6 @@
 namespace kestrin {
 
 namespace {
-void DataEmpty(const TModuleForm& f) {
-  MessageDlg(f.Txt("尚無資料!", "Data Empty!"), TMsgDlgType::mtError, mbOK);
-}
 
 // A table with one page per date (the views' multi-select way) shows one
 // fetched date at a time: the page selector lists them all so that every
@@ -31,7 +28,7 @@ bool ListsRead(TModuleForm& f) {
 
 void TModuleForm::Bit_ND_GoClick(TObject*) {
   if (!ListsRead(*this)) return;
-  if (Query.CodeList.empty() || Query.ItemList.empty()) return DataEmpty(*this);
+  if (Query.CodeList.empty() || Query.ItemList.empty()) return ShowDataEmpty(false);
   INIMenu(1);
   if (Query.LayoutCode < 10) GetComboBox1();
   KBX_ReadData();
@@ -40,7 +37,7 @@ void TModuleForm::Bit_ND_GoClick(TObject*) {
 void TModuleForm::Bit_SH_GoClick(TObject*) {
   if (!ListsRead(*this)) return;
   if (Query.CodeList.empty() || Query.ItemList.empty() || Query.DateList.empty())
-    return DataEmpty(*this);
+    return ShowDataEmpty(true);
   INIMenu(1);
   if (Query.LayoutCode < 10) GetComboBox1();
   ShowDatePages(*this);
@@ -50,7 +47,7 @@ void TModuleForm::Bit_SH_GoClick(TObject*) {
 void TModuleForm::ViewFinGo(bool chooseLayout) {
   if (!ListsRead(*this)) return;
   if (Query.DateList.empty() || Query.CodeList.empty() || Query.ItemList.empty())
-    return DataEmpty(*this);
+    return ShowDataEmpty(true);
   INIMenu(1);
   if (SlotOf(module_.FetcherList, FetcherCode) < 0) return;
   if (chooseLayout) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "contracts/Entry.h"
+#include "host/Language.h"
 #include "platform/SysUtils.h"
 
 namespace kestrin {
@@ -129,6 +130,8 @@ bool ModuleHost::Load(const std::string& name) {
     m.Form = dynamic_cast<TCustomForm*>(Application()->FindComponent(info->FormName));
     if (!m.Form)
       return Fail(m, "no form " + info->FormName + " among the application's components");
+    // The module runs in the language the user chose.
+    ApplyChosenLanguage(*m.Form);
   } catch (const std::exception& e) {
     return Fail(m, e.what());
   }

@@ -316,6 +316,8 @@ class KESTRIN_EXPORT TListBox : public TWinControl {
   TStringList Items;
   Prop<bool> MultiSelect{this, "MultiSelect"};
   Prop<int> ItemIndex{this, "ItemIndex", -1};
+  // The item shown at the top of the list (the list scrolls to show it).
+  Prop<int> TopIndex{this, "TopIndex", 0};
   bool Selected(int i) const;
   void SetSelected(int i, bool v);
   int SelCount() const;
@@ -354,6 +356,8 @@ class KESTRIN_EXPORT TLabel : public TControl {
   using TControl::TControl;
   const char* ClassName() const override { return "TLabel"; }
   Prop<bool> AutoSize{this, "AutoSize", true};
+  // Where the text sits across the label: taLeftJustify, taRightJustify or taCenter.
+  Prop<int> Alignment{this, "Alignment", taLeftJustify};
 };
 
 class KESTRIN_EXPORT TGauge : public TControl {

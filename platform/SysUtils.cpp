@@ -16,6 +16,25 @@
 
 namespace kestrin {
 
+namespace {
+std::string& SystemLanguageCode() {
+  static std::string code = "E";
+  return code;
+}
+}  // namespace
+
+const std::string& SystemLanguage() {
+  return SystemLanguageCode();
+}
+
+void SetSystemLanguage(const std::string& langCode) {
+  SystemLanguageCode() = langCode;
+}
+
+std::string SystemText(const std::string& chinese, const std::string& english) {
+  return SystemLanguage() == "C" ? chinese : english;
+}
+
 std::string GetWindowsDirectory() {
   std::string dir;
   if (const char* w = std::getenv("KESTRIN_WINDIR"); w && *w) {

@@ -35,6 +35,15 @@ class KESTRIN_EXPORT EPackageError : public Exception {
 // No trailing separator.
 std::string GetWindowsDirectory();
 
+// The language of the system's own texts (the spreadsheet program's save
+// dialog and messages, as a program speaks the system's language): "C"
+// Chinese, anything else English (the default). A host sets it to the
+// language of the module the user works in.
+KESTRIN_EXPORT const std::string& SystemLanguage();
+KESTRIN_EXPORT void SetSystemLanguage(const std::string& langCode);
+// The text of the system's language.
+KESTRIN_EXPORT std::string SystemText(const std::string& chinese, const std::string& english);
+
 // Milliseconds since an arbitrary start (monotonic).
 uint32_t GetTickCount();
 

@@ -29,6 +29,11 @@ inline constexpr TColor RGB(int r, int g, int b) {
 // Resolves a system colour to a plain one (the palette every front end uses).
 TColor ColorToRGB(TColor c);
 
+// Where a text sits across its control.
+constexpr int taLeftJustify = 0;
+constexpr int taRightJustify = 1;
+constexpr int taCenter = 2;
+
 struct TPoint {
   int X = 0, Y = 0;
 };

@@ -261,11 +261,11 @@ TfrmReg::TfrmReg(TComponent* owner) : TForm(owner) {
 
   BitBtn3 = Make<TBitBtn>(this, "BitBtn3", Panel1);
   BitBtn3->SetBounds(216, 56, 40, 30);
-  BitBtn3->Glyph = "go";
+  BitBtn3->Glyph = "add";
   BitBtn3->OnClick = [this](TObject* s) { BitBtn3Click(s); };
   BitBtn4 = Make<TBitBtn>(this, "BitBtn4", Panel1);
   BitBtn4->SetBounds(216, 96, 40, 30);
-  BitBtn4->Glyph = "cancel";
+  BitBtn4->Glyph = "remove";
   BitBtn4->OnClick = [this](TObject* s) { BitBtn4Click(s); };
   BitBtn5 = Make<TBitBtn>(this, "BitBtn5", Panel1);
   BitBtn5->SetBounds(212, 160, 48, 25);
@@ -315,6 +315,13 @@ void TfrmReg::IniObj() {
   BitCopy->Caption = chinese ? "複製" : "Copy";
   BitBtn1->Caption = chinese ? "清除" : "Clear";
   BitBtn2->Caption = chinese ? "結束" : "Exit";
+  // The picture buttons between the lists say what they do.
+  BitBtn3->Hint =
+      chinese ? "加入自變數 (選取的可選變數移到右邊)" : "Add to Xi (the chosen variables)";
+  BitBtn4->Hint =
+      chinese ? "移出自變數 (選取的自變數移回)" : "Remove from Xi (the chosen variables)";
+  BitBtn3->ShowHint = true;
+  BitBtn4->ShowHint = true;
   for (int c = kFirstVar; c < mGrid->ColCount(); ++c) {
     const std::string entry = StrZero(c - 2, 2) + "-" + stats::ColumnTitle(*mGrid, c, langCode_);
     ListBox1->Items.Add(entry);

@@ -68,6 +68,11 @@ TfrmStac::TfrmStac(TComponent* owner) : TForm(owner) {
   BitBtn2->Glyph = "ok";
   BitBtn2->ModalResult = mrOk;
 
+  labNote = new TLabel(this);
+  labNote->Name = "labNote";
+  labNote->SetParent(Panel1);
+  labNote->SetBounds(172, 12, 330, 18);
+
   RegComp1.SetAlphaLevel(95);
   RegComp1.SetScanData(true);
 
@@ -153,6 +158,8 @@ void TfrmStac::SetCaptions() {
 
 void TfrmStac::IniObj_Simple() {
   SetCaptions();
+  labNote->Caption = langCode_ == "C" ? "變異係數 = 標準差 ÷ 平均值 × 100 (百分比)"
+                                      : "CofV. = StdDec. / Mean. x 100 (a percentage)";
   const int lang = langCode_ == "C" ? 0 : 1;
   for (int row = 1; row < kSimpleRows; ++row)
     NewGrid1->SetCell(0, row, kSimpleLabels[row - 1][lang]);
@@ -187,6 +194,8 @@ void TfrmStac::BitCopyClick(TObject*) {
     for (int c = 0; c < NewGrid1->ColCount(); ++c) text += "\t" + NewGrid1->Cell(c, r);
     text += "\r\n";
   }
+  // The note says how the figures are scaled, in the copy as in the window.
+  if (!labNote->Caption().empty()) text += "\t" + labNote->Caption() + "\r\n";
   Clipboard()->SetAsText(text);
 }
 

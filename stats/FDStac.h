@@ -25,6 +25,9 @@ class TfrmStac : public TForm {
   TPanel* Panel1 = nullptr;      // top button panel
   TBitBtn* BitCopy = nullptr;
   TBitBtn* BitBtn2 = nullptr;  // exit: closes with mrOk
+  // Beside the buttons, for simple statistics: how the coefficient of
+  // variation is scaled (a percentage); the copy ends with the same line.
+  TLabel* labNote = nullptr;
   TRegComp RegComp1;
   TNewGrid* mGrid = nullptr;  // hidden data sheet
 

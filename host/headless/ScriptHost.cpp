@@ -8,6 +8,7 @@
 
 #include "contracts/Entry.h"
 #include "framework/StatusLine.h"
+#include "host/Language.h"
 #include "host/headless/DialogAnswers.h"
 #include "host/headless/FormQuery.h"
 #include "platform/Dialogs.h"
@@ -200,6 +201,8 @@ bool ScriptHost::RunLine(const std::string& raw) {
   std::string t = Trim(line);
   if (t.empty() || t[0] == '#') return true;
   bool ok;
+  // What the system says itself speaks the current module's language.
+  if (Module* m = Current(); m && m->Form) SetSystemLanguage(FormLanguage(*m->Form));
   try {
     ok = Dispatch(w, line);
   } catch (const std::exception& e) {
@@ -836,7 +839,8 @@ bool ScriptHost::PrintTerminated(const Words& w) {
 bool ScriptHost::PrintStatus(const Words&) {
   auto it = modules_.Modules().find(current_);
   if (it == modules_.Modules().end() || !it->second.Form) return Fail("no module");
-  out_ << "status: " << StatusLineOf(*it->second.Form, ModuleLangCode()).Text() << '\n';
+  out_ << "status: " << StatusLineOf(*it->second.Form, FormLanguage(*it->second.Form)).Text()
+       << '\n';
   return true;
 }
 

@@ -56,6 +56,24 @@ void Check(QPainter& p) {
   p.drawLine(6, 12, 13, 3);
 }
 
+// An arrow across the button: to the right (into the list on the right) or
+// to the left (out of it).
+void Arrow(QPainter& p, bool right) {
+  p.setPen(QPen(QColor(30, 90, 160), 2));
+  p.drawLine(2, 8, 14, 8);
+  const int tip = right ? 14 : 2, back = right ? 9 : 7;
+  p.drawLine(tip, 8, back, 3);
+  p.drawLine(tip, 8, back, 13);
+}
+
+void ArrowRight(QPainter& p) {
+  Arrow(p, true);
+}
+
+void ArrowLeft(QPainter& p) {
+  Arrow(p, false);
+}
+
 void Cross(QPainter& p) {
   p.setPen(QPen(QColor(190, 30, 30), 2));
   p.drawLine(4, 4, 12, 12);
@@ -66,8 +84,9 @@ void Cross(QPainter& p) {
 
 QIcon GlyphIcon(const std::string& name) {
   static const std::map<std::string, void (*)(QPainter&)> painters{
-      {"calendar", Calendar},   {"dates", Calendar}, {"go", Go},        {"item", Item},
-      {"transpose", Transpose}, {"ok", Check},       {"cancel", Cross},
+      {"calendar", Calendar}, {"dates", Calendar},      {"go", Go},
+      {"item", Item},         {"transpose", Transpose}, {"ok", Check},
+      {"cancel", Cross},      {"add", ArrowRight},      {"remove", ArrowLeft},
   };
   auto it = painters.find(name);
   if (it == painters.end()) return {};

@@ -5,12 +5,18 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <map>
+#include <memory>
+#include <optional>
 
-#include "framework/StatusLine.h"
+#include "host/Language.h"
+#include "platform/SysUtils.h"
 
 #ifndef KESTRIN_VERSION
 #define KESTRIN_VERSION "0"
@@ -18,40 +24,117 @@
 
 namespace kestrin::qt {
 
+namespace {
+
+std::optional<bool>& WindowChinese() {
+  static std::optional<bool> chinese;
+  return chinese;
+}
+
+// The few texts of Qt's file dialogs its own Chinese catalogue lacks.
+class MissingTranslations : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    static const std::map<std::pair<std::string, std::string>, const char*> kTexts = {
+        {{"QAbstractFileIconProvider", "Folder"}, "資料夾"},
+        {{"QAbstractFileIconProvider", "Drive"}, "磁碟機"},
+        {{"QAbstractFileIconProvider", "File"}, "檔案"},
+        {{"QAbstractFileIconProvider", "%1 File"}, "%1 檔案"},
+        {{"QAbstractFileIconProvider", "Unknown"}, "未知"},
+    };
+    auto it = kTexts.find({context ? context : "", source ? source : ""});
+    return it == kTexts.end() ? QString() : QString::fromUtf8(it->second);
+  }
+};
+
+// Qt's translations while the window speaks Chinese.
+std::vector<QTranslator*>& Installed() {
+  static std::vector<QTranslator*> installed;
+  return installed;
+}
+
+void RemoveQtTranslations() {
+  for (QTranslator* t : Installed()) {
+    QApplication::removeTranslator(t);
+    delete t;
+  }
+  Installed().clear();
+}
+
+}  // namespace
+
 bool ChineseMode() {
-  return ModuleLangCode() == "C";
+  if (!WindowChinese()) WindowChinese() = ChosenLanguage() == "C";
+  return *WindowChinese();
+}
+
+bool SetWindowLanguage(bool chinese) {
+  const bool changed = !WindowChinese() || *WindowChinese() != chinese;
+  WindowChinese() = chinese;
+  SetSystemLanguage(chinese ? "C" : "E");
+  // Qt's own words that come from the locale (the kinds of files a file
+  // dialog lists) follow too.
+  QLocale::setDefault(chinese ? QLocale(QLocale::Chinese, QLocale::Taiwan)
+                              : QLocale(QLocale::English, QLocale::UnitedStates));
+  // Qt's translations follow whenever they do not match the language yet.
+  static std::optional<bool> translated;
+  if (qApp && translated != chinese) {
+    InstallQtTranslations();
+    translated = chinese;
+  }
+  return changed;
+}
+
+QString HostText(const char* chinese, const char* english) {
+  return QString::fromUtf8(ChineseMode() ? chinese : english);
 }
 
 std::vector<QTranslator*> InstallQtTranslations() {
-  std::vector<QTranslator*> installed;
-  if (!ChineseMode()) return installed;
+  RemoveQtTranslations();
+  if (!ChineseMode()) return {};
   const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   for (const char* name : {"qtbase_zh_TW", "qt_zh_TW"}) {
     auto* t = new QTranslator(qApp);
     if (t->load(QString::fromLatin1(name), dir) && QApplication::installTranslator(t))
-      installed.push_back(t);
+      Installed().push_back(t);
     else
       delete t;
   }
-  return installed;
+  auto* missing = new MissingTranslations(qApp);
+  if (QApplication::installTranslator(missing))
+    Installed().push_back(missing);
+  else
+    delete missing;
+  return Installed();
 }
 
 QString AboutText(bool chinese) {
   const QString version = QString::fromLatin1(KESTRIN_VERSION);
-  QString s = chinese ? QString::fromUtf8("Kestrin 投資研究查詢 %1\n\n使用的程式庫及其授權:\n")
-                      : QString::fromUtf8(
-                            "Kestrin investment research, version %1\n\n"
-                            "Libraries used and their licences:\n");
-  s = s.arg(version);
-  s += QString::fromUtf8("  Qt %1 — GNU LGPL v3\n").arg(QString::fromLatin1(qVersion()));
-  s += QString::fromUtf8(
-      "  SQLite — public domain\n"
-      "  libxlsxwriter — BSD 2-clause\n"
-      "  cairo — GNU LGPL v2.1 / Mozilla Public License 1.1\n"
-      "  libpq (PostgreSQL) — PostgreSQL Licence\n"
-      "  CUPS — Apache License 2.0\n"
-      "  WenQuanYi Zen Hei — GNU GPL v2 with font embedding exception\n");
-  return s;
+  const QString qt = QString::fromLatin1(qVersion());
+  if (chinese)
+    return QString::fromUtf8(
+               "Kestrin 投資研究查詢 %1\n\n使用的程式庫及其授權:\n"
+               "  Qt %2 — GNU LGPL 第 3 版\n"
+               "  SQLite — 公有領域\n"
+               "  libxlsxwriter — BSD 二條款授權\n"
+               "  cairo — GNU LGPL 2.1 版 / Mozilla 公眾授權 1.1 版\n"
+               "  libpq (PostgreSQL) — PostgreSQL 授權\n"
+               "  CUPS — Apache 授權 2.0 版\n"
+               "  文泉驛正黑 (WenQuanYi Zen Hei) — GNU GPL 第 2 版，附字型嵌入例外\n")
+        .arg(version, qt);
+  return QString::fromUtf8(
+             "Kestrin investment research, version %1\n\n"
+             "Libraries used and their licences:\n"
+             "  Qt %2 — GNU LGPL v3\n"
+             "  SQLite — public domain\n"
+             "  libxlsxwriter — BSD 2-clause\n"
+             "  cairo — GNU LGPL v2.1 / Mozilla Public License 1.1\n"
+             "  libpq (PostgreSQL) — PostgreSQL Licence\n"
+             "  CUPS — Apache License 2.0\n"
+             "  WenQuanYi Zen Hei — GNU GPL v2 with font embedding exception\n")
+      .arg(version, qt);
 }
 
 QString GuideHtml(bool chinese) {
@@ -95,13 +178,18 @@ QString GuideHtml(bool chinese) {
       "end).</p>");
 }
 
-void ShowAbout(QWidget* parent) {
+QMessageBox* MakeAboutBox(QWidget* parent) {
   const bool chinese = ChineseMode();
-  QMessageBox box(QMessageBox::Information,
-                  chinese ? QString::fromUtf8("關於 Kestrin") : QString::fromUtf8("About Kestrin"),
-                  AboutText(chinese), QMessageBox::Ok, parent);
-  box.setObjectName("AboutBox");
-  box.exec();
+  auto* box = new QMessageBox(QMessageBox::Information, HostText("關於 Kestrin", "About Kestrin"),
+                              AboutText(chinese), QMessageBox::Ok, parent);
+  box->setObjectName("AboutBox");
+  box->button(QMessageBox::Ok)->setText(HostText("確定", "OK"));
+  return box;
+}
+
+void ShowAbout(QWidget* parent) {
+  std::unique_ptr<QMessageBox> box(MakeAboutBox(parent));
+  box->exec();
 }
 
 QDialog* ShowGuide(QWidget* parent) {
@@ -109,13 +197,14 @@ QDialog* ShowGuide(QWidget* parent) {
   auto* d = new QDialog(parent);
   d->setObjectName("UserGuide");
   d->setAttribute(Qt::WA_DeleteOnClose);
-  d->setWindowTitle(chinese ? QString::fromUtf8("使用說明") : QString::fromUtf8("User guide"));
+  d->setWindowTitle(HostText("使用說明", "User guide"));
   auto* v = new QVBoxLayout(d);
   auto* text = new QTextBrowser(d);
   text->setObjectName("GuideText");
   text->setHtml(GuideHtml(chinese));
   v->addWidget(text);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, d);
+  buttons->button(QDialogButtonBox::Close)->setText(HostText("關閉", "Close"));
   QObject::connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::close);
   v->addWidget(buttons);
   d->resize(560, 480);

@@ -2,10 +2,14 @@
 #include "host/qt/MainWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -13,9 +17,11 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iostream>
 
 #include "framework/StatusLine.h"
+#include "host/Language.h"
 #include "host/qt/Help.h"
 #include "host/qt/QtPaint.h"
 #include "host/qt/Renderer.h"
@@ -35,13 +41,17 @@ MainWindow::MainWindow(ModuleHost& modules, bool scriptMode)
   setWindowTitle("Kestrin");
   setObjectName("Kestrin");
   resize(1100, 720);
+  FitToScreen();
   tabs_->setObjectName("ModuleTabs");
   tabs_->setDocumentMode(true);
   setCentralWidget(tabs_);
   statusBar()->setSizeGripEnabled(true);
   status_->setObjectName("StatusLine");
   status_->setTextFormat(Qt::PlainText);
-  status_->setWordWrap(true);  // a narrow window shows the line on two rows, not cut off
+  // One row whatever the width: a narrow window leaves out fields (FitStatus).
+  status_->setWordWrap(false);
+  status_->setMinimumWidth(1);
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addPermanentWidget(status_, 1);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { UpdateStatus(); });
   BuildMenus();
@@ -116,16 +126,23 @@ void MainWindow::AttachLoadedModules() {
     Page& page = pit->second;
     page.Attached = true;
     auto* bars = static_cast<QHBoxLayout*>(page.Bars->layout());
+    // The fixed menus' bar keeps its width; the group buttons' bar gives way
+    // first, offering what does not fit behind its » button.
     for (const char* bar : {"ToolBar1", "ToolBar2"})
-      if (auto* c = dynamic_cast<TControl*>(m.Form->FindComponent(bar)))
-        bars->addWidget(Renderer::Instance()->AddRoot(c, page.Bars, {false, false}));
+      if (auto* c = dynamic_cast<TControl*>(m.Form->FindComponent(bar))) {
+        QWidget* w = Renderer::Instance()->AddRoot(c, page.Bars, {false, false, true});
+        w->setSizePolicy(
+            bar == std::string("ToolBar1") ? QSizePolicy::Fixed : QSizePolicy::Preferred,
+            QSizePolicy::Fixed);
+        bars->addWidget(w);
+      }
     bars->addStretch(1);
     if (auto* c = dynamic_cast<TControl*>(m.Form->FindComponent("pnlCaption")))
       page.Caption->layout()->addWidget(
           Renderer::Instance()->AddRoot(c, page.Caption, {true, false}));
-    tabs_->setTabText(tabs_->indexOf(page.Widget), Q(m.Form->Caption()));
+    tabs_->setTabText(tabs_->indexOf(page.Widget), TabText(name));
     // The start page takes the view area until the first query.
-    page.Start = new StartPage(m.Form, ChineseMode(), page.Area);
+    page.Start = new StartPage(m.Form, page.Area);
     page.Area->addWidget(page.Start);
     page.Area->setCurrentWidget(page.Start);
   }
@@ -133,7 +150,6 @@ void MainWindow::AttachLoadedModules() {
 }
 
 void MainWindow::BuildMenus() {
-  const bool chinese = ChineseMode();
   // The module commands' keys, for the tab on screen.
   for (const MenuShortcut& s : MenuShortcuts()) {
     auto* a = new QAction(this);
@@ -144,16 +160,101 @@ void MainWindow::BuildMenus() {
     connect(a, &QAction::triggered, this, [this, item] { RunShortcut(item); });
     addAction(a);
   }
-  QMenu* help = menuBar()->addMenu(chinese ? QString::fromUtf8("說明(&H)") : QString("&Help"));
-  help->setObjectName("HelpMenu");
-  QAction* guide = help->addAction(chinese ? QString::fromUtf8("使用說明") : QString("User guide"));
-  guide->setObjectName("HelpGuide");
-  guide->setShortcut(QKeySequence(Qt::Key_F1));
-  connect(guide, &QAction::triggered, this, [this] { ShowGuide(this); });
-  QAction* about =
-      help->addAction(chinese ? QString::fromUtf8("關於 Kestrin") : QString("About Kestrin"));
-  about->setObjectName("HelpAbout");
-  connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
+  help_ = menuBar()->addMenu(QString());
+  help_->setObjectName("HelpMenu");
+  guide_ = help_->addAction(QString());
+  guide_->setObjectName("HelpGuide");
+  guide_->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(guide_, &QAction::triggered, this, [this] { ShowGuide(this); });
+  about_ = help_->addAction(QString());
+  about_->setObjectName("HelpAbout");
+  connect(about_, &QAction::triggered, this, [this] { ShowAbout(this); });
+  help_->addSeparator();
+  // Each language is named in its own words, so it is found whichever one
+  // the window speaks.
+  language_ = help_->addMenu(QString());
+  language_->setObjectName("HelpLanguage");
+  auto* group = new QActionGroup(language_);
+  chinese_ = language_->addAction(QString::fromUtf8("中文"));
+  chinese_->setObjectName("LanguageChinese");
+  english_ = language_->addAction(QString::fromUtf8("English"));
+  english_->setObjectName("LanguageEnglish");
+  for (QAction* a : {chinese_, english_}) {
+    a->setCheckable(true);
+    a->setActionGroup(group);
+  }
+  connect(chinese_, &QAction::triggered, this, [this] { ChooseLanguage(true); });
+  connect(english_, &QAction::triggered, this, [this] { ChooseLanguage(false); });
+  Retranslate();
+}
+
+void MainWindow::Retranslate() {
+  help_->setTitle(HostText("說明(&H)", "&Help"));
+  guide_->setText(HostText("使用說明", "User guide"));
+  about_->setText(HostText("關於 Kestrin", "About Kestrin"));
+  language_->setTitle(HostText("語言", "Language"));
+  const bool chosenChinese = ChosenLanguage() == "C";
+  chinese_->setChecked(chosenChinese);
+  english_->setChecked(!chosenChinese);
+  for (const auto& [name, page] : pages_)
+    if (int i = tabs_->indexOf(page.Widget); i >= 0) tabs_->setTabText(i, TabText(name));
+}
+
+QString MainWindow::TabText(const std::string& module) const {
+  auto it = modules_.Modules().find(module);
+  const TCustomForm* form = it == modules_.Modules().end() ? nullptr : it->second.Form;
+  // The module title is Chinese only; an English tab names the module in English.
+  return form ? Q(ModuleTitle(*form)) : Q(module);
+}
+
+bool MainWindow::ChooseLanguage(bool chinese) {
+  if ((ChosenLanguage() == "C") == chinese) return true;
+  if (Application()->WorkRunning()) {
+    Retranslate();
+    return false;
+  }
+  std::string error;
+  if (!KeepLanguage(chinese ? "C" : "E", error)) {
+    QMessageBox::warning(
+        this, HostText("語言", "Language"),
+        HostText("無法保存語言設定: ", "The language cannot be kept: ") + Q(error));
+    Retranslate();
+    return false;
+  }
+  ReloadModules();
+  return true;
+}
+
+void MainWindow::ReloadModules() {
+  std::vector<std::string> names;
+  for (const auto& [name, m] : modules_.Modules())
+    if (m.State == ModuleHost::TState::Loaded) names.push_back(name);
+  // In the order they were opened: the order of the tabs.
+  std::sort(names.begin(), names.end(), [this](const std::string& a, const std::string& b) {
+    return tabs_->indexOf(PageOf(a)) < tabs_->indexOf(PageOf(b));
+  });
+  std::string shown;
+  for (const auto& [name, page] : pages_)
+    if (page.Widget == tabs_->currentWidget()) shown = name;
+  CloseModules();
+  for (auto& [name, page] : pages_) {
+    if (int i = tabs_->indexOf(page.Widget); i >= 0) tabs_->removeTab(i);
+    page.Widget->hide();
+    page.Widget->deleteLater();
+  }
+  pages_.clear();
+  std::vector<TScrollBox*> boxes;
+  for (const auto& [name, m] : modules_.Modules())
+    if (m.Box) boxes.push_back(m.Box);
+  modules_.UnloadAll();
+  for (TScrollBox* box : boxes) delete box;
+  modulesClosed_ = false;
+  SetWindowLanguage(ChosenLanguage() == "C");
+  LoadModules(names);
+  // The tab that was on screen stays on screen.
+  ShowModule(shown);
+  Retranslate();
+  UpdateStatus();
 }
 
 TCustomForm* MainWindow::CurrentForm() const {
@@ -183,7 +284,81 @@ void MainWindow::UpdateStatus() {
     }
   }
   TCustomForm* form = CurrentForm();
-  status_->setText(form ? Q(StatusLineOf(*form, ChineseMode() ? "C" : "E").Text()) : QString());
+  // The window speaks the language of the module on screen.
+  if (form && SetWindowLanguage(FormLanguage(*form) == "C")) Retranslate();
+  statusFields_.clear();
+  statusLine_.clear();
+  if (form) {
+    const TStatusLine line = StatusLineOf(*form, FormLanguage(*form));
+    for (const std::string& f : line.Fields) statusFields_.push_back(Q(f));
+    statusLine_ = Q(line.Text());
+  }
+  FitStatus();
+}
+
+void MainWindow::FitStatus() {
+  // The fields that give way first on a narrow window: the selection's
+  // maximum, minimum and average, then its sum and count, then the page.
+  static const char* const kGiveWay[][2] = {{"最大 ", "Max "},     {"最小 ", "Min "},
+                                            {"平均 ", "Average "}, {"加總 ", "Sum "},
+                                            {"計數 ", "Count "},   {"頁 ", "Page "}};
+  std::vector<QString> shown = statusFields_;
+  const QFontMetrics fm = status_->fontMetrics();
+  const QString gap = "    ";
+  auto join = [&gap](const std::vector<QString>& fields) {
+    QString t;
+    for (const QString& f : fields) t += (t.isEmpty() ? "" : gap) + f;
+    return t;
+  };
+  const int room = status_->contentsRect().width();
+  for (const auto& field : kGiveWay) {
+    if (room <= 0 || fm.horizontalAdvance(join(shown)) <= room) break;
+    std::erase_if(shown, [&field](const QString& f) {
+      return f.startsWith(QString::fromUtf8(field[0])) || f.startsWith(QString::fromUtf8(field[1]));
+    });
+  }
+  QString text = join(shown);
+  if (room > 0 && fm.horizontalAdvance(text) > room)
+    text = fm.elidedText(text, Qt::ElideMiddle, room);
+  status_->setText(text);
+  status_->setToolTip(text == statusLine_ ? QString() : statusLine_);
+}
+
+void MainWindow::FitToScreen() {
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  // The frame the window system adds lies outside the window's own size.
+  const QMargins frame = isVisible() ? QMargins(frameGeometry().left() - geometry().left(),
+                                                frameGeometry().top() - geometry().top(),
+                                                frameGeometry().right() - geometry().right(),
+                                                frameGeometry().bottom() - geometry().bottom())
+                                     : QMargins(0, 0, 0, 0);
+  const QSize most(room.width() - (frame.right() - frame.left()),
+                   room.height() - (frame.bottom() - frame.top()));
+  const QSize size = this->size().boundedTo(most).expandedTo(minimumSizeHint().boundedTo(most));
+  if (size != this->size()) resize(size);
+  QRect outer = frameGeometry();
+  if (!room.contains(outer)) {
+    outer.moveLeft(std::clamp(outer.left(), room.left(),
+                              std::max(room.left(), room.right() - outer.width() + 1)));
+    outer.moveTop(std::clamp(outer.top(), room.top(),
+                             std::max(room.top(), room.bottom() - outer.height() + 1)));
+    move(outer.topLeft());
+  }
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!placed_) {
+    placed_ = true;
+    FitToScreen();
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  FitStatus();
 }
 
 bool MainWindow::RunShortcut(const std::string& name) {

@@ -21,6 +21,8 @@
 #include "host/qt/HostLock.h"
 
 class QLabel;
+class QMenu;
+class QAction;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
@@ -57,14 +59,28 @@ class MainWindow : public QMainWindow {
   // Shows the status line of the module on screen, and each tab's start page
   // until its first query.
   void UpdateStatus();
+  // The status line as shown: the fields that fit the window's width (the
+  // figures of the selection go first when it is narrow; the whole line is
+  // its tooltip).
   QLabel* StatusLabel() const { return status_; }
+  // The status line with every field.
+  const QString& StatusLine() const { return statusLine_; }
   StartPage* StartPageOf(const std::string& module) const;
   // Runs the command of the module on screen that a shortcut names (a menu
   // item's component name); false when the item is missing, hidden or disabled.
   bool RunShortcut(const std::string& item);
+  // The Help menu's language choice: keeps it in the program's settings and
+  // loads the modules again, which then run in it. False (and said in a box)
+  // when the choice cannot be kept or work is under way.
+  bool ChooseLanguage(bool chinese);
+  // Runs every module form's close event, takes the modules down and loads
+  // them again, each in a tab of its own as before.
+  void ReloadModules();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   struct Page {
@@ -81,6 +97,15 @@ class MainWindow : public QMainWindow {
   void Warn(const std::string& text);
   void Tick();
   void BuildMenus();
+  // Puts the window's own texts (the Help menu, the tabs) into the language
+  // it speaks now.
+  void Retranslate();
+  // The text a tab shows for a module.
+  QString TabText(const std::string& module) const;
+  // Shows the status line's fields that fit the label.
+  void FitStatus();
+  // Keeps the window inside the screen's available area.
+  void FitToScreen();
 
   ModuleHost& modules_;
   bool scriptMode_;
@@ -90,6 +115,15 @@ class MainWindow : public QMainWindow {
   QTabWidget* tabs_;
   QTimer* timer_;
   QLabel* status_;
+  QString statusLine_;
+  std::vector<QString> statusFields_;
+  QMenu* help_ = nullptr;
+  QAction* guide_ = nullptr;
+  QAction* about_ = nullptr;
+  QMenu* language_ = nullptr;
+  QAction* chinese_ = nullptr;
+  QAction* english_ = nullptr;
+  bool placed_ = false;  // put inside the screen once, when first shown
   std::map<std::string, Page> pages_;
   std::vector<std::string> warnings_;
   bool modulesClosed_ = false;

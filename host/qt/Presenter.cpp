@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "host/qt/ChartWindow.h"
+#include "host/qt/Help.h"
 #include "host/qt/QtPaint.h"
 #include "host/qt/Renderer.h"
 #include "host/qt/Widgets.h"
@@ -48,15 +49,37 @@ QMessageBox::Icon IconOf(TMsgDlgType t) {
 QString TitleOf(TMsgDlgType t) {
   switch (t) {
     case TMsgDlgType::mtWarning:
-      return "Warning";
+      return HostText("警告", "Warning");
     case TMsgDlgType::mtError:
-      return "Error";
+      return HostText("錯誤", "Error");
     case TMsgDlgType::mtInformation:
-      return "Information";
+      return HostText("訊息", "Information");
     case TMsgDlgType::mtConfirmation:
-      return "Confirm";
+      return HostText("確認", "Confirm");
     default:
       return "Kestrin";
+  }
+}
+
+// A message box button's text in the window's language.
+QString ButtonText(QMessageBox::StandardButton b) {
+  switch (b) {
+    case QMessageBox::Ok:
+      return HostText("確定", "OK");
+    case QMessageBox::Cancel:
+      return HostText("取消", "Cancel");
+    case QMessageBox::Yes:
+      return HostText("是(&Y)", "&Yes");
+    case QMessageBox::No:
+      return HostText("否(&N)", "&No");
+    case QMessageBox::Abort:
+      return HostText("中止", "Abort");
+    case QMessageBox::Retry:
+      return HostText("重試", "Retry");
+    case QMessageBox::Ignore:
+      return HostText("略過", "Ignore");
+    default:
+      return QString();
   }
 }
 
@@ -86,9 +109,12 @@ QFont GiveFont(const TFont& f) {
 }
 
 QFileDialog* MakeSaveDialog(TSaveDialog& d, QWidget* parent) {
-  auto* fd = new QFileDialog(parent, Q(d.Title.empty() ? std::string("Save As") : d.Title));
+  auto* fd =
+      new QFileDialog(parent, d.Title.empty() ? HostText("另存新檔", "Save As") : Q(d.Title));
   fd->setOption(QFileDialog::DontUseNativeDialog);
   fd->setAcceptMode(QFileDialog::AcceptSave);
+  // Names only: the details' dates and sizes come in the system's own words.
+  fd->setViewMode(QFileDialog::List);
   QStringList filters = NameFilters(d.Filter);
   if (!filters.isEmpty()) {
     fd->setNameFilters(filters);
@@ -105,11 +131,11 @@ QFileDialog* MakeSaveDialog(TSaveDialog& d, QWidget* parent) {
 class PrinterChooser : public QDialog {
  public:
   PrinterChooser(const TPrinterSetupDialog& d, QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Printer Setup");
+    setWindowTitle(HostText("印表機設定", "Printer Setup"));
     auto* form = new QFormLayout;
     printer_ = new QComboBox;
     printer_->setObjectName("Printer");
-    printer_->addItem("PDF file");
+    printer_->addItem(HostText("PDF 檔案", "PDF file"));
     for (const QString& name : QPrinterInfo::availablePrinterNames()) printer_->addItem(name);
     if (!d.PrinterName.empty()) printer_->setCurrentText(Q(d.PrinterName));
     file_ = new QLineEdit(Q(d.OutputFile));
@@ -118,24 +144,27 @@ class PrinterChooser : public QDialog {
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(file_);
     fileRow->addWidget(browse);
-    portrait_ = new QRadioButton("Portrait");
-    landscape_ = new QRadioButton("Landscape");
+    portrait_ = new QRadioButton(HostText("直印", "Portrait"));
+    landscape_ = new QRadioButton(HostText("橫印", "Landscape"));
     (d.Landscape ? landscape_ : portrait_)->setChecked(true);
     auto* orient = new QHBoxLayout;
     orient->addWidget(portrait_);
     orient->addWidget(landscape_);
-    form->addRow("Printer", printer_);
-    form->addRow("PDF file", fileRow);
-    form->addRow("Orientation", orient);
+    form->addRow(HostText("印表機", "Printer"), printer_);
+    form->addRow(HostText("PDF 檔案", "PDF file"), fileRow);
+    form->addRow(HostText("方向", "Orientation"), orient);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(HostText("確定", "OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(HostText("取消", "Cancel"));
     auto* v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, [this] {
-      QString f = QFileDialog::getSaveFileName(this, "PDF file", file_->text(), "PDF (*.pdf)",
-                                               nullptr, QFileDialog::DontUseNativeDialog);
+      QString f =
+          QFileDialog::getSaveFileName(this, HostText("PDF 檔案", "PDF file"), file_->text(),
+                                       "PDF (*.pdf)", nullptr, QFileDialog::DontUseNativeDialog);
       if (!f.isEmpty()) file_->setText(f);
     });
     auto pdf = [this] { file_->setEnabled(printer_->currentIndex() == 0); };
@@ -190,6 +219,7 @@ QMessageBox* MakeMessageBox(const std::string& text, const std::string& caption,
   for (auto [bit, sb] : kButtons)
     if (buttons & bit) box->addButton(sb);
   if (buttons == 0) box->addButton(QMessageBox::Ok);
+  for (QAbstractButton* b : box->buttons()) b->setText(ButtonText(box->standardButton(b)));
   return box;
 }
 
@@ -311,8 +341,8 @@ bool DesktopPresenter::ExecuteSave(TSaveDialog& dialog) {
 
 bool DesktopPresenter::ExecuteFont(TFontDialog& dialog) {
   bool ok = false;
-  QFont q = QFontDialog::getFont(&ok, GiveFont(dialog.Font), DialogParent(), "Font",
-                                 QFontDialog::DontUseNativeDialog);
+  QFont q = QFontDialog::getFont(&ok, GiveFont(dialog.Font), DialogParent(),
+                                 HostText("字型", "Font"), QFontDialog::DontUseNativeDialog);
   if (ok) TakeFont(q, dialog.Font);
   return ok;
 }

@@ -127,6 +127,8 @@ QWidget* Renderer::Realize(TControl* c, QWidget* parent, TControl* boundParent) 
   SyncCommon(b, "");
   auto* bound = dynamic_cast<BoundWidget*>(w);
   bound->Sync("");
+  // Sized by the caption it shows now.
+  if (boundParent && IsRowStrip(boundParent)) LayoutRow(boundParent);
   if (dynamic_cast<TLabel*>(c)) SyncGeometry(b);  // sized to the text just set
   if (auto* wc = dynamic_cast<TWinControl*>(c)) {
     QWidget* area = bound->ChildArea();
@@ -235,8 +237,17 @@ void Renderer::SyncGeometry(Binding& b) {
     LayoutRow(b.Parent);
     return;
   }
+  // A tool bar places its buttons itself.
+  if (!b.Root && dynamic_cast<TToolBar*>(b.Parent)) {
+    if (auto* bar = dynamic_cast<BoundWidget*>(WidgetOf(b.Parent))) bar->ChildrenMoved();
+    return;
+  }
   if (b.Root) {
-    if (!b.Fit.WidthFromHost) w->setFixedWidth(c->Width);
+    if (!b.Fit.WidthFromHost && b.Fit.MayNarrow) {
+      w->updateGeometry();  // it asks for its width (sizeHint) and may be given less
+    } else if (!b.Fit.WidthFromHost) {
+      w->setFixedWidth(c->Width);
+    }
     if (!b.Fit.HeightFromHost) w->setFixedHeight(c->Height);
     return;
   }
@@ -338,6 +349,15 @@ void Renderer::OnChange(TComponent* c, const char* property) {
   if (!b.Widget) return;
   SyncCommon(b, p);
   if (auto* bound = dynamic_cast<BoundWidget*>(b.Widget.data())) bound->Sync(p);
+  // A control of a row strip is sized by its contents: lay the row out again
+  // once the widget shows its new caption or picture.
+  if (auto* ctl = dynamic_cast<TControl*>(c);
+      ctl && (p == "Caption" || p == "Glyph") && bindings_.count(c) && ctl->Parent()) {
+    if (IsRowStrip(ctl->Parent()))
+      LayoutRow(ctl->Parent());
+    else if (dynamic_cast<TToolBar*>(ctl->Parent()))
+      if (auto* bar = dynamic_cast<BoundWidget*>(WidgetOf(ctl->Parent()))) bar->ChildrenMoved();
+  }
   // A label that sizes itself takes the size of the text it now shows.
   if ((p == "Caption" || p == "Font") && dynamic_cast<TLabel*>(c)) SyncGeometry(b);
   if (p == "Position")

@@ -42,6 +42,10 @@ class Renderer : public QObject {
   struct RootFit {
     bool WidthFromHost = true;
     bool HeightFromHost = true;
+    // Not from the host: the widget asks for the width it needs (its size
+    // hint) and the host may give it less (a tool bar then offers what does
+    // not fit behind its » button).
+    bool MayNarrow = false;
   };
   // Shows control c inside host (c's model parent is not shown). Returns the
   // widget, which the caller places in host's layout.

@@ -3,6 +3,7 @@
 
 #include <QUrl>
 
+#include "host/Language.h"
 #include "host/qt/QtPaint.h"
 #include "host/qt/Renderer.h"
 
@@ -21,8 +22,7 @@ QString Link(const TMenuItem* item) {
 
 }  // namespace
 
-StartPage::StartPage(TCustomForm* form, bool chinese, QWidget* parent)
-    : QTextBrowser(parent), form_(form), chinese_(chinese) {
+StartPage::StartPage(TCustomForm* form, QWidget* parent) : QTextBrowser(parent), form_(form) {
   setObjectName(Q("StartPage" + form->Name()));
   setOpenLinks(false);
   setFrameShape(QFrame::NoFrame);
@@ -31,12 +31,13 @@ StartPage::StartPage(TCustomForm* form, bool chinese, QWidget* parent)
 }
 
 QString StartPage::Html() const {
-  QString h = "<h2>" + Escaped(form_->Caption()) + "</h2>";
+  const bool chinese = FormLanguage(*form_) == "C";
+  QString h = "<h2>" + Escaped(ModuleTitle(*form_)) + "</h2>";
   h += "<p>" +
-       (chinese_ ? QString::fromUtf8("查詢步驟：點選下列項目 → 在選取視窗勾選代碼與資料項目 → "
-                                     "輸入起訖日期 → 按 Go。")
-                 : QString::fromUtf8("A query: click an entry below → pick codes and items in "
-                                     "the picker → set the dates → press Go.")) +
+       (chinese ? QString::fromUtf8("查詢步驟：點選下列項目 → 在選取視窗勾選代碼與資料項目 → "
+                                    "輸入起訖日期 → 按 Go。")
+                : QString::fromUtf8("A query: click an entry below → pick codes and items in "
+                                    "the picker → set the dates → press Go.")) +
        "</p>";
   // The function menu holds one item per shown group with its entries.
   if (auto* groups = dynamic_cast<TPopupMenu*>(form_->FindComponent("PopM1"))) {
@@ -46,9 +47,12 @@ QString StartPage::Html() const {
       if (!group->Visible || group->Count() == 0) continue;
       h += "<h3>" + Escaped(group->Caption()) + "</h3><p>";
       QStringList links;
+      // An entry that leads to no table is shown, greyed, but is no link.
       for (int e = 0; e < group->Count(); ++e)
-        if (TMenuItem* entry = group->Items(e); entry->Visible && entry->Enabled)
-          links << Link(entry);
+        if (TMenuItem* entry = group->Items(e); entry->Visible)
+          links << (entry->Enabled
+                        ? Link(entry)
+                        : "<span style=\"color:gray\">" + Escaped(entry->Caption()) + "</span>");
       h += links.join(QString::fromUtf8(" &nbsp;·&nbsp; ")) + "</p>";
     }
   }
@@ -58,10 +62,10 @@ QString StartPage::Html() const {
     if (auto* item = dynamic_cast<TMenuItem*>(form_->FindComponent(name));
         item && item->Visible && !item->Caption().empty())
       recent << "<li>" + Link(item) + "</li>";
-  h += "<h3>" + (chinese_ ? QString::fromUtf8("最近的設定") : QString("Recent setups")) + "</h3>";
+  h += "<h3>" + (chinese ? QString::fromUtf8("最近的設定") : QString("Recent setups")) + "</h3>";
   h += recent.isEmpty()
            ? "<p>" +
-                 (chinese_ ? QString::fromUtf8("尚無儲存的設定") : QString("No setups saved yet")) +
+                 (chinese ? QString::fromUtf8("尚無儲存的設定") : QString("No setups saved yet")) +
                  "</p>"
            : "<ul>" + recent.join("") + "</ul>";
   return h;

@@ -12,7 +12,8 @@ namespace kestrin::qt {
 
 class StartPage : public QTextBrowser {
  public:
-  StartPage(TCustomForm* form, bool chinese, QWidget* parent = nullptr);
+  // The page speaks the form's language.
+  StartPage(TCustomForm* form, QWidget* parent = nullptr);
   // Rebuilds the page from the form's menus (the recent setups change).
   void Refresh();
   // Whether the form has started a query: its query panel or a result table
@@ -23,7 +24,6 @@ class StartPage : public QTextBrowser {
   QString Html() const;
   void Open(const QUrl& link);
   TCustomForm* form_;
-  bool chinese_;
 };
 
 }  // namespace kestrin::qt

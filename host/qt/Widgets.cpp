@@ -209,9 +209,111 @@ void KPageScroller::Sync(const std::string& property) {
   right_->raise();
 }
 
-KToolBar::KToolBar(TControl* c) {
+KToolBar::KToolBar(TControl* c) : chevron_(new QToolButton(this)), overflowMenu_(new QMenu(this)) {
   Attach(c);
   Fill(this, c->Color);
+  chevron_->setObjectName(Q(c->Name() + "More"));
+  chevron_->setText(QString::fromUtf8("»"));
+  chevron_->setAutoRaise(true);
+  chevron_->setPopupMode(QToolButton::InstantPopup);
+  chevron_->setStyleSheet(
+      "QToolButton { font-weight: bold; } QToolButton::menu-indicator { image: none; }");
+  chevron_->setMenu(overflowMenu_);
+  chevron_->hide();
+  connect(overflowMenu_, &QMenu::aboutToShow, this, [this] { FillOverflowMenu(); });
+}
+
+QSize KToolBar::sizeHint() const {
+  return model_ ? QSize(std::max<int>(needed_, 1), model_->Height) : QFrame::sizeHint();
+}
+
+QSize KToolBar::minimumSizeHint() const {
+  return QSize(std::min(sizeHint().width(), 24), sizeHint().height());
+}
+
+void KToolBar::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  FitButtons();
+}
+
+void KToolBar::ChildrenMoved() {
+  FitButtons();
+}
+
+void KToolBar::FitButtons() {
+  auto* bar = dynamic_cast<TWinControl*>(model_);
+  if (!bar || fitting_) return;
+  fitting_ = true;
+  // Side by side in the model's order, each as wide as it needs.
+  struct Placed {
+    TControl* Control;
+    QWidget* Widget;
+    int Left, Width;
+  };
+  std::vector<Placed> placed;
+  for (int i = 0; i < bar->ControlCount(); ++i) {
+    TControl* c = bar->Controls(i);
+    QWidget* w = Renderer::Instance()->WidgetOf(c);
+    if (!w) continue;
+    const int need = dynamic_cast<TToolButton*>(c) && !c->Caption().empty()
+                         ? std::max<int>(c->Width, w->sizeHint().width())
+                         : c->Width;
+    placed.push_back({c, w, c->Left, need});
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.Left < b.Left; });
+  int x = 0;
+  for (Placed& p : placed) {
+    if (!p.Control->Visible) continue;
+    p.Left = x;
+    x += p.Width;
+  }
+  if (x != needed_) {
+    needed_ = x;
+    updateGeometry();
+  }
+  // With a » button, what does not fit beside it goes behind it.
+  const int chevronWidth = chevron_->sizeHint().width();
+  const int room = x > width() ? width() - chevronWidth : width();
+  overflow_.clear();
+  for (const Placed& p : placed) {
+    const bool fits = p.Left + p.Width <= room;
+    p.Widget->setGeometry(p.Left, p.Control->Top, p.Width, p.Control->Height);
+    p.Widget->setVisible(p.Control->Visible && fits);
+    if (p.Control->Visible && !fits)
+      if (auto* b = dynamic_cast<TToolButton*>(p.Control)) overflow_.push_back(b);
+  }
+  chevron_->setVisible(!overflow_.empty());
+  if (!overflow_.empty()) {
+    chevron_->setGeometry(width() - chevronWidth, 0, chevronWidth, height());
+    chevron_->raise();
+  }
+  fitting_ = false;
+}
+
+void KToolBar::FillOverflowMenu() {
+  for (QMenu* sub : overflowMenu_->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    sub->deleteLater();
+  overflowMenu_->clear();
+  for (TToolButton* b : overflow_) {
+    if (!Renderer::Instance()->WidgetOf(b)) continue;
+    if (b->DropdownMenu) {
+      QMenu* sub = overflowMenu_->addMenu(Q(b->Caption()));
+      sub->setObjectName(Q(b->Name()));
+      sub->setEnabled(b->Enabled);
+      TPopupMenu* pm = b->DropdownMenu;
+      connect(sub, &QMenu::aboutToShow, sub, [sub, pm] {
+        if (pm->OnPopup) Renderer::Instance()->UserAction([pm] { pm->OnPopup(pm); });
+        Renderer::Instance()->FillMenu(sub, pm->Items());
+      });
+    } else {
+      QAction* a = overflowMenu_->addAction(Q(b->Caption()));
+      a->setObjectName(Q(b->Name()));
+      a->setEnabled(b->Enabled);
+      connect(a, &QAction::triggered, this,
+              [b] { Renderer::Instance()->UserAction([b] { b->Click(); }); });
+    }
+  }
 }
 
 KFormArea::KFormArea(TControl* c) {
@@ -293,6 +395,15 @@ void KButton::Sync(const std::string& property) {
   if (!b) return;
   if (property.empty() || property == "Caption") setText(Q(b->Caption()));
   if (property.empty() || property == "Glyph") setIcon(GlyphIcon(b->Glyph()));
+  // A button coloured by its owner (a calendar's chosen day) shows its colour
+  // and its font's colour; others keep the style's look.
+  if (property.empty() || property == "Color" || property == "Font") {
+    QString style;
+    if (b->Color != clBtnFace) style += "background: " + ToQColor(b->Color).name() + ";";
+    if (b->Font.Color() != clWindowText)
+      style += "color: " + ToQColor(b->Font.Color()).name() + ";";
+    setStyleSheet(style.isEmpty() ? QString() : "QPushButton { " + style + " }");
+  }
 }
 
 KCheckBox::KCheckBox(TControl* c) {
@@ -629,6 +740,9 @@ void KListBox::Sync(const std::string& property) {
   for (int i = 0; i < count(); ++i) item(i)->setSelected(lb->Selected(i));
   if (lb->ItemIndex >= 0 && lb->ItemIndex < count())
     setCurrentRow(lb->ItemIndex, QItemSelectionModel::NoUpdate);
+  if ((property.empty() || property == "Items" || property == "TopIndex") && lb->TopIndex >= 0 &&
+      lb->TopIndex < count())
+    scrollToItem(item(lb->TopIndex), QAbstractItemView::PositionAtTop);
   syncing_ = false;
 }
 
@@ -730,6 +844,19 @@ KLabel::KLabel(TControl* c) {
 
 void KLabel::Sync(const std::string& property) {
   if (property.empty() || property == "Caption") setText(Q(model_->Caption()));
+  if (property.empty() || property == "Font") {
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, ToQColor(model_->Font.Color()));
+    setPalette(pal);
+  }
+  if (auto* l = dynamic_cast<TLabel*>(model_); l && (property.empty() || property == "Alignment")) {
+    setAlignment((l->Alignment == taCenter         ? Qt::AlignHCenter
+                  : l->Alignment == taRightJustify ? Qt::AlignRight
+                                                   : Qt::AlignLeft) |
+                 Qt::AlignVCenter);
+    // Right-aligned text keeps clear of its edge.
+    setIndent(l->Alignment == taRightJustify ? 6 : -1);
+  }
 }
 
 void KLabel::mousePressEvent(QMouseEvent* e) {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <vector>
 
 #include "host/qt/Renderer.h"
 
@@ -79,9 +80,34 @@ class KPageScroller : public QWidget, public BoundWidget {
   QToolButton* right_;
 };
 
+// A tool bar. Its buttons stand side by side in the model's order, each as
+// wide as the model makes it or as its caption needs, whichever is more. It
+// asks for their width and may be given less: the buttons that no longer fit
+// are hidden and a » button at its right end offers them as a menu (each
+// drop-down button as a sub-menu of its items).
 class KToolBar : public QFrame, public BoundWidget {
  public:
   explicit KToolBar(TControl* c);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  void ChildrenMoved() override;
+  // The buttons the » button offers (tests).
+  std::vector<TToolButton*> Overflow() const { return overflow_; }
+  QToolButton* Chevron() const { return chevron_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  // Places the buttons side by side, shows those that fit and puts the rest
+  // behind the » button.
+  void FitButtons();
+  void FillOverflowMenu();
+  QToolButton* chevron_;
+  QMenu* overflowMenu_;
+  std::vector<TToolButton*> overflow_;
+  int needed_ = 0;  // the width the buttons take side by side
+  bool fitting_ = false;
 };
 
 // A tool button; a drop-down button opens its menu (built afresh from the

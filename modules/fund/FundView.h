@@ -15,6 +15,7 @@ inline const TModuleConst kFundView{
     .ViewList = "STOCK_O ,STOCK_D ,FUND_FIN,",
     .PickerList = "STOCK   ,SINGLE  ,CROSS   ,SFUFUND ,SFUITM  ,SFUNFIN ,",
     .FetcherList = "KBXBDE  ,NODBDE  ,FUNSHLR ,NODMUL  ,EXKBXBDE,",
+    .EmptyFetcherSlot = 0,
     .RegTag = "J6",
     .LinkMark = "FTT",
     .HasItemGroups = true,

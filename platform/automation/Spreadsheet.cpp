@@ -16,6 +16,7 @@
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
 #include "platform/automation/Automation.h"
 
 namespace kestrin {
@@ -261,8 +262,8 @@ void PresentBook(const TBook& book) {
   if (OpenOnDesktop(book)) return;
   // No spreadsheet program to show it: the user keeps it as a file.
   TSaveDialog dialog(nullptr);
-  dialog.Title = "Save " + book.Name;
-  dialog.Filter = "Excel Workbook|*.xlsx|All|*.*";
+  dialog.Title = SystemText("儲存 ", "Save ") + book.Name;
+  dialog.Filter = SystemText("Excel 活頁簿|*.xlsx|所有檔案|*.*", "Excel Workbook|*.xlsx|All|*.*");
   dialog.FilterIndex = 1;
   dialog.FileName = book.Name + ".xlsx";
   if (!dialog.Execute()) return;
@@ -270,7 +271,8 @@ void PresentBook(const TBook& book) {
   if (dialog.FilterIndex == 1 && ExtractFileName(path).find('.') == std::string::npos)
     path += ".xlsx";
   WriteWorkbookFile(Snapshot(book), book.Active, path);
-  MessageDlg(book.Name + " saved as " + path, TMsgDlgType::mtInformation, mbOK);
+  MessageDlg(SystemText(book.Name + " 已存為 " + path, book.Name + " saved as " + path),
+             TMsgDlgType::mtInformation, mbOK);
 }
 
 std::string SystemReason(int error) {

@@ -15,6 +15,7 @@
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
+#include "services/coreutil/DateLists.h"
 #include "services/dialogkit/PluginDialog.h"
 
 namespace kestrin {
@@ -140,10 +141,14 @@ class TCalendarDialog : public dialogkit::TPluginDialog {
     };
     static const char* kDaysC[] = {"一", "二", "三", "四", "五", "六", "日"};
     static const char* kDaysE[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+    // Each weekday's name centred over its column of day buttons.
     for (int c = 0; c < 7; ++c) {
       std::string name = "labDay" + IntToStr(c);
       auto* lab = Make<TLabel>(this, name.c_str(), 12 + c * 42, 42, 40, 18);
+      lab->AutoSize = false;
+      lab->Alignment = taCenter;
       lab->Caption = Chinese() ? kDaysC[c] : kDaysE[c];
+      if (c >= 5) lab->Font.SetColor(kClosedColour);
     }
     for (int i = 0; i < kDayCells; ++i) {
       std::string name = "BitDay" + Digits(i, 2);
@@ -210,15 +215,37 @@ class TCalendarDialog : public dialogkit::TPluginDialog {
       cmbMonth->SetItemIndex(month_ - 1);
       int first = WeekdayIndex(year_, month_, 1);
       int days = DaysInMonth(year_, month_);
+      if (holidaysOf_ != year_ * 100 + month_) {
+        // The exchange's holidays of the month shown, read once a month.
+        holidaysOf_ = year_ * 100 + month_;
+        holidays_ = ExchangeHolidays(Digits(year_, 4) + Digits(month_, 2) + "01",
+                                     Digits(year_, 4) + Digits(month_, 2) + Digits(days, 2));
+      }
       for (int i = 0; i < kDayCells; ++i) {
         int d = i - first + 1;
         TButton* b = dayButtons[static_cast<size_t>(i)];
         b->Visible = d >= 1 && d <= days;
         b->Caption = b->Visible ? IntToStr(d) : std::string();
-        b->Font.SetStyle(d == day_ ? fsBold : 0);
+        MarkDay(*b, d);
       }
     }
     labChosen->Caption = Tr("選擇: ", "Chosen: ") + ChosenText();
+  }
+
+  // The chosen day stands out; weekends and the exchange's holidays read in
+  // red, a holiday on a tinted face, and its tooltip says what it is.
+  void MarkDay(TButton& b, int d) {
+    const std::string date = Digits(year_, 4) + Digits(month_, 2) + Digits(std::max(d, 1), 2);
+    const bool weekend = d >= 1 && WeekdayIndex(year_, month_, d) >= 5;
+    const bool holiday = std::binary_search(holidays_.begin(), holidays_.end(), date);
+    const bool chosen = d == day_;
+    b.Font.SetStyle(chosen ? fsBold : 0);
+    b.Font.SetColor(chosen ? clWhite : weekend || holiday ? kClosedColour : clWindowText);
+    b.Color = chosen ? kChosenColour : holiday ? kHolidayFace : clBtnFace;
+    b.Hint = holiday   ? Tr("非交易日(假日)", "Not a trading day (holiday)")
+             : weekend ? Tr("非交易日(週末)", "Not a trading day (weekend)")
+                       : std::string();
+    b.ShowHint = holiday || weekend;
   }
 
   // The chosen date in the frequency's form.
@@ -244,8 +271,14 @@ class TCalendarDialog : public dialogkit::TPluginDialog {
     return std::string();
   }
 
+  static constexpr TColor kClosedColour = RGB(200, 30, 30);
+  static constexpr TColor kChosenColour = RGB(0, 90, 170);
+  static constexpr TColor kHolidayFace = RGB(255, 228, 228);
+
   TPeriod period_;
   int year_ = 2000, month_ = 1, day_ = 1;
+  int holidaysOf_ = 0;  // the month (YYYYMM) holidays_ lists
+  std::vector<std::string> holidays_;
   int firstYear_ = kFirstYear, lastYear_ = kLastYear;
 };
 

@@ -8,6 +8,7 @@
 #include "contracts/Plugins.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
+#include "services/coreutil/CoreUtil.h"
 #include "services/dialogkit/PluginDialog.h"
 
 namespace kestrin {
@@ -55,13 +56,13 @@ const TLayoutInfo* Info(int code) {
 class TLayoutDialog : public dialogkit::TPluginDialog {
  public:
   TLayoutDialog(const std::string& lang, int current, const std::string& dimCode,
-                const std::string& freqAndEntry)
+                const std::string& dataFolder, const std::string& freqAndEntry)
       : TPluginDialog(lang), codes_(OfferedCodes(dimCode, current)) {
     Caption = Tr("表格轉置", "Table Layout");
     int rows = static_cast<int>(codes_.size());
     SetClientSize(420, 110 + rows * 24);
     auto* lab = Make<TLabel>(this, "labEntry", 12, 10, 396, 20);
-    lab->Caption = Tr("資料項: ", "Entry: ") + freqAndEntry;
+    lab->Caption = Tr("資料項: ", "Entry: ") + EntryCaption(dataFolder, freqAndEntry);
     rdoLayout = Make<TRadioGroup>(this, "rdoLayout", 12, 34, 396, 30 + rows * 24);
     rdoLayout->Caption = Tr("分頁 / 列 / 行", "Page / rows / columns");
     for (int code : codes_) rdoLayout->Items.Add(Describe(*Info(code)));
@@ -85,6 +86,27 @@ class TLayoutDialog : public dialogkit::TPluginDialog {
   }
 
  private:
+  // The entry's caption from the modules' menu definitions in the data
+  // folder, found by its entry code (what follows the frequency letter);
+  // the code itself when no definition lists it.
+  std::string EntryCaption(const std::string& dataFolder, const std::string& freqAndEntry) const {
+    const std::string code = freqAndEntry.size() > 1 ? freqAndEntry.substr(1) : freqAndEntry;
+    for (const char* module : {"SGP", "SFU", "CEI"}) {
+      const std::string file = MenuDefinitionFileName(module, dataFolder);
+      if (!FileExists(file)) continue;
+      TMenuGroupList groups;
+      TMenuEntryList entries;
+      try {
+        ParseMenuDefinition(ReadFileText(file), file, groups, entries);
+      } catch (const std::exception&) {
+        continue;
+      }
+      for (const TsysMenu& e : entries)
+        if (e.EntryCode() == code) return Chinese() ? e.CaptionC() : e.CaptionE();
+    }
+    return code;
+  }
+
   std::string Describe(const TLayoutInfo& l) const {
     if (Chinese())
       return IntToStr(l.code) + "  分頁: " + l.pageC + "  列: " + l.rowsC + "  行: " + l.colsC;
@@ -100,7 +122,7 @@ class TSetup3DClass : public TS3DClass {
 
   int PickLayout(const std::string& lang, int layout, const std::string& dimCode,
                  const std::string& dataFolder, const std::string& freqAndEntry) override {
-    TLayoutDialog dialog(lang, layout, dimCode, freqAndEntry);
+    TLayoutDialog dialog(lang, layout, dimCode, dataFolder, freqAndEntry);
     if (dialog.ShowModal() != mrOk) return layout;
     return dialog.Chosen;
   }

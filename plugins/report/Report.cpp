@@ -36,13 +36,15 @@ std::string DocumentsFolder() {
   return base;
 }
 
-// A file name made from the report title: letters, digits, "-", "_", "." and
-// non-ASCII characters stay; every other character (a "/" above all) becomes
-// "_", and leading dots go, so the name stays inside its folder.
+// A file name made from the report's title: letters, digits, blanks, "-",
+// "_", ".", ",", parentheses and non-ASCII characters stay; every other character
+// (a "/" above all) becomes "_", and leading dots go, so the name stays
+// inside its folder.
 std::string SafeFileName(const std::string& title) {
   std::string s;
   for (unsigned char ch : Trim(title))
-    s += (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.' || ch >= 0x80)
+    s += (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.' || ch == ' ' || ch == ',' ||
+          ch == '(' || ch == ')' || ch >= 0x80)
              ? static_cast<char>(ch)
              : '_';
   size_t lead = s.find_first_not_of('.');
@@ -220,7 +222,7 @@ class TFD_PrnClass : public TFD_PrnCls {
 
   void Print(const report::TReportText& text, TPrinterSetupDialog* setup) {
     TPrinter printer;
-    printer.Title = Trim(text.Title);
+    printer.Title = report::HeadingOf(text).Title;
     // The pages of each orientation are laid out once: the dialog counts
     // them, and the print draws the ones chosen.
     std::map<bool, std::vector<report::TReportPage>> laidOut;
@@ -233,8 +235,14 @@ class TFD_PrnClass : public TFD_PrnCls {
       return it->second;
     };
     auto count = [&](bool landscape) { return static_cast<int>(pagesFor(landscape).size()); };
+    // The file is named as the report's title names the table and its page.
+    const report::TReportHeading heading = report::HeadingOf(text);
+    const std::string dash = " — ";
+    std::string name = heading.Title;
+    for (size_t at = name.find(dash); at != std::string::npos; at = name.find(dash))
+      name.replace(at, dash.size(), "-");
     TPrintDialog dialog(text.Chinese ? "C" : "E", setup,
-                        DocumentsFolder() + "/" + SafeFileName(text.Title) + ".pdf", count);
+                        DocumentsFolder() + "/" + SafeFileName(name) + ".pdf", count);
     if (dialog.ShowModal() != mrOk) return;
 
     printer.PrinterName = dialog.PrinterName;

@@ -69,6 +69,36 @@ std::vector<std::vector<std::string>> SplitTable(const std::string& table) {
   return rows;
 }
 
+TReportHeading HeadingOf(const TReportText& report) {
+  std::vector<std::string> lines = SplitLines(report.Heading);
+  lines.resize(std::max<size_t>(lines.size(), 4));
+  for (auto& l : lines) l = Trim(l);
+  TReportHeading h;
+  h.Title = lines[0];
+  // The caption starts with the module's title, which is Chinese in either
+  // language; an English report is titled by the entry's own English caption.
+  if (!report.Chinese) {
+    const size_t dash = h.Title.find('-');
+    if (dash != std::string::npos && dash + 1 < h.Title.size() &&
+        std::any_of(h.Title.begin(), h.Title.begin() + static_cast<std::ptrdiff_t>(dash),
+                    [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+      h.Title = Trim(h.Title.substr(dash + 1));
+  }
+  if (!lines[1].empty()) h.Title += (h.Title.empty() ? "" : " — ") + lines[1];
+  if (h.Title.empty()) h.Title = Trim(report.Title);
+  const std::string& start = lines[2];
+  const std::string& end = lines[3];
+  if (!start.empty() && !end.empty())
+    h.Period = report.Chinese ? "期間 " + start + " 至 " + end : "Period " + start + " to " + end;
+  else if (!start.empty() || !end.empty())
+    h.Period = (report.Chinese ? "日期 " : "Date ") + start + end;
+  // Beyond the four lines the module hands over, any further line is a heading of its own.
+  for (size_t i = 4; i < lines.size(); ++i)
+    if (!lines[i].empty()) h.Period += (h.Period.empty() ? "" : "  ") + lines[i];
+  h.Key = Trim(report.Title);
+  return h;
+}
+
 bool TypesRunAcrossColumns(int layout, const std::string& dimCode) {
   if (StrToIntDef(dimCode, 0) >= 4) return layout == 0 || layout == 10 || layout == 30;
   return layout == 0 || layout == 20;
@@ -115,15 +145,15 @@ std::vector<TReportPage> LayoutReport(const TReportText& report, TCanvas& c,
   }
   if (colBands.empty()) colBands.emplace_back(nCols, nCols);
 
-  // The top of every page: title and the heading lines that are not blank.
+  // The top of every page: the title, then the period.
+  const TReportHeading heading = HeadingOf(report);
   std::vector<std::string> headings;
-  for (const std::string& h : SplitLines(report.Heading))
-    if (!Trim(h).empty()) headings.push_back(h);
+  if (!heading.Period.empty()) headings.push_back(heading.Period);
   const int titleHeight = LineHeight(c, kTitleSize, true);
   const int headingHeight = LineHeight(c, kHeadingSize, false);
   const int rowHeight = LineHeight(c, kTableSize, false);
   const int footerHeight = LineHeight(c, kFooterSize, false);
-  const int tableTop = top + (report.Title.empty() ? 0 : titleHeight) +
+  const int tableTop = top + (heading.Title.empty() ? 0 : titleHeight) +
                        static_cast<int>(headings.size()) * headingHeight + rowHeight / 2;
   const int gap = rowHeight / 5;
   const int dataTop = tableTop + rowHeight + ruleHeight + gap;
@@ -141,14 +171,16 @@ std::vector<TReportPage> LayoutReport(const TReportText& report, TCanvas& c,
     for (const auto& [firstRow, endRow] : rowBands) {
       TReportPage p;
       int y = top;
-      if (!report.Title.empty()) {
-        int w = Width(c, report.Title, kTitleSize, true);
+      if (!heading.Title.empty()) {
+        int w = Width(c, heading.Title, kTitleSize, true);
         int x = left + std::max(0, (contentWidth - w) / 2);
-        p.Texts.push_back({{x, y, right, y + titleHeight}, report.Title, kTitleSize, true});
+        p.Texts.push_back({{x, y, right, y + titleHeight}, heading.Title, kTitleSize, true});
         y += titleHeight;
       }
       for (const std::string& h : headings) {
-        p.Texts.push_back({{left, y, right, y + headingHeight}, h, kHeadingSize, false});
+        int w = Width(c, h, kHeadingSize, false);
+        int x = left + std::max(0, (contentWidth - w) / 2);
+        p.Texts.push_back({{x, y, right, y + headingHeight}, h, kHeadingSize, false});
         y += headingHeight;
       }
       // The columns of this page: the title column, then the band.
@@ -181,6 +213,9 @@ std::vector<TReportPage> LayoutReport(const TReportText& report, TCanvas& c,
           report.Chinese
               ? "第 " + number + " 頁 / 共 " + IntToStr(static_cast<long long>(total)) + " 頁"
               : "Page " + number + " of " + IntToStr(static_cast<long long>(total));
+      // The module's own report title, small, beside the page number.
+      if (!heading.Key.empty() && heading.Key != heading.Title)
+        footer = heading.Key + "    " + footer;
       int fw = Width(c, footer, kFooterSize, false);
       int fx = left + std::max(0, (contentWidth - fw) / 2);
       p.Texts.push_back({{fx, bottom - footerHeight, right, bottom}, footer, kFooterSize, false});

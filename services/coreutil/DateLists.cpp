@@ -2,6 +2,7 @@
 #include "services/coreutil/DateLists.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "platform/Dialogs.h"
@@ -57,6 +58,7 @@ class TDateListDialog : public dialogkit::TPluginDialog {
     std::vector<std::string> shown;
     for (const auto& d : all_) shown.push_back(GetDateFormat(d, format_));
     lstAll->Items.Assign(shown, all_);
+    lstAll->TopIndex = OpeningRow();
     Show();
   }
   const char* ClassName() const override { return "TDateListDialog"; }
@@ -95,6 +97,19 @@ class TDateListDialog : public dialogkit::TPluginDialog {
     std::vector<std::string> shown;
     for (const auto& d : chosen_) shown.push_back(GetDateFormat(d, format_));
     lstDates->Items.Assign(shown, chosen_);
+  }
+  // The row the table's dates open at: a little above the first chosen date,
+  // or, with none chosen, the most recent dates at the foot of the list.
+  int OpeningRow() const {
+    constexpr int kRowsShown = 16, kAbove = 2;
+    const int count = static_cast<int>(all_.size());
+    if (!chosen_.empty()) {
+      const auto first = std::min_element(chosen_.begin(), chosen_.end());
+      const int at =
+          static_cast<int>(std::lower_bound(all_.begin(), all_.end(), *first) - all_.begin());
+      return std::clamp(at - kAbove, 0, std::max(0, count - 1));
+    }
+    return std::max(0, count - kRowsShown);
   }
   std::string format_;
   std::vector<std::string> all_;
@@ -191,6 +206,45 @@ void ExpDateList(const std::string& lang, const std::string& freq, const std::st
   if (dialog->ShowModal() != mrOk) return;
   dates.clear();
   for (const auto& d : dialog->Chosen()) dates.push_back({d, 1});
+}
+
+namespace {
+struct TCalendarTable {
+  std::string DataFolder, Table;
+};
+TCalendarTable& CalendarTable() {
+  static TCalendarTable table;
+  return table;
+}
+}  // namespace
+
+void SetCalendarTable(const std::string& dataFolder, const std::string& table) {
+  CalendarTable() = {dataFolder, table};
+}
+
+std::vector<std::string> ExchangeHolidays(const std::string& first, const std::string& last) {
+  std::vector<std::string> holidays;
+  const TCalendarTable& source = CalendarTable();
+  if (source.Table.empty() || first.size() != 8 || last.size() != 8) return holidays;
+  std::vector<std::string> open;
+  try {
+    auto store = TDataStore::OpenFolder(source.DataFolder);
+    if (!store->HasTable(source.Table) || store->Table(source.Table).Freq != "D") return holidays;
+    open = store->Dates(source.Table, GetDate(first, "D", -21), GetDate(last, "D", 21));
+  } catch (const std::exception&) {
+    return holidays;  // no marks: the calendar still picks dates
+  }
+  for (std::string d = first; d <= last; d = GetDate(d, "D", 1)) {
+    const int y = StrToInt(d.substr(0, 4)), m = StrToInt(d.substr(4, 2)),
+              day = StrToInt(d.substr(6, 2));
+    const unsigned weekday =
+        std::chrono::weekday(std::chrono::sys_days(std::chrono::year(y) / m / day)).iso_encoding();
+    if (weekday >= 6 || std::binary_search(open.begin(), open.end(), d)) continue;
+    const auto after = std::upper_bound(open.begin(), open.end(), d);
+    const bool before = after != open.begin() && *(after - 1) >= GetDate(d, "D", -21);
+    if (before && after != open.end() && *after <= GetDate(d, "D", 21)) holidays.push_back(d);
+  }
+  return holidays;
 }
 
 void SetDRngShow(const std::string& lang, TDateRang& rang) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "contracts/Records.h"
 
@@ -23,6 +24,15 @@ bool IniExpDList(const std::string& freq, const std::string& dataFolder, const s
 // be read.
 bool TableDateSpan(const std::string& dataFolder, const std::string& table, std::string& first,
                    std::string& last);
+
+// The daily table whose trading days a calendar marks: the query panel names
+// its entry's table before it opens the calendar (an empty table: none).
+void SetCalendarTable(const std::string& dataFolder, const std::string& table);
+// The weekdays from first to last (YYYYMMDD, both included) on which the
+// exchange was closed, as the calendar table shows them: days it lacks
+// although it holds days within three weeks before and after them. Empty when
+// no daily table is named or the store cannot be read.
+std::vector<std::string> ExchangeHolidays(const std::string& first, const std::string& last);
 
 // A modal dialog that edits the date list in place: the table's dates on the
 // left, the chosen dates on the right, shown in the date format. The list

@@ -282,7 +282,7 @@ void defCEICodShow(const std::string& dataFolder, const std::string& clientFolde
       if (e.EntryCode() != entryCode || !data->HasTable(e.TableName())) continue;
       outtools::TGroupKeyChoice choice;
       choice.Key = key;
-      choice.Caption = key + "  " + e.CaptionC();
+      choice.Caption = key + "  " + SystemText(e.CaptionC(), e.CaptionE());
       for (const auto& c : pick::OfferedCodes(*data, e.TableName()))
         choice.Codes.push_back(pick::CodeRecord(c, e.TableName()));
       keys.push_back(std::move(choice));
@@ -291,7 +291,9 @@ void defCEICodShow(const std::string& dataFolder, const std::string& clientFolde
   }
   std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, true);
   if (!store) return;
-  outtools::TGroupDialog dialog("C", outtools::kCodeGroup, module, *store, std::move(keys));
+  // The editors speak the system's language, as the module on show does.
+  outtools::TGroupDialog dialog(SystemLanguage(), outtools::kCodeGroup, module, *store,
+                                std::move(keys));
   dialog.ShowModal();
 }
 
@@ -305,14 +307,15 @@ void defCEIItem(const std::string& dataFolder, const std::string& clientFolder,
     if (!data->HasTable(e.TableName())) continue;
     outtools::TGroupKeyChoice choice;
     choice.Key = e.GroupCode() + e.EntryCode();
-    choice.Caption = e.EntryCode() + "  " + e.CaptionC();
+    choice.Caption = e.EntryCode() + "  " + SystemText(e.CaptionC(), e.CaptionE());
     for (const auto& it : pick::OfferedItems(*data, e.TableName()))
       choice.Items.push_back(pick::ItemRecord(it, e.TableName()));
     keys.push_back(std::move(choice));
   }
   std::unique_ptr<TSetupStore> store = OpenStore(clientFolder, true);
   if (!store) return;
-  outtools::TGroupDialog dialog("C", outtools::kItemGroup, module, *store, std::move(keys));
+  outtools::TGroupDialog dialog(SystemLanguage(), outtools::kItemGroup, module, *store,
+                                std::move(keys));
   dialog.ShowModal();
 }
 

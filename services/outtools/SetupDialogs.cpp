@@ -135,7 +135,9 @@ TGroupDialog::TGroupDialog(const std::string& lang, const std::string& kind,
   }
   cmbKey->Items.Assign(captions, keyTexts);
   cmbKey->OnClick = [this](TObject*) { KeyChanged(); };
-  lstGroups = Make<TListBox>(this, "lstGroups", 10, 40, 300, 300);
+  auto* labGroups = Make<TLabel>(this, "labGroups", 10, 40, 300, 16);
+  labGroups->Caption = Tr("群組", "Groups");
+  lstGroups = Make<TListBox>(this, "lstGroups", 10, 60, 300, 280);
   lstGroups->OnClick = [this](TObject*) { GroupChosen(); };
   BitNew = Make<TButton>(this, "BitNew", 10, 350, 90, 28);
   BitNew->Caption = Tr("新增", "New");
@@ -153,7 +155,13 @@ TGroupDialog::TGroupDialog(const std::string& lang, const std::string& kind,
   labName = Make<TLabel>(this, "labName", 320, 10, 60, 16);
   labName->Caption = Tr("名稱", "Name");
   edtName = Make<TEdit>(this, "edtName", 380, 8, 250, 22);
-  edtSearch = Make<TEdit>(this, "edtSearch", 320, 40, 230, 22);
+  auto* labSearch = Make<TLabel>(this, "labSearch", 320, 42, 60, 16);
+  labSearch->Caption = Tr("搜尋", "Find");
+  edtSearch = Make<TEdit>(this, "edtSearch", 380, 40, 170, 22);
+  edtSearch->Hint =
+      Codes() ? Tr("代碼開頭或名稱的一部分", "The start of a code or part of a name")
+              : Tr("項目代碼開頭或名稱的一部分", "The start of an item code or part of a name");
+  edtSearch->ShowHint = true;
   edtSearch->OnKeyPress = [this](TObject*, char& key) {
     if (key == '\r') {
       key = 0;
@@ -166,8 +174,14 @@ TGroupDialog::TGroupDialog(const std::string& lang, const std::string& kind,
     ReadSelection();
     ShowMembers();
   };
-  lstMembers = Make<TListBox>(this, "lstMembers", 320, 70, 310, 300);
+  auto* labMembers = Make<TLabel>(this, "labMembers", 320, 70, 310, 16);
+  labMembers->Caption =
+      Codes() ? Tr("成員 (點選代碼加入或移出群組)", "Members (click a code to add or drop it)")
+              : Tr("成員 (點選項目加入或移出群組)", "Members (click an item to add or drop it)");
+  lstMembers = Make<TListBox>(this, "lstMembers", 320, 90, 310, 280);
   lstMembers->MultiSelect = true;
+  // A fixed-pitch font, so the codes padded to one width line the names up.
+  lstMembers->Font.SetName("細明體");
   if (!keys_.empty()) cmbKey->Choose(0);
 }
 
@@ -191,7 +205,10 @@ std::string TGroupDialog::OfferedLine(size_t i) const {
   const TGroupKeyChoice* k = Current();
   if (Codes()) {
     const TCorRec& c = k->Codes[i];
-    return c.Code + "  " + (Chinese() ? c.NameC : c.NameE);
+    // Codes padded to the widest offered, so the names start in one column.
+    const std::string code = Trim(c.Code);
+    return code + std::string(std::max(codeWidth_, code.size()) - code.size() + 2, ' ') +
+           (Chinese() ? c.NameC : c.NameE);
   }
   const TEdbRec& e = k->Items[i];
   const std::string& name = Chinese() ? e.NameC : e.NameE;
@@ -200,6 +217,9 @@ std::string TGroupDialog::OfferedLine(size_t i) const {
 }
 
 void TGroupDialog::KeyChanged() {
+  codeWidth_ = 0;
+  if (const TGroupKeyChoice* k = Current())
+    for (const TCorRec& c : k->Codes) codeWidth_ = std::max(codeWidth_, Trim(c.Code).size());
   chosen_.assign(OfferedCount(), 0);
   edtSearch->SetText("");
   ShowGroups();

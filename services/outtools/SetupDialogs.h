@@ -118,6 +118,7 @@ class TGroupDialog : public dialogkit::TPluginDialog {
   long long groupId_ = 0;      // the chosen group, 0 for a new one
   std::vector<char> chosen_;   // offered record k is a member
   std::vector<size_t> shown_;  // offered positions of lstMembers' rows
+  size_t codeWidth_ = 0;       // the widest offered code of the key
 };
 
 }  // namespace kestrin::outtools

@@ -157,7 +157,9 @@ TEST_F(CorpViewTest, ProfilesForSeveralCompaniesNeedThePickerBeforeGo) {
   EXPECT_FALSE(form_->cmb_Key1->Visible());
   form_->BitGo->Click();
   ASSERT_EQ(Presenter().Messages().size(), 1u);
-  EXPECT_EQ(Presenter().Messages()[0].Text, "尚無資料!");
+  // The box says what is missing and which button picks it.
+  EXPECT_EQ(Presenter().Messages()[0].Text,
+            "尚無資料!\n尚未選擇代碼與資料項目: 請按「公司」挑選。");
   AnswerPicker("*2", "*3");
   form_->BitItem->Click();
   form_->BitGo->Click();
@@ -250,7 +252,8 @@ TEST_F(ModuleViewTest, FundViewsLoadByEntryAndLayOutTheirControls) {
   EXPECT_TRUE(f->Query.CodeList.empty());
   f->BitGo->Click();
   ASSERT_EQ(Presenter().Messages().size(), 1u);
-  EXPECT_EQ(Presenter().Messages()[0].Text, "尚無資料!");
+  EXPECT_EQ(Presenter().Messages()[0].Text,
+            "尚無資料!\n尚未選擇代碼與資料項目: 請按「選項」挑選。");
   f->rdoQryWay->SetItemIndex(0);
   EXPECT_EQ(f->Query.LayoutCode, 0);
   EXPECT_FALSE(f->Query.CodeList.empty());

@@ -111,7 +111,7 @@ TEST(ReportLayout, SplitsLongAndWideTablesRepeatingTitlesOnEveryPage) {
   TReportText text{0,
                    "3",
                    "SGPSTOCK",
-                   "收盤價\r\n平安銀行\r\n\r\n\r\n",
+                   "收盤價\r\n平安銀行\r\n2024/01/01\r\n2024/12/31\r\n",
                    "C" + std::string(cols - 1, 'N'),
                    Table(rows, cols),
                    true};
@@ -121,11 +121,13 @@ TEST(ReportLayout, SplitsLongAndWideTablesRepeatingTitlesOnEveryPage) {
   size_t rowBands = 0;
   for (size_t i = 0; i < pages.size(); ++i) {
     const TReportPage& p = pages[i];
-    EXPECT_TRUE(FindText(p, "SGPSTOCK")) << i;
-    EXPECT_TRUE(FindText(p, "收盤價") && FindText(p, "平安銀行")) << i;
+    // The title names the table and its page, the period its dates; the
+    // module's own title (a picker code) stays small in the footer.
+    EXPECT_TRUE(FindText(p, "收盤價 — 平安銀行")) << i;
+    EXPECT_TRUE(FindText(p, "期間 2024/01/01 至 2024/12/31")) << i;
     EXPECT_TRUE(FindText(p, "日期")) << i;
-    EXPECT_TRUE(FindText(
-        p, "第 " + std::to_string(i + 1) + " 頁 / 共 " + std::to_string(pages.size()) + " 頁"))
+    EXPECT_TRUE(FindText(p, "SGPSTOCK    第 " + std::to_string(i + 1) + " 頁 / 共 " +
+                                std::to_string(pages.size()) + " 頁"))
         << i;
     if (FindText(p, "C1")) ++rowBands;
     for (const auto& t : p.Texts) {
@@ -146,6 +148,28 @@ TEST(ReportLayout, SplitsLongAndWideTablesRepeatingTitlesOnEveryPage) {
   // Down first, then across: the pages with the first columns come first.
   EXPECT_GT(rowBands, 1u);
   for (size_t i = 0; i < rowBands; ++i) EXPECT_TRUE(FindText(pages[i], "C1")) << i;
+}
+
+// The big title names the table and its page; an English report leaves out
+// the module's Chinese title in front of the entry's English caption.
+TEST(ReportLayout, TitleNamesTheTableAndThePageInTheReportsLanguage) {
+  struct Case {
+    bool chinese;
+    std::string heading, title, period;
+  };
+  for (const Case& c : std::vector<Case>{
+           {true, "價格行情(大陸)-指數日行情\r\n上證綜合指數\r\n2026/11/01\r\n2026/12/16\r\n",
+            "價格行情(大陸)-指數日行情 — 上證綜合指數", "期間 2026/11/01 至 2026/12/16"},
+           {false, "價格行情(大陸)-Indices, Daily\r\nSSE Composite Index\r\n2026/11/01\r\n\r\n",
+            "Indices, Daily — SSE Composite Index", "Date 2026/11/01"},
+           {false, "Close-Open\r\n\r\n\r\n\r\n", "Close-Open", ""},
+           {false, "\r\n\r\n\r\n\r\n", "STOCK", ""}}) {
+    const report::TReportHeading h =
+        report::HeadingOf({0, "3", "STOCK", c.heading, "CN", "", c.chinese});
+    EXPECT_EQ(h.Title, c.title);
+    EXPECT_EQ(h.Period, c.period);
+    EXPECT_EQ(h.Key, "STOCK");
+  }
 }
 
 TEST(ReportLayout, AnEmptyTablePrintsOnePageWithTitleAndPageNumber) {
@@ -173,13 +197,13 @@ class ReportPluginTest : public PluginTest {
     PluginTest::TearDown();
   }
   void Print(bool chinese, const std::string& title, const std::string& table,
-             TPrinterSetupDialog* setup) {
+             TPrinterSetupDialog* setup, const std::string& caption = "價格行情(大陸)-指數日行情") {
     CallPlugin<TFD_PrnCls>([&](TFD_PrnCls& p) {
       if (chinese)
-        p.PrintChinese(0, "3", title, "收盤價\r\n平安銀行\r\n20240101\r\n20241231\r\n", "CN", table,
-                       setup);
+        p.PrintChinese(0, "3", title, caption + "\r\n上證綜合指數\r\n2024/01/01\r\n2024/12/31\r\n",
+                       "CN", table, setup);
       else
-        p.PrintEnglish(0, "3", title, "Close\r\n\r\n\r\n\r\n", "CN", table, setup);
+        p.PrintEnglish(0, "3", title, caption + "\r\n\r\n\r\n\r\n", "CN", table, setup);
     });
   }
   TempFolder dir;
@@ -192,8 +216,9 @@ TEST_F(ReportPluginTest, PrintsTheTableToTheChosenPdfFileAndKeepsTheChoice) {
   std::string pagesShown;
   AnswerNext("ok " + file, [&](TCustomForm& f) {
     EXPECT_EQ(dynamic_cast<TComboBox*>(f.FindComponent("cmbPrinter"))->Text(), "PDF 檔案");
+    // Named as the report's title names the table and its page, not by a picker code.
     EXPECT_EQ(dynamic_cast<TEdit*>(f.FindComponent("edtFile"))->Text(),
-              dir.Path() + "/Documents/SGPSTOCK.pdf");
+              dir.Path() + "/Documents/價格行情(大陸)-指數日行情-上證綜合指數.pdf");
     pagesShown = dynamic_cast<TLabel*>(f.FindComponent("labPages"))->Caption();
   });
   Print(true, "SGPSTOCK", Table(300, 2), &setup);
@@ -227,7 +252,7 @@ TEST_F(ReportPluginTest, PrintsLandscapeWhenAskedAndRemembersIt) {
 
 TEST_F(ReportPluginTest, ATitleNeverLeadsTheDefaultFileOutOfTheDocumentsFolder) {
   AnswerNext("ok");
-  Print(true, "../../x/y", Table(2, 2), nullptr);
+  Print(false, "SGPSTOCK", Table(2, 2), nullptr, "../../x/y");
   EXPECT_TRUE(ReadPdf(dir / "Documents/_.._x_y.pdf").complete);
   std::vector<std::string> entries;
   for (const auto& e : fs::recursive_directory_iterator(dir.Path()))

@@ -21,9 +21,11 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTranslator>
+#include <map>
 #include <sstream>
 
 #include "SampleDesktop.h"
+#include "framework/ModuleFormView.h"
 #include "framework/StatusLine.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/Help.h"
@@ -31,8 +33,10 @@
 #include "host/qt/Renderer.h"
 #include "host/qt/Shortcuts.h"
 #include "host/qt/StartPage.h"
+#include "host/qt/Widgets.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
+#include "platform/SysUtils.h"
 #include "services/gridpack/NewGrid.h"
 #include "tests/pickers/SampleEnv.h"
 
@@ -43,7 +47,7 @@ namespace fs = std::filesystem;
 
 class AnalystTest : public SampleDesktopTest {
  protected:
-  // Daily index quotes of December: 11 days, two items, two series on pages.
+  // Daily index quotes of December: two items, two series on pages.
   void FetchIndexQuotes() {
     ASSERT_TRUE(
         Run("load QuoteView\nanswer picker *2 *2\nentry CE21\ntext Edit1 20261201\ntext Edit2 "
@@ -93,6 +97,33 @@ TEST_F(AnalystTest, StartPageShowsGroupsEntriesAndTheWayUntilALinkStartsAQuery) 
   auto* go = Find<QPushButton>(desktop_->Window().PageOf("QuoteView"), "BitGo");
   ASSERT_NE(go, nullptr);
   EXPECT_TRUE(go->isVisible());
+}
+
+// An entry that can lead to no table (the fund module keeps its KBXBDE
+// fetcher empty) is shown disabled: greyed without a link on the start page
+// and disabled in its group's menu; its neighbours stay links.
+TEST_F(AnalystTest, AnEntryThatLeadsToNoTableIsShownDisabled) {
+  ASSERT_TRUE(Run("load FundView\n")) << out_.str();
+  const TMenuEntryList* entries = dynamic_cast<TModuleFormView*>(Form("FundView"))->MenuEntries();
+  ASSERT_NE(entries, nullptr);
+  auto item = [&](const char* code) -> TMenuItem* {
+    for (size_t i = 0; i < entries->size(); ++i)
+      if ((*entries)[i].EntryCode() == code)
+        return dynamic_cast<TMenuItem*>(Form("FundView")->FindComponent("P" + std::to_string(i)));
+    return nullptr;
+  };
+  ASSERT_TRUE(item("FU44") && item("FU41"));
+  EXPECT_FALSE(item("FU44")->Enabled());
+  EXPECT_TRUE(item("FU41")->Enabled());
+  const QString html = desktop_->Window().StartPageOf("FundView")->toHtml();
+  // Whether the page shows a text, and whether inside a link.
+  auto linked = [&html](const char* text) {
+    const int at = html.indexOf(QString::fromUtf8(text));
+    EXPECT_GE(at, 0) << text;
+    return at >= 0 && html.lastIndexOf("<a ", at) > html.lastIndexOf("</a>", at);
+  };
+  EXPECT_FALSE(linked("基金評級(待開放)"));
+  EXPECT_TRUE(linked("淨值綜合查詢"));
 }
 
 TEST_F(AnalystTest, StatusBarFollowsTheSelectionWithTheFrameworksFigures) {
@@ -175,10 +206,15 @@ TEST_F(AnalystTest, PictureButtonsHaveTooltipsAndHelpHasAboutAndGuide) {
   }
   auto* help = Find<QMenu>(desktop_->Window().menuBar(), "HelpMenu");
   ASSERT_NE(help, nullptr);
-  const std::string about = S(AboutText(true));
+  const std::string about = S(AboutText(false));
   for (const char* part : {"Qt", "LGPL", "SQLite", "public domain", "libxlsxwriter", "BSD", "cairo",
                            "libpq", "PostgreSQL"})
     EXPECT_NE(about.find(part), std::string::npos) << part;
+  // In Chinese the licences are named in Chinese, the libraries by their names.
+  const std::string aboutChinese = S(AboutText(true));
+  for (const char* part : {"Qt", "LGPL", "SQLite", "公有領域", "BSD 二條款授權", "PostgreSQL 授權",
+                           "Apache 授權", "字型嵌入例外"})
+    EXPECT_NE(aboutChinese.find(part), std::string::npos) << part;
   QAction* guide = nullptr;
   for (QAction* a : help->actions())
     if (a->objectName() == "HelpGuide") guide = a;
@@ -190,25 +226,24 @@ TEST_F(AnalystTest, PictureButtonsHaveTooltipsAndHelpHasAboutAndGuide) {
   EXPECT_TRUE(text->toPlainText().contains("Ctrl+Shift+C"));
 }
 
+// Qt's own dialogs follow the window's language: its translations go in for
+// Chinese and out for English; the system's own texts follow too.
 TEST_F(AnalystTest, QtsOwnButtonsSpeakTheModulesLanguage) {
   struct Case {
     bool chinese;
     const char* cancel;
     const char* yes;
   };
-  for (const Case& c : {Case{true, "取消", "是"}, Case{false, "Cancel", "&Yes"}}) {
-    if (!c.chinese) setenv("KESTRIN_WINDIR", (root_ / "nothing-here").c_str(), 1);
-    std::vector<QTranslator*> loaded = InstallQtTranslations();
-    EXPECT_EQ(loaded.empty(), !c.chinese);
+  for (const Case& c :
+       {Case{true, "取消", "是"}, Case{false, "Cancel", "&Yes"}, Case{true, "取消", "是"}}) {
+    SetWindowLanguage(c.chinese);
+    EXPECT_EQ(InstallQtTranslations().empty(), !c.chinese);
+    EXPECT_EQ(SystemLanguage(), c.chinese ? "C" : "E");
     QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::Cancel);
     EXPECT_TRUE(box.button(QMessageBox::Cancel)->text().startsWith(QString::fromUtf8(c.cancel)))
         << S(box.button(QMessageBox::Cancel)->text());
     EXPECT_TRUE(box.button(QMessageBox::Yes)->text().contains(QString::fromUtf8(c.yes)))
         << S(box.button(QMessageBox::Yes)->text());
-    for (QTranslator* t : loaded) {
-      QApplication::removeTranslator(t);
-      delete t;
-    }
   }
 }
 
@@ -418,6 +453,67 @@ TEST_F(AnalystTest, ClosingTheWindowDuringAnExportStopsItThenCloses) {
   EXPECT_EQ(shown.back().Text, "匯出至 Excel 已取消: 已寫入 30 / 1000 列, 未產生活頁簿");
   QTest::qWait(300);
   EXPECT_FALSE(window.isVisible());
+}
+
+// The calendar opened on 8 October 2026: the chosen day stands out, the
+// weekends read in red, the National Day holidays (weekdays the index table
+// lacks) on a tinted face with their reason as the tooltip, and each
+// weekday's name is centred over its column.
+TEST_F(AnalystTest, CalendarMarksTheChosenDayWeekendsAndTheExchangesHolidays) {
+  FetchIndexQuotes();
+  struct Day {
+    TColor Face = 0, Ink = 0;
+    std::string Hint;
+  };
+  std::map<std::string, Day> days;
+  std::vector<std::pair<QRect, QRect>> columns;  // each weekday's name and a day below it
+  desktop_->Host().Screenshot = [&](const std::string&) {
+    QWidget* w = desktop_->ActiveWindow();
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+      if (b->objectName().startsWith("BitDay") && b->isVisible())
+        if (auto* m = dynamic_cast<TButton*>(dynamic_cast<BoundWidget*>(b)->Model()))
+          days[m->Caption()] = {m->Color, m->Font.Color(), m->ShowHint ? m->Hint() : ""};
+    for (int c = 0; c < 7; ++c) {
+      auto* name = w->findChild<QLabel*>(QString("labDay%1").arg(c));
+      auto* day = w->findChild<QPushButton*>(QString("BitDay%1").arg(7 + c, 2, 10, QChar('0')));
+      if (name && day) {
+        const QRect text = name->fontMetrics().boundingRect(name->text());
+        const QRect shown(name->geometry().center().x() - text.width() / 2, name->y(), text.width(),
+                          name->height());
+        EXPECT_TRUE(name->alignment() & Qt::AlignHCenter) << c;
+        columns.emplace_back(shown, day->geometry());
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(
+      Run("text Edit1 20261008\nanswer modal\n  screenshot calendar\n  click BitCancel\nend\n"
+          "click BitSt\n"))
+      << out_.str();
+  ASSERT_EQ(days.size(), 31u);
+  const Day& chosen = days["8"];
+  EXPECT_NE(chosen.Face, clBtnFace);
+  EXPECT_EQ(chosen.Ink, clWhite);
+  for (const char* holiday : {"1", "2", "5", "6", "7"}) {
+    EXPECT_NE(days[holiday].Face, clBtnFace) << holiday;
+    EXPECT_EQ(days[holiday].Hint, "非交易日(假日)") << holiday;
+  }
+  for (const char* weekend : {"3", "4", "10", "11", "17"}) {
+    EXPECT_EQ(days[weekend].Face, clBtnFace) << weekend;
+    EXPECT_NE(days[weekend].Ink, clWindowText) << weekend;
+    EXPECT_EQ(days[weekend].Hint, "非交易日(週末)") << weekend;
+  }
+  for (const char* plain : {"9", "12", "30"}) {
+    EXPECT_EQ(days[plain].Face, clBtnFace) << plain;
+    EXPECT_EQ(days[plain].Ink, clWindowText) << plain;
+    EXPECT_EQ(days[plain].Hint, "") << plain;
+  }
+  ASSERT_EQ(columns.size(), 7u);
+  for (const auto& [name, day] : columns) {
+    EXPECT_GE(name.left(), day.left());
+    EXPECT_LE(name.right(), day.right());
+    EXPECT_LE(std::abs(name.center().x() - day.center().x()), 2);
+  }
 }
 
 // In a multi-select list a click toggles one row and a Shift-click sets the

@@ -241,8 +241,11 @@ TEST_F(DesktopTest, TheProgramRunsAScriptSavesTheWindowAndExitsWithTheScriptsVer
   auto run = [&](const std::string& script, const std::string& png, std::string& output) {
     std::filesystem::path file = root_ / "run.kscript";
     WriteText(file, script);
-    std::string cmd = "QT_QPA_PLATFORM=offscreen '" + program + "' --script '" + file.string() +
-                      "' --screenshot '" + png + "' 2>/dev/null";
+    // The test program's platform: offscreen, with a screen the window fits.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::string cmd = "QT_QPA_PLATFORM='" + std::string(platform ? platform : "offscreen") + "' '" +
+                      program + "' --script '" + file.string() + "' --screenshot '" + png +
+                      "' 2>/dev/null";
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[4096];
     output.clear();

@@ -38,11 +38,27 @@ inline int Colours(const QImage& image) {
   return static_cast<int>(seen.size());
 }
 
+// The offscreen platform with a screen of 1600 × 1000 pixels (its own
+// default is 800 × 600, smaller than the window the desktop opens): the
+// platform text to put into QT_QPA_PLATFORM.
+inline std::string OffscreenPlatform() {
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() /
+      ("kestrin-offscreen-" + std::to_string(::getpid()) + ".json");
+  kestrin::testing::WriteText(config,
+                              "{\"screens\": [{\"name\": \"Screen\", \"x\": 0, \"y\": 0, "
+                              "\"width\": 1600, \"height\": 1000, \"logicalDpi\": 96, "
+                              "\"logicalBaseDpi\": 96, \"dpr\": 1}]}\n");
+  return "offscreen:configfile=" + config.string();
+}
+
 // The Qt application of the test program.
 class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::string(platform) == "offscreen")
+      setenv("QT_QPA_PLATFORM", OffscreenPlatform().c_str(), 1);
     static int argc = 1;
     static char name[] = "qt_tests";
     static char* argv[] = {name, nullptr};
