@@ -264,7 +264,8 @@ void TModuleForm::WireHandlers() {
   auto on = [this](const char* name, void (TModuleForm::*handler)(TObject*)) {
     MenuItem(name)->OnClick = [this, handler](TObject* s) {
       (this->*handler)(s);
-      NoteSettingChanges();
+      // A command that closed the form has had its settings written back.
+      if (!closed_) NoteSettingChanges();
     };
   };
   on("OpenSetup", &TModuleForm::OpenSetupClick);

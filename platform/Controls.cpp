@@ -274,7 +274,9 @@ void TMenuItem::Clear() {
 }
 
 void TMenuItem::Click() {
-  if (OnClick) OnClick(this);
+  // A handler may close the form that owns the item, which clears OnClick:
+  // the call runs on a copy, so the handler is not destroyed under itself.
+  if (const auto handler = OnClick) handler(this);
 }
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(this)) {

@@ -593,12 +593,12 @@ TEST_F(FetchTest, ServerStatementIsStoppedByCancelOrItsTimeLimit) {
                  "; CREATE VIEW " + schema + ".\"" + e.TableName() +
                  "\" AS SELECT t.* FROM public.\"" + e.TableName() +
                  "\" t, LATERAL (SELECT pg_catalog.pg_sleep(30)) s",
-             "pickfetch");
+             "kestrin_sample");
   const std::string dir = SampleEnv().Root + "slow-server/";
   const std::string file = dir + kConnectionFileName;
   std::filesystem::create_directories(dir);
   auto fetchFrom = [&](const std::string& settings) {
-    std::ofstream(file) << ServerConnInfo("pickfetch") << " options='-c search_path=" << schema
+    std::ofstream(file) << ServerConnInfo("kestrin_sample") << " options='-c search_path=" << schema
                         << ",public " << settings << "'\n";
     Presenter().ClearMessages();
     NewGrid();
@@ -642,7 +642,7 @@ TEST_F(FetchTest, ServerStatementIsStoppedByCancelOrItsTimeLimit) {
   EXPECT_TRUE(Presenter().Messages().empty());
   CheckGrid(e.TableName(), 30, 0, 4, "COR");
   std::filesystem::remove_all(dir);
-  ServerExec("DROP SCHEMA " + schema + " CASCADE", "pickfetch");
+  ServerExec("DROP SCHEMA " + schema + " CASCADE", "kestrin_sample");
 }
 
 TEST_F(FetchTest, EmptyListsLeaveTheGridAsItCame) {
