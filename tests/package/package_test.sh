@@ -79,9 +79,10 @@ echo "$elves programs and libraries: RUNPATH relative to \$ORIGIN only"
 # ships comes from the optimised build, which has no sanitizer.
 carriers=
 while IFS= read -r -d '' f; do
-  found=$(grep -aoF "$build" "$f" | head -1) || continue
-  [ -n "$found" ] || continue
-  if nm -D "$f" 2>/dev/null | grep -q ' U __asan_init'; then
+  grep -qaF "$build" "$f" || continue
+  # grep reads the whole list: with -q it would stop nm early, and pipefail
+  # would count nm's broken pipe as no match.
+  if nm -D "$f" 2>/dev/null | grep ' U __asan_init' >/dev/null; then
     # Every occurrence must be a compiled file's name.
     others=$(grep -aoE "$(sed 's/[][\.^$*+?(){}|/]/\\&/g' <<<"$build")[^[:space:][:cntrl:]\"]*" "$f" |
       grep -vE '\.(cxx|cpp|c|h|hxx)$')
