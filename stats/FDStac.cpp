@@ -97,12 +97,13 @@ bool TfrmStac::Prepare(const std::string& kind, const TColumnList& columns) {
 }
 
 // The matrix takes every variable and row of the sheet at once, so a long
-// column is not copied again each time the matrix outgrows itself.
+// column is not copied again each time the matrix outgrows itself; it has
+// no rows past the sheet's variables, which nothing reads and which would
+// each be cleared for every row of a long sheet.
 void TfrmStac::SizeMatrixForGrid() {
   const int variables = std::max(mGrid->ColCount() - kFirstVar, 0);
   const int rows = std::max(mGrid->RowCount() - kFirstRow, 0);
-  RegComp1.Resize(std::max(TDataMatrix::kStdRows, variables + 1),
-                  std::max(TDataMatrix::kStdPositions, rows));
+  RegComp1.Resize(variables + 1, std::max(TDataMatrix::kStdPositions, rows));
 }
 
 // Each variable keeps only its own values; rows are not aligned across

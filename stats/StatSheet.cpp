@@ -1,6 +1,7 @@
 // The data sheet, the refusal and the number patterns of the statistics windows.
 #include "stats/StatSheet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,14 +26,20 @@ void LoadSheet(TStringGrid& sheet, const TColumnList& columns) {
 }
 
 void DeleteIncompleteRows(TStringGrid& sheet) {
-  for (int r = sheet.RowCount() - 1; r >= kFirstRow; --r) {
-    for (int c = kFirstVar; c < sheet.ColCount(); ++c) {
-      if (Trim(sheet.Cell(c, r)).empty()) {
-        sheet.DeleteRow(r);
+  // A cell of blanks only has no value. The rows go in one pass, so a long
+  // sheet with many gaps does not move its rows up once per gap.
+  auto blank = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) <= ' '; });
+  };
+  std::vector<int> incomplete;
+  for (int r = kFirstRow; r < sheet.RowCount(); ++r)
+    for (int c = kFirstVar; c < sheet.ColCount(); ++c)
+      if (blank(sheet.Cell(c, r))) {
+        incomplete.push_back(r);
         break;
       }
-    }
-  }
+  if (!incomplete.empty()) sheet.DeleteRows(incomplete);
 }
 
 bool EnoughObservations(const TStringGrid& sheet) {

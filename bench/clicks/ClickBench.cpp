@@ -12,6 +12,11 @@
 //   regression               the regression window's calculate button on 19
 //                            variables x 1,000 observations; peer: R's
 //                            summary(lm(y ~ .)) on the same data
+//   stats-simple,            the statistics window (descriptive statistics, or
+//   stats-correlation        the correlation matrix) opened on 1,000,000 rows of
+//                            one (two) variables, its reading of the sheet
+//                            included; peer: R reading the same texts from a file
+//                            (scan) and running summary() (cor())
 //   server-fetch-page,       the fetch of 300 companies x 10 items x 250 days from
 //   server-fetch-all         a database server, one item's page and every cell
 //                            (bench_serverfetch, run once: it starts and loads a
@@ -426,6 +431,85 @@ void RegressionClick(const std::string& op) {
   Print(op, click, "R summary(lm(y ~ .))", r);
 }
 
+// The statistics window on a long column: the hand-over a module gives it,
+// then the whole call (the window reads the sheet, computes, shows its
+// figures and is closed) timed. R's peer reads the same texts from a file
+// and summarises them.
+void StatsClick(bool correlation, const std::string& op) {
+  constexpr int kRows = 1000000;
+  const int vars = correlation ? 2 : 1;
+  std::mt19937_64 rng(23);
+  std::normal_distribution<double> z(0, 1);
+  std::vector<std::vector<std::string>> texts(vars, std::vector<std::string>(kRows));
+  for (int i = 0; i < kRows; ++i) {
+    const double common = z(rng);
+    for (int j = 0; j < vars; ++j) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.2f", 100 + 10 * (common + z(rng)));
+      texts[j][i] = buf;
+    }
+  }
+  TColumnList columns;
+  auto add = [&](std::vector<std::string> cells) {
+    auto list = std::make_unique<TStringList>();
+    list->Assign(cells);
+    columns.push_back(std::move(list));
+  };
+  std::vector<std::string> lead(3 + kRows);
+  add(lead);
+  add(lead);
+  add(lead);
+  for (int j = 0; j < vars; ++j) {
+    std::vector<std::string> c{"FTN;", "X" + std::to_string(j + 1), "X" + std::to_string(j + 1)};
+    c.insert(c.end(), texts[j].begin(), texts[j].end());
+    add(std::move(c));
+  }
+  bool shown = false;
+  Application()->Scripted()->QueueModal([&](TCustomForm&) {
+    shown = true;
+    return static_cast<int>(mrOk);
+  });
+  const double click = Time([&] {
+    FdStac_ShowStat(correlation ? "C" : "S", "E", correlation ? "Correlation" : "Statistics",
+                    columns);
+  });
+  if (!shown) {
+    std::fprintf(stderr, "the statistics window did not open\n");
+    std::exit(1);
+  }
+  const std::string data = Temp("stats.txt"), script = Temp("stats.R");
+  {
+    std::ofstream out(data);
+    for (int i = 0; i < kRows; ++i) {
+      for (int j = 0; j < vars; ++j) out << (j ? " " : "") << texts[j][i];
+      out << '\n';
+    }
+    const std::string work =
+        correlation ? "x <- matrix(scan(f, quiet = TRUE), ncol = 2, byrow = TRUE); s <- cor(x)"
+                    : "x <- scan(f, quiet = TRUE); s <- summary(x)";
+    // One run first (R loads what it uses on its first call), then the
+    // fastest of five.
+    std::ofstream(script) << "f <- '" << data << "'\n"
+                          << work << "\n"
+                          << "best <- Inf\n"
+                          << "for (i in 1:5) { t0 <- Sys.time(); " << work
+                          << "; best <- min(best, as.numeric(Sys.time() - t0, units = 'secs')) }\n"
+                          << "cat(sprintf('%.6f\\n', best * 1000))\n";
+  }
+  double r = -1;
+  if (FILE* p = popen(("Rscript --vanilla '" + script + "' 2>/dev/null").c_str(), "r")) {
+    if (std::fscanf(p, "%lf", &r) != 1) r = -1;
+    pclose(p);
+  }
+  fs::remove(data);
+  fs::remove(script);
+  if (r < 0) {
+    std::fprintf(stderr, "Rscript is missing or failed\n");
+    std::exit(1);
+  }
+  Print(op, click, correlation ? "R scan() and cor()" : "R scan() and summary()", r);
+}
+
 // ---- the table ----
 
 // The peer of the server fetch, as bench_serverfetch names it.
@@ -452,6 +536,9 @@ const std::vector<TRowSpec>& Rows() {
       {"whole query (entry, Go, table)", "", "query-1m", "sqlite3 shell writing the rows as CSV",
        1.2},
       {"regression", "19 variables x 1,000", "regression", "R summary(lm(y ~ .))", 1.0},
+      {"statistics window", "1,000,000 rows", "stats-simple", "R scan() and summary()", 1.5},
+      {"correlation window", "2 variables x 1,000,000", "stats-correlation", "R scan() and cor()",
+       1.5},
       {"fetch from the database server, one item's page", "300 x 250", "server-fetch-page",
        kServerPeer, 1.5},
       {"fetch from the database server, every cell", "300 x 10 x 250", "server-fetch-all",
@@ -492,9 +579,9 @@ struct TBest {
 int Table(const std::string& self, int runs) {
   // The fastest run of each operation against each peer; each run a fresh process.
   std::map<std::string, TBest> best;  // by "op\tpeer"
-  std::vector<std::string> ops = {"sort-number", "sort-text",    "swap-tall",
-                                  "swap-square", "refresh-tall", "query-16k",
-                                  "query-250k",  "query-1m",     "regression"};
+  std::vector<std::string> ops = {"sort-number",  "sort-text",    "swap-tall",        "swap-square",
+                                  "refresh-tall", "query-16k",    "query-250k",       "query-1m",
+                                  "regression",   "stats-simple", "stats-correlation"};
   // The server fetch: one process that starts and loads its server, timing
   // its fastest of three times `runs` fetches of each shape (at least nine):
   // one process, where the others have a fresh process a run.
@@ -619,6 +706,10 @@ int main(int argc, char** argv) {
     QueryClick("20170101", op);
   else if (op == "regression")
     RegressionClick(op);
+  else if (op == "stats-simple")
+    StatsClick(false, op);
+  else if (op == "stats-correlation")
+    StatsClick(true, op);
   else {
     std::fprintf(stderr, "unknown operation %s\n", op.c_str());
     return 2;
