@@ -534,7 +534,7 @@ const std::vector<TRowSpec>& Rows() {
       {"swap rows and columns", "1,000 x 1,000", "swap-square", "one copy of the texts", 2.0},
       {"table refresh", "100,000 x 3", "refresh-tall", "one copy of the texts", 3.0},
       {"whole query (entry, Go, table)", "", "query-1m", "sqlite3 shell writing the rows as CSV",
-       1.2},
+       1.0},
       {"regression", "19 variables x 1,000", "regression", "R summary(lm(y ~ .))", 1.0},
       {"statistics window", "1,000,000 rows", "stats-simple", "R scan() and summary()", 1.5},
       {"correlation window", "2 variables x 1,000,000", "stats-correlation", "R scan() and cor()",
