@@ -8,7 +8,9 @@
 //   refresh-tall             the table refresh on 100,000 x 3; peer: one copy
 //   query-16k, query-250k,   the Go button of the daily NAV query from its menu
 //   query-1m                 entry, fetch to shown table, on a scale-2 sample;
-//                            peer: the sqlite3 shell writing the same rows as CSV
+//                            peer: the sqlite3 shell writing the same rows as CSV;
+//                            query-1m also gives the peak resident memory the
+//                            query adds, against the bytes of the table's texts
 //   regression               the regression window's calculate button on 19
 //                            variables x 1,000 observations; peer: R's
 //                            summary(lm(y ~ .)) on the same data
@@ -269,6 +271,15 @@ void RefreshClick(const std::string& op) {
 
 // The daily NAV query (entry FU41): every fund, two items, from a start date
 // to the sample's last day, every fund in one table.
+// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when absent.
+size_t StatusBytes(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, field.size() + 1, field + ":") == 0)
+      return static_cast<size_t>(std::stoull(line.substr(field.size() + 1))) * 1024;
+  return 0;
+}
+
 void QueryClick(const std::string& start, const std::string& op) {
   TfrmsFu* f = NewForm<TfrmsFu>();
   const std::string data = SampleFolder() + "/data/";
@@ -289,13 +300,22 @@ void QueryClick(const std::string& start, const std::string& op) {
   f->Query.LayoutCode = 30;
   f->Edit1->Text = start;
   f->Edit2->Text = "20261231";
+  // The host's resident memory with the form ready and no table yet, and the
+  // peak from here on (writing 5 to clear_refs resets the peak).
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const size_t before = StatusBytes("VmRSS");
   const double click = Time([&] {
     f->BitGo->Click();
     Application()->ProcessMessages();
   });
-  size_t cells = 0;
-  for (int r = 3; r < f->MGrid->RowCount(); ++r)
-    for (int c = 3; c < f->MGrid->ColCount(); ++c) cells += !f->MGrid->Cell(c, r).empty();
+  const size_t peak = StatusBytes("VmHWM");
+  size_t cells = 0, textBytes = 0;
+  for (int r = 0; r < f->MGrid->RowCount(); ++r)
+    for (int c = 0; c < f->MGrid->ColCount(); ++c) {
+      const std::string& text = f->MGrid->Cell(c, r);
+      textBytes += text.size();
+      cells += r >= 3 && c >= 3 && !text.empty();
+    }
   // The same rows through the sqlite3 shell.
   std::string codes, items;
   for (const auto& c : f->Query.CodeList)
@@ -330,6 +350,8 @@ void QueryClick(const std::string& start, const std::string& op) {
     std::exit(1);
   }
   std::printf("%s\tcells\t%zu\t%zu\n", op.c_str(), cells, cells);
+  if (peak > before && textBytes > 0)
+    std::printf("%s\tmemory\t%zu\t%zu\n", op.c_str(), peak - before, textBytes);
   Print(op, click, "sqlite3 shell writing the rows as CSV", shell);
 }
 
@@ -603,6 +625,14 @@ int Table(const std::string& self, int runs) {
         b.Cells = std::stoul(f[2]);
         continue;
       }
+      if (f[1] == "memory") {
+        // The smallest peak of the runs, against the texts (the same each run).
+        const double added = std::stod(f[2]);
+        if (!b.Seen || added < b.Kestrin) b.Kestrin = added;
+        b.Peer = std::stod(f[3]);
+        b.Seen = true;
+        continue;
+      }
       const double k = std::stod(f[2]), p = std::stod(f[3]);
       if (!b.Seen || k < b.Kestrin) b.Kestrin = k;
       if (!b.Seen || p < b.Peer) b.Peer = p;
@@ -642,6 +672,28 @@ int Table(const std::string& self, int runs) {
     std::snprintf(goal, sizeof goal, "at most %.2f", s.Goal);
     row(s.Operation, size, ms(b.Kestrin), ms(b.Peer) + " (" + s.Peer + ")", ratio, goal,
         ratio <= s.Goal);
+  }
+  // Memory: the peak resident memory the largest query adds to the host with
+  // its form ready, against the bytes of the table's cell texts (titles and
+  // values of the master grid, each once).
+  {
+    const TBest& m = best["query-1m\tmemory"];
+    const std::string size = "1.14 M cells";
+    if (!m.Seen || m.Peer <= 0) {
+      std::printf(
+          "| memory the whole query adds (peak) | %s | failed | - | - | at most 3.00 | NO |\n",
+          size.c_str());
+      ++missed;
+    } else {
+      auto mb = [](double bytes) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.1f MB", bytes / 1e6);
+        return std::string(buf);
+      };
+      const double ratio = m.Kestrin / m.Peer;
+      row("memory the whole query adds (peak)", size, mb(m.Kestrin),
+          mb(m.Peer) + " (the bytes of its cell texts)", ratio, "at most 3.00", ratio <= 3.0);
+    }
   }
   // The growth curve: microseconds per cell of the whole query at three sizes,
   // against the smallest.
