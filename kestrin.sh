@@ -120,7 +120,7 @@ case "${1:-}" in
     install_packages run bench
     # The optimised build, as the product ships, with the benchmarks.
     BUILD=${KESTRIN_BUILD:-$ROOT/build-bench}
-    KESTRIN_TARGETS="kestrin-bench kestrin-sample bench_serverfetch" build "$BUILD" -DCMAKE_BUILD_TYPE=Release \
+    KESTRIN_TARGETS="kestrin-bench kestrin-sample bench_serverfetch kestrin bench_qt_first_window CorpView FundView QuoteView" build "$BUILD" -DCMAKE_BUILD_TYPE=Release \
       -DKESTRIN_TESTS=OFF -DKESTRIN_BENCH=ON
     echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
     echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg)"

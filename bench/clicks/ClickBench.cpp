@@ -19,6 +19,10 @@
 //                            one (two) variables, its reading of the sheet
 //                            included; peer: R reading the same texts from a file
 //                            (scan) and running summary() (cor())
+//   first-window             the desktop from its start to its start page painted
+//                            with the three modules loaded, and the modules'
+//                            loading; peer: a minimal Qt Widgets program's first
+//                            paint (both offscreen)
 //   server-fetch-page,       the fetch of 300 companies x 10 items x 250 days from
 //   server-fetch-all         a database server, one item's page and every cell
 //                            (bench_serverfetch, run once: it starts and loads a
@@ -532,6 +536,48 @@ void StatsClick(bool correlation, const std::string& op) {
   Print(op, click, correlation ? "R scan() and cor()" : "R scan() and summary()", r);
 }
 
+// The desktop's start: from the program's start to its start page painted,
+// the three modules loaded on the scale-2 sample, against a minimal Qt
+// Widgets program's first paint; both offscreen, each started afresh and
+// gone right after the paint, alternately five times, the fastest counted.
+// The desktop also says how long loading its modules took.
+void FirstWindow(const std::string& op) {
+  const fs::path bin = fs::path(gSelf).parent_path();
+  const std::string desktop = (bin / "kestrin").string(),
+                    minimal = (bin / "bench_qt_first_window").string();
+  if (!fs::exists(desktop) || !fs::exists(minimal)) {
+    std::fprintf(stderr, "the desktop or its peer is not built (Qt 6 missing?)\n");
+    std::exit(1);
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("KESTRIN_WINDIR", (SampleFolder() + "/windows").c_str(), 1);
+  setenv("KESTRIN_TODAY", "20261231", 1);
+  setenv("KESTRIN_BENCH_FIRST_PAINT", "1", 1);
+  double best = -1, peer = -1, modules = -1;
+  for (int run = 0; run < 5; ++run) {
+    std::vector<std::string> said;
+    const double k = Time([&] { said = RunChild(desktop, "2>/dev/null"); });
+    const double p = Time([&] {
+      if (bench::RunShell("'" + minimal + "' 2>/dev/null") != 0) std::exit(1);
+    });
+    double m = -1;
+    for (const std::string& line : said) {
+      const auto f = Fields(line);
+      if (f.size() == 2 && f[0] == "modules") m = std::stod(f[1]);
+    }
+    if (m < 0) {
+      std::fprintf(stderr, "the desktop did not say it loaded its modules\n");
+      std::exit(1);
+    }
+    if (best < 0 || k < best) best = k;
+    if (peer < 0 || p < peer) peer = p;
+    if (modules < 0 || m < modules) modules = m;
+  }
+  Print(op, best, "a minimal Qt Widgets program's first paint", peer);
+  // Per module, against the 50 ms a module may take.
+  Print(op, modules / 3, "the 50 ms a module may take to load", 50);
+}
+
 // ---- the table ----
 
 // The peer of the server fetch, as bench_serverfetch names it.
@@ -561,6 +607,10 @@ const std::vector<TRowSpec>& Rows() {
       {"statistics window", "1,000,000 rows", "stats-simple", "R scan() and summary()", 1.5},
       {"correlation window", "2 variables x 1,000,000", "stats-correlation", "R scan() and cor()",
        1.5},
+      {"start to start page painted", "3 modules", "first-window",
+       "a minimal Qt Widgets program's first paint", 2.0},
+      {"loading a module (of three)", "scale-2 sample", "first-window",
+       "the 50 ms a module may take to load", 1.0},
       {"fetch from the database server, one item's page", "300 x 250", "server-fetch-page",
        kServerPeer, 1.5},
       {"fetch from the database server, every cell", "300 x 10 x 250", "server-fetch-all",
@@ -601,9 +651,10 @@ struct TBest {
 int Table(const std::string& self, int runs) {
   // The fastest run of each operation against each peer; each run a fresh process.
   std::map<std::string, TBest> best;  // by "op\tpeer"
-  std::vector<std::string> ops = {"sort-number",  "sort-text",    "swap-tall",        "swap-square",
-                                  "refresh-tall", "query-16k",    "query-250k",       "query-1m",
-                                  "regression",   "stats-simple", "stats-correlation"};
+  std::vector<std::string> ops = {"sort-number",  "sort-text",         "swap-tall",
+                                  "swap-square",  "refresh-tall",      "query-16k",
+                                  "query-250k",   "query-1m",          "regression",
+                                  "stats-simple", "stats-correlation", "first-window"};
   // The server fetch: one process that starts and loads its server, timing
   // its fastest of three times `runs` fetches of each shape (at least nine):
   // one process, where the others have a fresh process a run.
@@ -762,6 +813,8 @@ int main(int argc, char** argv) {
     StatsClick(false, op);
   else if (op == "stats-correlation")
     StatsClick(true, op);
+  else if (op == "first-window")
+    FirstWindow(op);
   else {
     std::fprintf(stderr, "unknown operation %s\n", op.c_str());
     return 2;

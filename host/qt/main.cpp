@@ -5,6 +5,9 @@
 // it then saves the main window and exits (1 when a command failed).
 #include <QApplication>
 #include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -87,7 +90,20 @@ int main(int argc, char** argv) {
       });
     } else {
       QTimer::singleShot(0, [&] {
+        const auto loading = std::chrono::steady_clock::now();
         desktop.Window().LoadModules({"CorpView", "FundView", "QuoteView"});
+        if (std::getenv("KESTRIN_BENCH_FIRST_PAINT")) {
+          // The start-up benchmark: the start page painted, the time the
+          // modules took to load said, and the process gone at once (its
+          // teardown is no part of a start).
+          const double ms =
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loading)
+                  .count();
+          desktop.Window().repaint();
+          std::printf("modules\t%.3f\n", ms);
+          std::fflush(stdout);
+          std::_Exit(0);
+        }
       });
     }
     QApplication::exec();
