@@ -359,6 +359,24 @@ void QueryClick(const std::string& start, const std::string& op) {
   Print(op, click, "sqlite3 shell writing the rows as CSV", shell);
 }
 
+// Runs an R script that prints its fastest time in milliseconds, removes the
+// script and its data file, and returns that time; ends the program when R
+// is missing or fails.
+double RunRTiming(const std::string& script, const std::string& data) {
+  double ms = -1;
+  if (FILE* p = popen(("Rscript --vanilla '" + script + "' 2>/dev/null").c_str(), "r")) {
+    if (std::fscanf(p, "%lf", &ms) != 1) ms = -1;
+    pclose(p);
+  }
+  fs::remove(data);
+  fs::remove(script);
+  if (ms < 0) {
+    std::fprintf(stderr, "Rscript is missing or failed\n");
+    std::exit(1);
+  }
+  return ms;
+}
+
 void RegressionClick(const std::string& op) {
   constexpr int kVars = 19, kObs = 1000;
   // y = 1 + sum of j * x_j / 10 + noise, with correlated regressors.
@@ -443,17 +461,7 @@ void RegressionClick(const std::string& op) {
                              "best <- min(best, as.numeric(Sys.time() - t0, units = 'secs')) }\n"
                           << "cat(sprintf('%.6f\\n', best * 1000))\n";
   }
-  double r = -1;
-  if (FILE* p = popen(("Rscript --vanilla '" + script + "' 2>/dev/null").c_str(), "r")) {
-    if (std::fscanf(p, "%lf", &r) != 1) r = -1;
-    pclose(p);
-  }
-  fs::remove(csv);
-  fs::remove(script);
-  if (r < 0) {
-    std::fprintf(stderr, "Rscript is missing or failed\n");
-    std::exit(1);
-  }
+  const double r = RunRTiming(script, csv);
   Print(op, click, "R summary(lm(y ~ .))", r);
 }
 
@@ -522,17 +530,7 @@ void StatsClick(bool correlation, const std::string& op) {
                           << "; best <- min(best, as.numeric(Sys.time() - t0, units = 'secs')) }\n"
                           << "cat(sprintf('%.6f\\n', best * 1000))\n";
   }
-  double r = -1;
-  if (FILE* p = popen(("Rscript --vanilla '" + script + "' 2>/dev/null").c_str(), "r")) {
-    if (std::fscanf(p, "%lf", &r) != 1) r = -1;
-    pclose(p);
-  }
-  fs::remove(data);
-  fs::remove(script);
-  if (r < 0) {
-    std::fprintf(stderr, "Rscript is missing or failed\n");
-    std::exit(1);
-  }
+  const double r = RunRTiming(script, data);
   Print(op, click, correlation ? "R scan() and cor()" : "R scan() and summary()", r);
 }
 
