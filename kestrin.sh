@@ -25,7 +25,7 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev postgresql poppler-uti
   dpkg-dev lintian appstream desktop-file-utils openssl)
 # What only the benchmarks need: their library, the sqlite3 shell and R, peers
 # of the whole query and of the regression.
-BENCH_PACKAGES=(libbenchmark-dev sqlite3 r-base-core)
+BENCH_PACKAGES=(libbenchmark-dev sqlite3 r-base-core python3-xlsxwriter)
 # What making the package needs: dpkg-shlibdeps.
 PACKAGE_PACKAGES=(dpkg-dev)
 

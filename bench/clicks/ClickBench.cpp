@@ -19,6 +19,9 @@
 //                            one (two) variables, its reading of the sheet
 //                            included; peer: R reading the same texts from a file
 //                            (scan) and running summary() (cor())
+//   export-tall,             the export of a whole shown table of 100,000 x 3
+//   export-square            (1,000 x 1,000) into a saved workbook; peer: Python's
+//                            xlsxwriter writing the same cells and formats
 //   first-window             the desktop from its start to its start page painted
 //                            with the three modules loaded, and the modules'
 //                            loading; peer: a minimal Qt Widgets program's first
@@ -273,8 +276,75 @@ void RefreshClick(const std::string& op) {
         PeerTime(op, "one copy of the texts", [&] { return CopyTime(rows); }));
 }
 
-// The daily NAV query (entry FU41): every fund, two items, from a start date
-// to the sample's last day, every fund in one table.
+// The export to the spreadsheet (貼至Excel) of a whole shown table into a
+// saved workbook: numbers as numbers in the table's formats, texts as texts.
+// The peer is Python's xlsxwriter writing the same cells (the view's texts,
+// read beforehand) with the same kinds of format, timed inside Debian's Python from
+// the new workbook to its closing.
+void ExportClick(bool tall, const std::string& op) {
+  const auto rows = tall ? TallTable() : SquareTable();
+  TfrmSgp* f = NewForm<TfrmSgp>();
+  Load(*f, rows, tall ? 0 : 1);
+  f->RefreshTable(true);
+  const TNewGrid& view = *f->FdGRID;
+  const std::string book = Temp("export.xlsx"), cells = Temp("export.tsv"),
+                    script = Temp("export.py"), peerBook = Temp("peer.xlsx");
+  {
+    std::ofstream out(cells);
+    for (int r = 0; r < view.RowCount(); ++r) {
+      for (int c = 0; c < view.ColCount(); ++c) out << (c ? "\t" : "") << view.Cell(c, r);
+      out << '\n';
+    }
+  }
+  f->M_SELALLClick(nullptr);
+  Application()->Scripted()->Queue({ScriptedPresenter::Answer::Save, mrOk, true, book, 1});
+  const double click = Time([&] { f->M_SaveExcelClick(nullptr); });
+  if (!fs::exists(book) || fs::file_size(book) == 0) {
+    std::fprintf(stderr, "no workbook was written\n");
+    std::exit(1);
+  }
+  // A figure with separators and decimals becomes a number in a format that
+  // shows them, as the export does; any other cell a text.
+  std::ofstream(script) << R"(import re, time, xlsxwriter
+rows = [l.rstrip('\n').split('\t') for l in open(')"
+                        << cells << R"(', encoding='utf-8')]
+number = re.compile(r'^-?[0-9][0-9,]*(\.[0-9]+)?$')
+t0 = time.perf_counter()
+book = xlsxwriter.Workbook(')"
+                        << peerBook << R"(')
+sheet = book.add_worksheet()
+formats = {}
+def fmt(text):
+    decimals = len(text) - text.index('.') - 1 if '.' in text else 0
+    key = (',' in text, decimals)
+    if key not in formats:
+        pattern = ('#,##0' if key[0] else '0') + ('.' + '0' * decimals if decimals else '')
+        formats[key] = book.add_format({'num_format': pattern})
+    return formats[key]
+for r, row in enumerate(rows):
+    for c, text in enumerate(row):
+        if not text:
+            continue
+        if r > 0 and c > 0 and number.match(text):
+            sheet.write_number(r, c, float(text.replace(',', '')), fmt(text))
+        else:
+            sheet.write_string(r, c, text)
+book.close()
+print('%.6f' % ((time.perf_counter() - t0) * 1000))
+)";
+  double peer = -1;
+  if (FILE* p = popen(("/usr/bin/python3 '" + script + "' 2>/dev/null").c_str(), "r")) {
+    if (std::fscanf(p, "%lf", &peer) != 1) peer = -1;
+    pclose(p);
+  }
+  for (const std::string& file : {book, cells, script, peerBook}) fs::remove(file);
+  if (peer < 0) {
+    std::fprintf(stderr, "python3 with xlsxwriter is missing or failed\n");
+    std::exit(1);
+  }
+  Print(op, click, "Python xlsxwriter writing the same cells", peer);
+}
+
 // A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when absent.
 size_t StatusBytes(const std::string& field) {
   std::ifstream in("/proc/self/status");
@@ -284,6 +354,8 @@ size_t StatusBytes(const std::string& field) {
   return 0;
 }
 
+// The daily NAV query (entry FU41): every fund, two items, from a start date
+// to the sample's last day, every fund in one table.
 void QueryClick(const std::string& start, const std::string& op) {
   TfrmsFu* f = NewForm<TfrmsFu>();
   const std::string data = SampleFolder() + "/data/";
@@ -605,6 +677,10 @@ const std::vector<TRowSpec>& Rows() {
       {"statistics window", "1,000,000 rows", "stats-simple", "R scan() and summary()", 1.5},
       {"correlation window", "2 variables x 1,000,000", "stats-correlation", "R scan() and cor()",
        1.5},
+      {"export to a workbook", "100,000 x 3", "export-tall",
+       "Python xlsxwriter writing the same cells", 1.0},
+      {"export to a workbook", "1,000 x 1,000", "export-square",
+       "Python xlsxwriter writing the same cells", 1.0},
       {"start to start page painted", "3 modules", "first-window",
        "a minimal Qt Widgets program's first paint", 2.0},
       {"loading a module (of three)", "scale-2 sample", "first-window",
@@ -649,10 +725,10 @@ struct TBest {
 int Table(const std::string& self, int runs) {
   // The fastest run of each operation against each peer; each run a fresh process.
   std::map<std::string, TBest> best;  // by "op\tpeer"
-  std::vector<std::string> ops = {"sort-number",  "sort-text",         "swap-tall",
-                                  "swap-square",  "refresh-tall",      "query-16k",
-                                  "query-250k",   "query-1m",          "regression",
-                                  "stats-simple", "stats-correlation", "first-window"};
+  std::vector<std::string> ops = {
+      "sort-number",       "sort-text",    "swap-tall",   "swap-square",  "refresh-tall",
+      "query-16k",         "query-250k",   "query-1m",    "regression",   "stats-simple",
+      "stats-correlation", "first-window", "export-tall", "export-square"};
   // The server fetch: one process that starts and loads its server, timing
   // its fastest of three times `runs` fetches of each shape (at least nine):
   // one process, where the others have a fresh process a run.
@@ -813,6 +889,10 @@ int main(int argc, char** argv) {
     StatsClick(true, op);
   else if (op == "first-window")
     FirstWindow(op);
+  else if (op == "export-tall")
+    ExportClick(true, op);
+  else if (op == "export-square")
+    ExportClick(false, op);
   else {
     std::fprintf(stderr, "unknown operation %s\n", op.c_str());
     return 2;
