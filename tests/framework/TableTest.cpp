@@ -359,6 +359,24 @@ TEST(SortCompareRule, NumbersWhenBothParseElseText) {
   for (const auto& c : cases) EXPECT_EQ(SortCompare(c.a, c.b), c.r) << c.a << " vs " << c.b;
 }
 
+// Sorts cells as column 1 of a grid by the sort rule, read once a cell
+// (number) or compared pair by pair; gives the column as sorted.
+std::vector<std::string> SortColumn(const std::vector<std::string>& cells, uint8_t dir, bool number,
+                                    std::vector<int>* permutation = nullptr) {
+  TNewGrid g(nullptr);
+  g.SetColCount(2);
+  g.SetRowCount(static_cast<int>(cells.size()) + 1);
+  for (size_t i = 0; i < cells.size(); ++i) g.SetCell(1, static_cast<int>(i) + 1, cells[i]);
+  TSortOptions opt;
+  opt.Direction = dir;
+  opt.Compare = &SortCompare;
+  if (number) opt.Number = &ReadSortNumber;
+  g.SortByColumn(1, opt, permutation);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < cells.size(); ++i) out.push_back(g.Cell(1, static_cast<int>(i) + 1));
+  return out;
+}
+
 TEST(SortCompareRule, ReadingEachCellOnceSortsAsComparingEachPair) {
   using namespace std::string_literals;
   const std::vector<std::vector<std::string>> columns = {
@@ -377,15 +395,7 @@ TEST(SortCompareRule, ReadingEachCellOnceSortsAsComparingEachPair) {
     for (uint8_t dir : {0, 1}) {
       std::vector<int> byPairs, byKeys;
       for (bool once : {false, true}) {
-        TNewGrid g(nullptr);
-        g.SetColCount(2);
-        g.SetRowCount(static_cast<int>(column.size()) + 1);
-        for (size_t i = 0; i < column.size(); ++i) g.SetCell(1, static_cast<int>(i) + 1, column[i]);
-        TSortOptions opt;
-        opt.Direction = dir;
-        opt.Compare = &SortCompare;
-        if (once) opt.Number = &ReadSortNumber;
-        g.SortByColumn(1, opt, once ? &byKeys : &byPairs);
+        SortColumn(column, dir, once, once ? &byKeys : &byPairs);
       }
       EXPECT_EQ(byKeys, byPairs) << column[1] << ", direction " << int(dir);
     }
@@ -399,18 +409,7 @@ TEST(SortCompareRule, MixedColumnsGetOneOrderBothWays) {
   const std::vector<std::string> column = {"10", "1x", "9", "abc", "10",   "",
                                            "1x", "-2", "9", "NA",  "12.5%"};
   auto sorted = [](const std::vector<std::string>& cells, uint8_t dir) {
-    TNewGrid g(nullptr);
-    g.SetColCount(2);
-    g.SetRowCount(static_cast<int>(cells.size()) + 1);
-    for (size_t i = 0; i < cells.size(); ++i) g.SetCell(1, static_cast<int>(i) + 1, cells[i]);
-    TSortOptions opt;
-    opt.Direction = dir;
-    opt.Compare = &SortCompare;
-    opt.Number = &ReadSortNumber;
-    g.SortByColumn(1, opt);
-    std::vector<std::string> out;
-    for (size_t i = 0; i < cells.size(); ++i) out.push_back(g.Cell(1, static_cast<int>(i) + 1));
-    return out;
+    return SortColumn(cells, dir, true);
   };
   const std::vector<std::string> up = {"",      "-2", "9",  "9",  "10", "10",
                                        "12.5%", "1x", "1x", "NA", "abc"};
