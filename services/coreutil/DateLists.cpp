@@ -211,6 +211,7 @@ void ExpDateList(const std::string& lang, const std::string& freq, const std::st
 namespace {
 struct TCalendarTable {
   std::string DataFolder, Table;
+  bool Failed = false;  // the store's failure was shown: the calendar asks no more
 };
 TCalendarTable& CalendarTable() {
   static TCalendarTable table;
@@ -224,15 +225,20 @@ void SetCalendarTable(const std::string& dataFolder, const std::string& table) {
 
 std::vector<std::string> ExchangeHolidays(const std::string& first, const std::string& last) {
   std::vector<std::string> holidays;
-  const TCalendarTable& source = CalendarTable();
-  if (source.Table.empty() || first.size() != 8 || last.size() != 8) return holidays;
+  TCalendarTable& source = CalendarTable();
+  if (source.Table.empty() || source.Failed || first.size() != 8 || last.size() != 8)
+    return holidays;
   std::vector<std::string> open;
   try {
     auto store = TDataStore::OpenFolder(source.DataFolder);
     if (!store->HasTable(source.Table) || store->Table(source.Table).Freq != "D") return holidays;
     open = store->Dates(source.Table, GetDate(first, "D", -21), GetDate(last, "D", 21));
-  } catch (const std::exception&) {
-    return holidays;  // no marks: the calendar still picks dates
+  } catch (const std::exception& e) {
+    // The calendar still picks dates, without marks; the user is told why
+    // once, not again for every month the calendar shows.
+    source.Failed = true;
+    ShowDataStoreError(e);
+    return holidays;
   }
   for (std::string d = first; d <= last; d = GetDate(d, "D", 1)) {
     const int y = StrToInt(d.substr(0, 4)), m = StrToInt(d.substr(4, 2)),

@@ -31,7 +31,8 @@ void SetCalendarTable(const std::string& dataFolder, const std::string& table);
 // The weekdays from first to last (YYYYMMDD, both included) on which the
 // exchange was closed, as the calendar table shows them: days it lacks
 // although it holds days within three weeks before and after them. Empty when
-// no daily table is named or the store cannot be read.
+// no daily table is named or the store cannot be read; a store that cannot
+// be read is reported in an error box, once until the table is named again.
 std::vector<std::string> ExchangeHolidays(const std::string& first, const std::string& last);
 
 // A modal dialog that edits the date list in place: the table's dates on the

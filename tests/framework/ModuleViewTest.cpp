@@ -261,44 +261,79 @@ TEST_F(ModuleViewTest, FundViewsLoadByEntryAndLayOutTheirControls) {
 }
 
 // A data folder that the store cannot read once the table is shown (its
-// server gone): each place the form asks the store says why, with the
-// server's reason, and changes nothing: a blank cell's reason, the date check
-// of Go (one error box, nothing fetched), a setup's restore.
+// server gone, or its database file overwritten): each place the form asks
+// the store says why, with the store's own reason, and changes nothing: a
+// blank cell's reason, the date check of Go (one error box, nothing fetched),
+// a setup's restore, and the calendar, which still opens without its
+// holidays marked.
 TEST_F(ModuleViewTest, StoreThatCannotBeReadSaysWhyWhereverTheFormAsks) {
-  auto* f = new TfrmCei(Application());
-  AnswerPicker("*2", "*3");
-  Entry("CE21", f);
-  f->Edit1->Text = "20261201";
-  f->Edit2->Text = "20261209";
-  f->BitGo->Click();
-  ASSERT_TRUE(f->FdGRID->Visible());
-  ASSERT_TRUE(Presenter().Messages().empty());
-  const auto shown = f->FdGRID->Rows();
-  const std::string record = f->SetupRecordText();
-  const std::string sample = GsDbfPath, broken = (win_ / "gone").string() + "/";
-  fs::create_directories(broken);
-  std::ofstream(broken + kConnectionFileName) << "host=" << broken << "no-server dbname=x\n";
-  GsDbfPath = broken;
-  const std::string headline = "Cannot open database \"" + broken + kConnectionFileName + "\"";
+  struct Case {
+    const char* name;
+    bool server;       // a connection file to a server that is not there, or a database file
+    const char* verb;  // the headline's "Cannot open" or "Cannot read"
+    const char* cause;
+  } cases[] = {
+      {"server-gone", true, "open", "No such file or directory"},
+      {"database-overwritten", false, "read", "file is not a database"},
+  };
+  const std::string sample = GsDbfPath;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GsDbfPath = sample;
+    Presenter().ClearMessages();
+    auto* f = new TfrmCei(Application());
+    AnswerPicker("*2", "*3");
+    Entry("CE21", f);
+    f->Edit1->Text = "20261201";
+    f->Edit2->Text = "20261209";
+    f->BitGo->Click();
+    ASSERT_TRUE(f->FdGRID->Visible());
+    ASSERT_TRUE(Presenter().Messages().empty());
+    const auto shown = f->FdGRID->Rows();
+    const std::string record = f->SetupRecordText();
+    const std::string broken = (win_ / c.name).string() + "/";
+    fs::create_directories(broken);
+    const std::string file = c.server ? kConnectionFileName : kDataBaseFileName;
+    std::ofstream(broken + file) << (c.server ? "host=" + broken + "no-server dbname=x\n"
+                                              : "not a database, not even its header\n");
+    GsDbfPath = broken;
+    const std::string headline =
+        std::string("Cannot ") + c.verb + " database \"" + broken + file + "\"";
+    auto expectOneBoxWithCause = [&](const char* where) {
+      SCOPED_TRACE(where);
+      ASSERT_EQ(Presenter().Messages().size(), 1u);
+      const TShownMessage& m = Presenter().Messages()[0];
+      EXPECT_EQ(m.Type, TMsgDlgType::mtError);
+      EXPECT_EQ(m.Text.find(headline), 0u) << m.Text;
+      EXPECT_NE(m.Text.find(c.cause), std::string::npos) << m.Text;
+      Presenter().ClearMessages();
+    };
 
-  f->MGrid->SetCell(3, 3, "");
-  const std::string reason = f->BlankReason(1, 1);
-  EXPECT_EQ(reason.find("無法取得原因: " + headline + " / "), 0u) << reason;
-  EXPECT_NE(reason.find("No such file or directory"), std::string::npos) << reason;
+    f->MGrid->SetCell(3, 3, "");
+    const std::string reason = f->BlankReason(1, 1);
+    EXPECT_EQ(reason.find("無法取得原因: " + headline), 0u) << reason;
+    EXPECT_NE(reason.find(c.cause), std::string::npos) << reason;
 
-  f->BitGo->Click();
-  ASSERT_EQ(Presenter().Messages().size(), 1u);
-  EXPECT_EQ(Presenter().Messages()[0].Type, TMsgDlgType::mtError);
-  EXPECT_EQ(Presenter().Messages()[0].Text.find(headline + "\n"), 0u)
-      << Presenter().Messages()[0].Text;
-  EXPECT_EQ(f->FdGRID->Rows(), shown);
+    f->BitGo->Click();
+    expectOneBoxWithCause("Go");
+    EXPECT_EQ(f->FdGRID->Rows(), shown);
 
-  Presenter().ClearMessages();
-  const TQueryState before = f->Query;
-  EXPECT_FALSE(f->startIniOption(record));
-  ASSERT_EQ(Presenter().Messages().size(), 1u);
-  EXPECT_EQ(Presenter().Messages()[0].Text.find(headline + "\n"), 0u);
-  EXPECT_EQ(f->Query, before);
+    const TQueryState before = f->Query;
+    EXPECT_FALSE(f->startIniOption(record));
+    expectOneBoxWithCause("restore");
+    EXPECT_EQ(f->Query, before);
+
+    // The calendar tells once, however many months it shows.
+    Presenter().ClearModalLog();
+    Presenter().QueueModal([](TCustomForm& calendar) {
+      if (auto* next = calendar.FindComponent("BitNext")) static_cast<TButton*>(next)->Click();
+      return static_cast<int>(mrCancel);
+    });
+    f->BitSt->Click();
+    ASSERT_EQ(Presenter().ModalLog().size(), 1u);
+    EXPECT_EQ(Presenter().ModalLog()[0].find("TCalendarDialog"), 0u) << Presenter().ModalLog()[0];
+    expectOneBoxWithCause("calendar");
+  }
   GsDbfPath = sample;
 }
 
