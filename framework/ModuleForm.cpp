@@ -6,8 +6,8 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
-#include "services/coreutil/DateLists.h"
 #include "services/hostlink/IPCX.h"
+#include "services/pickkit/DateLists.h"
 
 namespace kestrin {
 

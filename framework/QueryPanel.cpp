@@ -6,8 +6,8 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
-#include "services/coreutil/DateLists.h"
 #include "services/coreutil/TextUtil.h"
+#include "services/pickkit/DateLists.h"
 
 namespace kestrin {
 
@@ -111,8 +111,8 @@ void TModuleForm::BitEdClick(TObject* Sender) {
   }
   std::string answer;
   char freq = FreqCode.empty() ? 'D' : FreqCode[0];
-  // The calendar marks the exchange's holidays from the entry's table.
-  SetCalendarTable(GsDbfPath, TableName);
+  // The calendar marks the exchange's holidays from the entry's table while it is open.
+  const TUseHolidaySource holidays(TableHolidays(GsDbfPath, TableName, Query.LangCode));
   CallPlugin<TFDCalr_Cls>([&](TFDCalr_Cls& p) { answer = p.PickDate(freq, Query.LangCode, text); });
   if (!answer.empty()) box->SetText(answer);
 }

@@ -3,7 +3,7 @@
 #include "framework/ModuleForm.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
-#include "services/coreutil/DateLists.h"
+#include "services/pickkit/DateLists.h"
 
 namespace kestrin {
 

@@ -6,9 +6,9 @@
 #include "modules/corp/CorpView.h"
 
 #include "platform/SysUtils.h"
-#include "services/coreutil/DateLists.h"
 #include "services/corpfetch/CorpFetch.h"
 #include "services/corppick/CorpPick.h"
+#include "services/pickkit/DateLists.h"
 
 namespace kestrin {
 

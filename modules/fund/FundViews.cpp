@@ -8,9 +8,9 @@
 
 #include "modules/fund/Announcement.h"
 #include "platform/SysUtils.h"
-#include "services/coreutil/DateLists.h"
 #include "services/fundfetch/FundFetch.h"
 #include "services/fundpick/FundPick.h"
+#include "services/pickkit/DateLists.h"
 
 namespace kestrin {
 

@@ -15,7 +15,7 @@
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
-#include "services/coreutil/DateLists.h"
+#include "services/coreutil/TradingCalendar.h"
 #include "services/dialogkit/PluginDialog.h"
 
 namespace kestrin {

@@ -1,9 +1,11 @@
-// The default date list of a table, the date-list editor and the range editor.
-#include "services/coreutil/DateLists.h"
+// The default date list of a table, the date-list editor, the range editor
+// and the exchange's holidays read from a daily table.
+#include "services/pickkit/DateLists.h"
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
@@ -209,37 +211,19 @@ void ExpDateList(const std::string& lang, const std::string& freq, const std::st
 }
 
 namespace {
-struct TCalendarTable {
-  std::string DataFolder, Table;
-  bool Failed = false;  // the store's failure was shown: the calendar asks no more
-};
-TCalendarTable& CalendarTable() {
-  static TCalendarTable table;
-  return table;
-}
-}  // namespace
 
-void SetCalendarTable(const std::string& dataFolder, const std::string& table) {
-  CalendarTable() = {dataFolder, table};
-}
-
-std::vector<std::string> ExchangeHolidays(const std::string& first, const std::string& last) {
+// The weekdays from first to last on which the exchange was closed: days the
+// daily table lacks although it holds days within three weeks before and
+// after them. None when the table is not a daily one. Throws
+// EDataStoreError when the store cannot be read.
+std::vector<std::string> StoreHolidays(const std::string& dataFolder, const std::string& table,
+                                       const std::string& first, const std::string& last) {
   std::vector<std::string> holidays;
-  TCalendarTable& source = CalendarTable();
-  if (source.Table.empty() || source.Failed || first.size() != 8 || last.size() != 8)
-    return holidays;
-  std::vector<std::string> open;
-  try {
-    auto store = TDataStore::OpenFolder(source.DataFolder);
-    if (!store->HasTable(source.Table) || store->Table(source.Table).Freq != "D") return holidays;
-    open = store->Dates(source.Table, GetDate(first, "D", -21), GetDate(last, "D", 21));
-  } catch (const std::exception& e) {
-    // The calendar still picks dates, without marks; the user is told why
-    // once, not again for every month the calendar shows.
-    source.Failed = true;
-    ShowDataStoreError(e);
-    return holidays;
-  }
+  if (first.size() != 8 || last.size() != 8) return holidays;
+  auto store = TDataStore::OpenFolder(dataFolder);
+  if (!store->HasTable(table) || store->Table(table).Freq != "D") return holidays;
+  const std::vector<std::string> open =
+      store->Dates(table, GetDate(first, "D", -21), GetDate(last, "D", 21));
   for (std::string d = first; d <= last; d = GetDate(d, "D", 1)) {
     const int y = StrToInt(d.substr(0, 4)), m = StrToInt(d.substr(4, 2)),
               day = StrToInt(d.substr(6, 2));
@@ -251,6 +235,26 @@ std::vector<std::string> ExchangeHolidays(const std::string& first, const std::s
     if (before && after != open.end() && *after <= GetDate(d, "D", 21)) holidays.push_back(d);
   }
   return holidays;
+}
+
+}  // namespace
+
+THolidaySource TableHolidays(const std::string& dataFolder, const std::string& table,
+                             const std::string& lang) {
+  if (table.empty()) return {};
+  // Shared by the copies the calendar keeps: once the store failed and the
+  // user was told, the calendar asks no more.
+  auto failed = std::make_shared<bool>(false);
+  return [=](const std::string& first, const std::string& last) {
+    if (*failed) return std::vector<std::string>{};
+    try {
+      return StoreHolidays(dataFolder, table, first, last);
+    } catch (const std::exception& e) {
+      *failed = true;
+      ShowDataStoreError(e, lang);
+      return std::vector<std::string>{};
+    }
+  };
 }
 
 void SetDRngShow(const std::string& lang, TDateRang& rang) {

@@ -1,11 +1,13 @@
 // The date services that need the data tables or a dialog: the default date
-// list of a table, the date-list editor and the default-range editor.
+// list of a table, the date-list editor, the default-range editor and the
+// exchange's holidays for the calendar.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "contracts/Records.h"
+#include "services/coreutil/TradingCalendar.h"
 
 namespace kestrin {
 
@@ -25,15 +27,13 @@ bool IniExpDList(const std::string& freq, const std::string& dataFolder, const s
 bool TableDateSpan(const std::string& dataFolder, const std::string& table, std::string& first,
                    std::string& last);
 
-// The daily table whose trading days a calendar marks: the query panel names
-// its entry's table before it opens the calendar (an empty table: none).
-void SetCalendarTable(const std::string& dataFolder, const std::string& table);
-// The weekdays from first to last (YYYYMMDD, both included) on which the
-// exchange was closed, as the calendar table shows them: days it lacks
-// although it holds days within three weeks before and after them. Empty when
-// no daily table is named or the store cannot be read; a store that cannot
-// be read is reported in an error box, once until the table is named again.
-std::vector<std::string> ExchangeHolidays(const std::string& first, const std::string& last);
+// The source of the exchange's holidays that the calendar marks, read from a
+// daily table of the data folder (the entry's table: no other table marks
+// any). A store that cannot be read is shown in an error box in the language
+// lang, once for the source's life; the calendar then marks none and still
+// picks dates. An empty table gives an empty source.
+THolidaySource TableHolidays(const std::string& dataFolder, const std::string& table,
+                             const std::string& lang);
 
 // A modal dialog that edits the date list in place: the table's dates on the
 // left, the chosen dates on the right, shown in the date format. The list
