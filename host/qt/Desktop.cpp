@@ -14,7 +14,7 @@
 namespace kestrin::qt {
 
 Desktop::Desktop(std::ostream& out, bool scriptMode)
-    : renderer_(std::make_unique<Renderer>()), host_(out, modules_) {
+    : renderer_(std::make_unique<Renderer>()), runner_(out, modules_) {
   InstallQtMetrics();
   if (scriptMode) {
     auto p = std::make_unique<ScriptPresenter>();
@@ -50,13 +50,13 @@ Desktop::Desktop(std::ostream& out, bool scriptMode)
       if (!Application()->WorkRunning()) tabs->setEnabled(true);
     });
   };
-  host_.Screenshot = [this](const std::string& path) {
+  runner_.Screenshot = [this](const std::string& path) {
     return SaveScreenshot(ActiveWindow(), path);
   };
-  host_.AfterCommand = [this] {
+  runner_.AfterCommand = [this] {
     window_->AttachLoadedModules();
     // The tab follows the script's current module.
-    if (ScriptHost::Module* m = host_.Current(); m && m->Name != current_) {
+    if (ModuleHost::Module* m = runner_.Current(); m && m->Name != current_) {
       current_ = m->Name;
       window_->ShowModule(current_);
     }
@@ -69,8 +69,8 @@ Desktop::Desktop(std::ostream& out, bool scriptMode)
 Desktop::~Desktop() {
   Application()->OnPollInput = nullptr;  // its shortcut goes with the window
   window_->CloseModules();
-  host_.Screenshot = nullptr;
-  host_.AfterCommand = nullptr;
+  runner_.Screenshot = nullptr;
+  runner_.AfterCommand = nullptr;
   window_.reset();
   SetMainWindow(nullptr);
   Application()->OnIdle = nullptr;
@@ -83,7 +83,7 @@ Desktop::~Desktop() {
 }
 
 bool Desktop::RunScript(const std::string& path) {
-  return host_.RunFile(path);
+  return runner_.RunFile(path);
 }
 
 QWidget* Desktop::ActiveWindow() {

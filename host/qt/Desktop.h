@@ -2,8 +2,8 @@
 // renderer, the presenter (the desktop one, or in script mode the one that
 // answers from the script while showing every window), the system clipboard
 // behind the model's clipboard, real font metrics, event pumping while the
-// model processes messages, and the script host with the window's hooks
-// (screenshot, repaint after every command).
+// model processes messages, the owner of the loaded modules, and the script
+// runner with the window's hooks (screenshot, repaint after every command).
 #pragma once
 
 #include <QImage>
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "host/ModuleHost.h"
-#include "host/headless/ScriptHost.h"
+#include "host/headless/ScriptRunner.h"
 #include "host/qt/MainWindow.h"
 #include "host/qt/Presenter.h"
 #include "host/qt/Renderer.h"
@@ -29,7 +29,7 @@ class Desktop {
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
-  ScriptHost& Host() { return host_; }
+  ScriptRunner& Runner() { return runner_; }
   ModuleHost& Modules() { return modules_; }
   MainWindow& Window() { return *window_; }
   // The script presenter in script mode, else null.
@@ -45,8 +45,8 @@ class Desktop {
 
  private:
   std::unique_ptr<Renderer> renderer_;
-  ModuleHost modules_;  // the loaded modules, unloaded after the window and the script host
-  ScriptHost host_;
+  ModuleHost modules_;  // the loaded modules, unloaded after the window and the script runner
+  ScriptRunner runner_;
   ScriptPresenter* script_ = nullptr;  // owned by the application object
   std::unique_ptr<MainWindow> window_;
   std::string current_;  // the script's current module last shown

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     if (!script.empty()) {
       QTimer::singleShot(0, [&] {
         bool ok = desktop.RunScript(script);
-        ok = desktop.Host().EndScript() && ok;
+        ok = desktop.Runner().EndScript() && ok;
         rc = ok ? 0 : 1;
         if (!shot.empty()) {
           desktop.Window().AttachLoadedModules();

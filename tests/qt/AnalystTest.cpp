@@ -193,7 +193,7 @@ TEST_F(AnalystTest, EveryShortcutRunsItsCommandAndShowsInTheMenus) {
   EXPECT_TRUE(fs::exists(Path("keys.xlsx")));
   ASSERT_TRUE(Run("print modals\n")) << out_.str();
   EXPECT_NE(out_.str().find("Setup"), std::string::npos) << out_.str();
-  EXPECT_TRUE(desktop_->Host().EndScript()) << "every answer was taken: " << out_.str();
+  EXPECT_TRUE(desktop_->Runner().EndScript()) << "every answer was taken: " << out_.str();
 }
 
 TEST_F(AnalystTest, PictureButtonsHaveTooltipsAndHelpHasAboutAndGuide) {
@@ -467,7 +467,7 @@ TEST_F(AnalystTest, CalendarMarksTheChosenDayWeekendsAndTheExchangesHolidays) {
   };
   std::map<std::string, Day> days;
   std::vector<std::pair<QRect, QRect>> columns;  // each weekday's name and a day below it
-  desktop_->Host().Screenshot = [&](const std::string&) {
+  desktop_->Runner().Screenshot = [&](const std::string&) {
     QWidget* w = desktop_->ActiveWindow();
     for (QPushButton* b : w->findChildren<QPushButton*>())
       if (b->objectName().startsWith("BitDay") && b->isVisible())

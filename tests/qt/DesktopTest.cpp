@@ -117,7 +117,7 @@ TEST_F(DesktopTest, APlugInDialogAndAResultTableAreShownAndPhotographed) {
   EXPECT_GT(Colours(dialog), 5);
 
   // A result table filled through the model, numeric, then selected by the script.
-  const ScriptHost::Module& m = desktop_->Host().Modules().at("CorpView");
+  const ModuleHost::Module& m = desktop_->Modules().Modules().at("CorpView");
   auto* grid = dynamic_cast<TNewGrid*>(FindComponentDeep(m.Form, "FdGRID"));
   auto* master = dynamic_cast<TStringGrid*>(FindComponentDeep(m.Form, "MGrid"));
   ASSERT_NE(grid, nullptr);
@@ -178,7 +178,7 @@ TEST_F(DesktopTest, ClosingTheWindowWritesEachModulesSettingsBack) {
   ASSERT_TRUE(Run("load CorpView\nload QuoteView\n")) << out_.str();
   EXPECT_EQ(ReadText(win_ / "MKCFG.INI").find("EMKCFG"), std::string::npos);
   int closes = 0;
-  for (auto& [name, m] : desktop_->Host().Modules()) {
+  for (auto& [name, m] : desktop_->Modules().Modules()) {
     auto previous = m.Form->OnClose;
     m.Form->OnClose = [&closes, previous](TObject* s, TCloseAction& a) {
       ++closes;

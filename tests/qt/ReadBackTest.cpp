@@ -175,7 +175,7 @@ class ReadBackTest : public SampleDesktopTest {
     chinese_ = chinese;
     ASSERT_TRUE(Run("load CorpView\nload FundView\nload QuoteView\n")) << out_.str();
     // The screenshot command of a script reads back the window it would take.
-    desktop_->Host().Screenshot = [this](const std::string& scene) {
+    desktop_->Runner().Screenshot = [this](const std::string& scene) {
       Check(desktop_->ActiveWindow(), scene);
       return true;
     };
@@ -186,7 +186,7 @@ class ReadBackTest : public SampleDesktopTest {
   // view's item button.
   std::set<QString> ChineseOnly() const {
     std::set<QString> fixed = {"日期", "選項", "中文"};
-    for (const auto& [name, m] : desktop_->Host().Modules()) {
+    for (const auto& [name, m] : desktop_->Modules().Modules()) {
       if (!m.Form) continue;
       fixed.insert(Q(m.Form->Caption()));
       for (const char* menu : {"PopFile", "PopEdit", "PopOption", "PopGrids", "PopTools"})

@@ -41,7 +41,7 @@ class SampleDesktopTest : public ::testing::Test {
     WriteText(file, lines);
     return desktop_->RunScript(file.string());
   }
-  TCustomForm* Form(const char* module) { return desktop_->Host().Modules().at(module).Form; }
+  TCustomForm* Form(const char* module) { return desktop_->Modules().Modules().at(module).Form; }
   TNewGrid* ViewGrid(const char* module) {
     return dynamic_cast<TNewGrid*>(FindComponentDeep(Form(module), "FdGRID"));
   }
