@@ -193,6 +193,8 @@ class TModuleForm : public TForm, public TModuleFormView {
   bool Closed() const { return closed_; }
 
   const TMenuEntryList* MenuEntries() const override;
+  TModuleFormControls Controls() const override;
+  TMenuItem* CommandItem(TFormCommand command) const override;
   TModuleFormState State() const override;
   std::string LanguageCode() const override { return Query.LangCode; }
   void SetLanguage(const std::string& langCode) override;

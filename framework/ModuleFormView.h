@@ -1,7 +1,8 @@
-// What a host reads of a module form beyond its controls: the menu entries,
-// the query with the settings in force, and why its blank cells are blank;
-// and what a host without a window asks of it (kestrin-run): the saved
-// setups, one of them run, the selection written as a text file.
+// What a host reads of a module form: the controls it lays out, reads or
+// clicks, named by what they are for; the menu entries, the query with the
+// settings in force, and why its blank cells are blank; and what a host
+// without a window asks of it (kestrin-run): the saved setups, one of them
+// run, the selection written as a text file.
 // The module form is made inside a module library, so a host reaches it through this class
 // (exported, one type in the whole process) and never through the form's own class.
 #pragma once
@@ -12,7 +13,9 @@
 #include "contracts/Records.h"
 #include "framework/QueryState.h"
 #include "framework/SetupDates.h"
+#include "platform/Controls.h"
 #include "platform/Export.h"
+#include "platform/Grids.h"
 #include "platform/Types.h"
 
 namespace kestrin {
@@ -62,9 +65,43 @@ struct TShownTable {
   int PagePosition = 0, PageCount = 0;
 };
 
+// The menu commands a host runs by keys of its own (the desktop's shortcuts).
+enum class TFormCommand {
+  CopyWithTitles,  // copy the selection with its titles
+  CopyData,        // copy the selection's data only
+  SelectAll,
+  Search,
+  SearchNext,
+  SaveSetup,
+  Print,
+  SaveExcel,  // export the table into a workbook
+};
+
+// The controls a host lays out, reads or clicks. The form's component tree
+// owns them all; they live as long as the form. Null (or empty) where the
+// form has none.
+struct TModuleFormControls {
+  TStringGrid* ViewGrid = nullptr;   // the table on show
+  TControl* QueryPanel = nullptr;    // the query's codes, items and dates, once an entry is chosen
+  TControl* CaptionPanel = nullptr;  // the entry's caption, the gauge and the fetch time
+  TControl* MenuBar = nullptr;       // the tool bar of the fixed menus
+  TControl* GroupBar = nullptr;      // the tool bar of the menu groups and the group buttons
+  TPopupMenu* EntryMenu = nullptr;   // the function menu: an item per shown group with its entries
+  // The menu item that chooses menu entry i (as MenuEntries() lists them), or
+  // null while its group is not shown.
+  std::vector<TMenuItem*> EntryItems;
+  // The File menu's recent setups, newest first; hidden while unused.
+  std::vector<TMenuItem*> RecentSetups;
+  TLabel* FetchTime = nullptr;  // how long the last fetch took
+};
+
 class KESTRIN_EXPORT TModuleFormView {
  public:
   virtual ~TModuleFormView() = default;
+  // The controls a host works with (see TModuleFormControls).
+  virtual TModuleFormControls Controls() const = 0;
+  // The menu item of a command, or null where the form has none.
+  virtual TMenuItem* CommandItem(TFormCommand command) const = 0;
   // The menu entries in menu order (menu entry i has the menu item "S<i>"
   // while its group is shown); null once the form has closed.
   virtual const TMenuEntryList* MenuEntries() const = 0;

@@ -95,30 +95,25 @@ std::string TStatusLine::Text() const {
 TStatusLine StatusLineOf(const TComponent& form, const std::string& langCode) {
   const bool c = langCode == "C";
   TStatusLine line;
-  auto* grid = dynamic_cast<const TStringGrid*>(form.FindComponent("FdGRID"));
+  auto* view = dynamic_cast<const TModuleFormView*>(&form);
+  if (!view) return line;
+  const TModuleFormControls controls = view->Controls();
+  const TStringGrid* grid = controls.ViewGrid;
   if (grid && grid->Visible) {
     const int rows = std::max(0, grid->RowCount() - grid->FixedRows());
     const int cols = std::max(0, grid->ColCount() - grid->FixedCols());
     line.Fields.push_back(c ? IntToStr(rows) + " 列 × " + IntToStr(cols) + " 欄"
                             : IntToStr(rows) + " rows × " + IntToStr(cols) + " columns");
-    // A module form tells the page on show, the numeric cells and its
-    // separators; any other form is read from its controls alone.
-    auto* view = dynamic_cast<const TModuleFormView*>(&form);
-    const TShownTable shown = view ? view->ShownTable() : TShownTable{};
-    auto* pages = dynamic_cast<const TComboBox*>(form.FindComponent("cmb_Key1"));
-    if (view && shown.PageCount > 0)
+    // The form tells the page on show, the numeric cells and its separators.
+    const TShownTable shown = view->ShownTable();
+    if (shown.PageCount > 0)
       line.Fields.push_back((c ? "頁 " : "Page ") + shown.Page + " (" +
                             IntToStr(shown.PagePosition) + "/" + IntToStr(shown.PageCount) + ")");
-    else if (!view && pages && pages->Visible && pages->Items.Count() > 0 &&
-             pages->ItemIndex() >= 0)
-      line.Fields.push_back((c ? "頁 " : "Page ") + pages->Items[pages->ItemIndex()] + " (" +
-                            IntToStr(pages->ItemIndex() + 1) + "/" +
-                            IntToStr(pages->Items.Count()) + ")");
     const TGridRect& block = grid->Selection();
-    const TNumberLines numbers = view ? view->NumberLines(block) : TNumberLines{};
-    const TSelectionFigures f = SelectionFigures(*grid, block, view ? &numbers : nullptr);
+    const TNumberLines numbers = view->NumberLines(block);
+    const TSelectionFigures f = SelectionFigures(*grid, block, &numbers);
     if (f.Count > 0) {
-      const bool sep = view && shown.Thousands;
+      const bool sep = shown.Thousands;
       line.Fields.push_back((c ? "計數 " : "Count ") + IntToStr(f.Count));
       line.Fields.push_back((c ? "加總 " : "Sum ") + StatusNumber(f.Sum, sep));
       line.Fields.push_back((c ? "平均 " : "Average ") + StatusNumber(f.Mean(), sep));
@@ -126,8 +121,7 @@ TStatusLine StatusLineOf(const TComponent& form, const std::string& langCode) {
       line.Fields.push_back((c ? "最大 " : "Max ") + StatusNumber(f.Maximum, sep));
     }
   }
-  auto* time = dynamic_cast<const TLabel*>(form.FindComponent("LabTime"));
-  if (time && !Trim(time->Caption()).empty())
+  if (const TLabel* time = controls.FetchTime; time && !Trim(time->Caption()).empty())
     line.Fields.push_back((c ? "擷取 " : "Fetched in ") + Trim(time->Caption()));
   AddModuleFields(form, grid, line);
   for (const auto& [id, field] : ExtraFields()) {

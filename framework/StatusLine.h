@@ -1,8 +1,8 @@
 // The status line of a module's result table, shown by both hosts: the
 // table's size, the page on screen, count, sum, average, minimum and maximum
 // of the numbers in the selection, and the last fetch's time. It reads the
-// module form through its component names (FdGRID, cmb_Key1, LabTime), so a
-// host needs nothing of the module but the form.
+// module form through what it shows a host (TModuleFormView), so a host needs
+// nothing of the module but the form.
 #pragma once
 
 #include <functional>
@@ -50,7 +50,8 @@ std::string ProgressField(const TComponent& form);
 // the table's thousands separators), the fetch time with its unit, the
 // progress of a fetch under way (or what a cancelled one kept) and, when one
 // blank cell is chosen, why it is blank.
-// No table shown: the fetch time alone (or nothing).
+// No table shown: the fetch time alone (or nothing); a form that is no
+// module form has an empty line.
 TStatusLine StatusLineOf(const TComponent& form, const std::string& langCode);
 
 // A further field: called after the built-in ones for every status line; an

@@ -38,22 +38,16 @@ std::string StateText(const TModuleFormState& s) {
   return os.str();
 }
 
-// The form's own menu item of that name, or null.
-TMenuItem* FormMenuItem(TCustomForm& form, const std::string& name) {
-  for (int i = 0; i < form.ComponentCount(); ++i)
-    if (auto* m = dynamic_cast<TMenuItem*>(form.Components(i)); m && m->Name() == name) return m;
-  return nullptr;
-}
-
 }  // namespace
 
 bool ChooseEntry(TCustomForm& form, const std::string& entryCode, std::string& error) {
   auto* view = dynamic_cast<TModuleFormView*>(&form);
   const TMenuEntryList* entries = view ? view->MenuEntries() : nullptr;
   if (!entries) return false;
+  const std::vector<TMenuItem*> items = view->Controls().EntryItems;
   for (size_t i = 0; i < entries->size(); ++i) {
     if ((*entries)[i].EntryCode() != entryCode) continue;
-    TMenuItem* item = FormMenuItem(form, "S" + std::to_string(i));
+    TMenuItem* item = i < items.size() ? items[i] : nullptr;
     if (!item) {
       error = "entry " + entryCode + " has no menu item (its group is not shown)";
       return false;

@@ -10,7 +10,7 @@
 
 namespace kestrin {
 
-// Clicks the "S" menu item of the first menu entry with that entry code.
+// Clicks the menu item of the first menu entry with that entry code.
 // False when form is no module form or has no entries (error left empty), or
 // when no entry has that code or its group is not shown (error says which).
 bool ChooseEntry(TCustomForm& form, const std::string& entryCode, std::string& error);

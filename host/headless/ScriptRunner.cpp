@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "contracts/Entry.h"
+#include "framework/ModuleFormView.h"
 #include "framework/StatusLine.h"
 #include "host/Language.h"
 #include "host/headless/DialogAnswers.h"
@@ -213,6 +214,12 @@ TComponent* ScriptRunner::Find(const std::string& name) {
   return FindComponentDeep(Application(), name);
 }
 
+TStringGrid* ScriptRunner::ViewGrid() {
+  Module* m = Current();
+  auto* view = m ? dynamic_cast<TModuleFormView*>(m->Form) : nullptr;
+  return view ? view->Controls().ViewGrid : nullptr;
+}
+
 bool ScriptRunner::Load(const std::string& name) {
   if (!modules_.Load(name)) return Fail(modules_.LastError());
   current_ = name;
@@ -322,7 +329,7 @@ bool ScriptRunner::Entry(const Words& w, const std::string&) {
 }
 
 bool ScriptRunner::Select(const Words& w, const std::string&) {
-  auto* g = dynamic_cast<TStringGrid*>(Find(w.size() > 5 ? w[5] : "FdGRID"));
+  TStringGrid* g = w.size() > 5 ? dynamic_cast<TStringGrid*>(Find(w[5])) : ViewGrid();
   if (!g) return Fail("no grid to select in");
   g->SetSelection({StrToInt(w[1]), StrToInt(w[2]), StrToInt(w[3]), StrToInt(w[4])});
   return true;
@@ -548,7 +555,7 @@ bool ScriptRunner::Answer(const std::vector<std::string>& w, const std::string& 
 
 bool ScriptRunner::Mouse(const std::vector<std::string>& w) {
   if (w.size() < 4) return Fail("mouse down|move|up COL ROW [right] [double] [shift]");
-  auto* g = dynamic_cast<TStringGrid*>(Find("FdGRID"));
+  TStringGrid* g = ViewGrid();
   if (!g) return Fail("no view grid");
   if (!g->Showing()) return Fail("the view grid is not showing");
   int col = StrToInt(w[2]), row = StrToInt(w[3]);
@@ -624,16 +631,17 @@ bool ScriptRunner::Print(const Words& w) {
 
 bool ScriptRunner::PrintGrids(const Words& w) {
   const std::string& what = w[1];
-  std::string name = w.size() > 2 ? w[2] : what == "grid" ? "FdGRID" : "MGrid";
-  auto* g = dynamic_cast<TStringGrid*>(Find(name));
-  if (!g) return Fail("no grid " + name);
+  // Without a name: the view grid, or the master grid as the form names it.
+  const std::string name = w.size() > 2 ? w[2] : what == "grid" ? "" : "MGrid";
+  TStringGrid* g = name.empty() ? ViewGrid() : dynamic_cast<TStringGrid*>(Find(name));
+  if (!g) return Fail("no grid " + (name.empty() ? std::string("to print") : name));
   if (what == "grid" && !g->Visible) out_ << "(no table shown)\n";
   PrintGrid(out_, *g);
   return true;
 }
 
 bool ScriptRunner::PrintShown(const Words& w) {
-  auto* g = dynamic_cast<TNewGrid*>(Find(w.size() > 2 ? w[2] : "FdGRID"));
+  auto* g = dynamic_cast<TNewGrid*>(w.size() > 2 ? Find(w[2]) : ViewGrid());
   if (!g) return Fail("no view grid");
   if (!g->Visible) {
     out_ << "(no table shown)\n";

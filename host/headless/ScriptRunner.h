@@ -16,6 +16,7 @@
 #include "host/ModuleHost.h"
 #include "host/headless/ScriptLines.h"
 #include "platform/Application.h"
+#include "platform/Grids.h"
 
 namespace kestrin {
 
@@ -74,6 +75,8 @@ class ScriptRunner {
   bool Fail(const std::string& msg);
   TComponent* Root();
   TComponent* Find(const std::string& name);
+  // The view grid of the current module's form, or null.
+  TStringGrid* ViewGrid();
   TComponent* Usable(const Words& w);
   bool Load(const std::string& name);
 

@@ -366,7 +366,7 @@ int SetupRun::Execute(const TRunOptions& o) {
   if (const std::string partial = view->ProgressText(); !partial.empty())
     return Fail(kRunData,
                 named + ": the fetch did not finish (" + partial + "): nothing was written");
-  auto* grid = dynamic_cast<TStringGrid*>(FindComponentDeep(form, "FdGRID"));
+  TStringGrid* grid = view->Controls().ViewGrid;
   if (!grid || !grid->Visible || grid->ColCount() < 2 || grid->RowCount() < 2)
     return Fail(kRunData, named + ": the fetch gave no table: nothing was written");
 

@@ -128,18 +128,19 @@ void MainWindow::AttachLoadedModules() {
     auto* bars = static_cast<QHBoxLayout*>(page.Bars->layout());
     // The fixed menus' bar keeps its width; the group buttons' bar gives way
     // first, offering what does not fit behind its » button.
-    for (const char* bar : {"ToolBar1", "ToolBar2"})
-      if (auto* c = dynamic_cast<TControl*>(m.Form->FindComponent(bar))) {
-        QWidget* w = Renderer::Instance()->AddRoot(c, page.Bars, {false, false, true});
-        w->setSizePolicy(
-            bar == std::string("ToolBar1") ? QSizePolicy::Fixed : QSizePolicy::Preferred,
-            QSizePolicy::Fixed);
+    auto* view = dynamic_cast<const TModuleFormView*>(m.Form);
+    const TModuleFormControls controls = view ? view->Controls() : TModuleFormControls{};
+    for (TControl* bar : {controls.MenuBar, controls.GroupBar})
+      if (bar) {
+        QWidget* w = Renderer::Instance()->AddRoot(bar, page.Bars, {false, false, true});
+        w->setSizePolicy(bar == controls.MenuBar ? QSizePolicy::Fixed : QSizePolicy::Preferred,
+                         QSizePolicy::Fixed);
         bars->addWidget(w);
       }
     bars->addStretch(1);
-    if (auto* c = dynamic_cast<TControl*>(m.Form->FindComponent("pnlCaption")))
+    if (controls.CaptionPanel)
       page.Caption->layout()->addWidget(
-          Renderer::Instance()->AddRoot(c, page.Caption, {true, false}));
+          Renderer::Instance()->AddRoot(controls.CaptionPanel, page.Caption, {true, false}));
     tabs_->setTabText(tabs_->indexOf(page.Widget), TabText(name));
     // The start page takes the view area until the first query.
     page.Start = new StartPage(m.Form, page.Area);
@@ -153,11 +154,11 @@ void MainWindow::BuildMenus() {
   // The module commands' keys, for the tab on screen.
   for (const MenuShortcut& s : MenuShortcuts()) {
     auto* a = new QAction(this);
-    a->setObjectName(QString::fromLatin1("Key") + s.Item);
+    a->setObjectName(QString::fromLatin1("Key") + s.Name);
     a->setShortcut(s.Key);
     a->setShortcutContext(Qt::WindowShortcut);
-    const std::string item = s.Item;
-    connect(a, &QAction::triggered, this, [this, item] { RunShortcut(item); });
+    const TFormCommand command = s.Command;
+    connect(a, &QAction::triggered, this, [this, command] { RunShortcut(command); });
     addAction(a);
   }
   help_ = menuBar()->addMenu(QString());
@@ -361,12 +362,13 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
   FitStatus();
 }
 
-bool MainWindow::RunShortcut(const std::string& name) {
+bool MainWindow::RunShortcut(TFormCommand command) {
   // While long work runs only Esc and the Cancel button answer: a command
   // started now would run inside the work, on the table it is reading.
   if (Application()->WorkRunning()) return false;
   TCustomForm* form = CurrentForm();
-  auto* item = form ? dynamic_cast<TMenuItem*>(form->FindComponent(name)) : nullptr;
+  auto* view = dynamic_cast<const TModuleFormView*>(form);
+  TMenuItem* item = view ? view->CommandItem(command) : nullptr;
   // As in the menu: a hidden or disabled item (or one under such a parent) does nothing.
   for (TMenuItem* up = item; up; up = up->Parent())
     if (!up->Visible || !up->Enabled) return false;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/ModuleFormView.h"
 #include "host/ModuleHost.h"
 #include "host/qt/HostLock.h"
 
@@ -66,9 +67,9 @@ class MainWindow : public QMainWindow {
   // The status line with every field.
   const QString& StatusLine() const { return statusLine_; }
   StartPage* StartPageOf(const std::string& module) const;
-  // Runs the command of the module on screen that a shortcut names (a menu
-  // item's component name); false when the item is missing, hidden or disabled.
-  bool RunShortcut(const std::string& item);
+  // Runs a command of the module on screen, as its shortcut does; false when
+  // its menu item is missing, hidden or disabled.
+  bool RunShortcut(TFormCommand command);
   // The Help menu's language choice: keeps it in the program's settings and
   // loads the modules again, which then run in it. False (and said in a box)
   // when the choice cannot be kept or work is under way.

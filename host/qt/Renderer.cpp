@@ -431,7 +431,7 @@ void Renderer::FillMenu(QMenu* menu, TMenuItem* root) {
     a->setEnabled(it->Enabled);
     if (!it->Hint().empty()) a->setToolTip(Q(it->Hint()));
     // The key is shown beside the item; the main window's shortcut runs it.
-    if (QKeySequence key = ShortcutOf(it->Name()); !key.isEmpty()) {
+    if (QKeySequence key = ShortcutOf(*it); !key.isEmpty()) {
       a->setShortcut(key);
       a->setShortcutContext(Qt::WidgetShortcut);
     }

@@ -5,21 +5,24 @@ namespace kestrin::qt {
 
 const std::vector<MenuShortcut>& MenuShortcuts() {
   static const std::vector<MenuShortcut> table{
-      {"M_GridCOPYH", QKeySequence(Qt::CTRL | Qt::Key_C)},              // copy with titles
-      {"M_GridCOPYB", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},  // copy data only
-      {"M_SELALL", QKeySequence(Qt::CTRL | Qt::Key_A)},
-      {"M_Search", QKeySequence(Qt::CTRL | Qt::Key_F)},
-      {"M_SNext", QKeySequence(Qt::Key_F3)},
-      {"SaveSetup", QKeySequence(Qt::CTRL | Qt::Key_S)},
-      {"M_Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
-      {"M_SaveExcel", QKeySequence(Qt::CTRL | Qt::Key_E)},  // into a spreadsheet
+      {TFormCommand::CopyWithTitles, "CopyWithTitles", QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {TFormCommand::CopyData, "CopyData", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+      {TFormCommand::SelectAll, "SelectAll", QKeySequence(Qt::CTRL | Qt::Key_A)},
+      {TFormCommand::Search, "Search", QKeySequence(Qt::CTRL | Qt::Key_F)},
+      {TFormCommand::SearchNext, "SearchNext", QKeySequence(Qt::Key_F3)},
+      {TFormCommand::SaveSetup, "SaveSetup", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {TFormCommand::Print, "Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+      {TFormCommand::SaveExcel, "SaveExcel", QKeySequence(Qt::CTRL | Qt::Key_E)},
   };
   return table;
 }
 
-QKeySequence ShortcutOf(const std::string& item) {
+QKeySequence ShortcutOf(const TMenuItem& item) {
+  // A module form owns its menu items.
+  auto* view = dynamic_cast<const TModuleFormView*>(item.Owner());
+  if (!view) return {};
   for (const MenuShortcut& s : MenuShortcuts())
-    if (item == s.Item) return s.Key;
+    if (view->CommandItem(s.Command) == &item) return s.Key;
   return {};
 }
 

@@ -2,7 +2,9 @@
 #include "host/qt/StartPage.h"
 
 #include <QUrl>
+#include <algorithm>
 
+#include "framework/ModuleFormView.h"
 #include "host/Language.h"
 #include "host/qt/QtPaint.h"
 #include "host/qt/Renderer.h"
@@ -15,9 +17,19 @@ QString Escaped(const std::string& s) {
   return Q(s).toHtmlEscaped();
 }
 
-// A link that clicks the form's menu item of that name.
-QString Link(const TMenuItem* item) {
-  return QString("<a href=\"item:%1\">%2</a>").arg(Q(item->Name()), Escaped(item->Caption()));
+// A link that clicks a menu item of the form: "entry:I" the item of menu
+// entry I, "recent:I" the I-th recent setup.
+QString Link(const char* kind, size_t index, const TMenuItem* item) {
+  return QString("<a href=\"%1:%2\">%3</a>")
+      .arg(QString::fromLatin1(kind))
+      .arg(index)
+      .arg(Escaped(item->Caption()));
+}
+
+// The module form's controls; none for a form that is no module form.
+TModuleFormControls ControlsOf(const TCustomForm* form) {
+  auto* view = dynamic_cast<const TModuleFormView*>(form);
+  return view ? view->Controls() : TModuleFormControls{};
 }
 
 }  // namespace
@@ -39,8 +51,14 @@ QString StartPage::Html() const {
                 : QString::fromUtf8("A query: click an entry below → pick codes and items in "
                                     "the picker → set the dates → press Go.")) +
        "</p>";
+  const TModuleFormControls controls = ControlsOf(form_);
   // The function menu holds one item per shown group with its entries.
-  if (auto* groups = dynamic_cast<TPopupMenu*>(form_->FindComponent("PopM1"))) {
+  if (TPopupMenu* groups = controls.EntryMenu) {
+    auto entryOf = [&](const TMenuItem* item) {
+      return static_cast<size_t>(
+          std::find(controls.EntryItems.begin(), controls.EntryItems.end(), item) -
+          controls.EntryItems.begin());
+    };
     TMenuItem* root = groups->Items();
     for (int g = 0; g < root->Count(); ++g) {
       TMenuItem* group = root->Items(g);
@@ -50,18 +68,17 @@ QString StartPage::Html() const {
       // An entry that leads to no table is shown, greyed, but is no link.
       for (int e = 0; e < group->Count(); ++e)
         if (TMenuItem* entry = group->Items(e); entry->Visible)
-          links << (entry->Enabled
-                        ? Link(entry)
+          links << (entry->Enabled && entryOf(entry) < controls.EntryItems.size()
+                        ? Link("entry", entryOf(entry), entry)
                         : "<span style=\"color:gray\">" + Escaped(entry->Caption()) + "</span>");
       h += links.join(QString::fromUtf8(" &nbsp;·&nbsp; ")) + "</p>";
     }
   }
-  // The recent setups are the File menu's entries F01 to F05 while shown.
+  // The recent setups are the File menu's entries while shown.
   QStringList recent;
-  for (const char* name : {"F01", "F02", "F03", "F04", "F05"})
-    if (auto* item = dynamic_cast<TMenuItem*>(form_->FindComponent(name));
-        item && item->Visible && !item->Caption().empty())
-      recent << "<li>" + Link(item) + "</li>";
+  for (size_t i = 0; i < controls.RecentSetups.size(); ++i)
+    if (const TMenuItem* item = controls.RecentSetups[i]; item->Visible && !item->Caption().empty())
+      recent << "<li>" + Link("recent", i, item) + "</li>";
   h += "<h3>" + (chinese ? QString::fromUtf8("最近的設定") : QString("Recent setups")) + "</h3>";
   h += recent.isEmpty()
            ? "<p>" +
@@ -80,15 +97,22 @@ void StartPage::Refresh() {
 }
 
 bool StartPage::QueryStarted() const {
-  for (const char* name : {"Panel1", "FdGRID"})
-    if (auto* c = dynamic_cast<TControl*>(form_->FindComponent(name)); c && c->Visible) return true;
+  const TModuleFormControls controls = ControlsOf(form_);
+  for (const TControl* c : {controls.QueryPanel, static_cast<TControl*>(controls.ViewGrid)})
+    if (c && c->Visible) return true;
   return false;
 }
 
 void StartPage::Open(const QUrl& link) {
   const QString s = link.toString();
-  if (!s.startsWith("item:")) return;
-  auto* item = dynamic_cast<TMenuItem*>(form_->FindComponent(S(s.mid(5))));
+  const QString kind = s.section(':', 0, 0);
+  bool number = false;
+  const size_t index = s.section(':', 1).toULongLong(&number);
+  if (!number || (kind != "entry" && kind != "recent")) return;
+  const TModuleFormControls controls = ControlsOf(form_);
+  const std::vector<TMenuItem*>& items =
+      kind == "entry" ? controls.EntryItems : controls.RecentSetups;
+  TMenuItem* item = index < items.size() ? items[index] : nullptr;
   if (!item || !item->Enabled) return;
   Renderer::Instance()->UserAction([item] { item->Click(); });
 }

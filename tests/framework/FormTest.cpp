@@ -370,6 +370,48 @@ TEST_F(FormTest, ShownGroupsGetButtonsAndEntriesGetItems) {
   EXPECT_EQ(form->CodeGroupButton->Enabled(), false);
 }
 
+// A host reaches the controls and commands through the form's view, never by
+// their names: each is the form's own, an entry's item chooses that entry,
+// and the recent setups are the File menu's items, newest first.
+TEST_F(FormTest, TheViewGivesAHostTheControlsAndCommandsByPurpose) {
+  WriteStandard();
+  WriteMenu("SGP", kMenu);
+  auto* form = Create<TfrmSgp>();
+  const TModuleFormView& view = *form;
+  const TModuleFormControls c = view.Controls();
+  EXPECT_EQ(c.ViewGrid, form->FdGRID);
+  EXPECT_EQ(c.QueryPanel, form->Panel1);
+  EXPECT_EQ(c.CaptionPanel, form->pnlCaption);
+  EXPECT_EQ(c.MenuBar, form->ToolBar1);
+  EXPECT_EQ(c.GroupBar, form->ToolBar2);
+  EXPECT_EQ(c.EntryMenu, form->PopM1);
+  EXPECT_EQ(c.FetchTime, form->LabTime);
+  ASSERT_EQ(c.EntryItems.size(), form->MenuEntries()->size());
+  for (size_t i = 0; i < c.EntryItems.size(); ++i)
+    EXPECT_EQ(c.EntryItems[i], form->MenuItem("S" + std::to_string(i))) << i;
+  EXPECT_EQ(c.EntryItems[1], nullptr);  // its group is hidden
+  ASSERT_EQ(c.RecentSetups.size(), 5u);
+  EXPECT_EQ(c.RecentSetups.front(), form->MenuItem("F01"));
+  EXPECT_EQ(c.RecentSetups.back(), form->MenuItem("F05"));
+  const std::pair<TFormCommand, const char*> commands[] = {
+      {TFormCommand::CopyWithTitles, "M_GridCOPYH"},
+      {TFormCommand::CopyData, "M_GridCOPYB"},
+      {TFormCommand::SelectAll, "M_SELALL"},
+      {TFormCommand::Search, "M_Search"},
+      {TFormCommand::SearchNext, "M_SNext"},
+      {TFormCommand::SaveSetup, "SaveSetup"},
+      {TFormCommand::Print, "M_Print"},
+      {TFormCommand::SaveExcel, "M_SaveExcel"},
+  };
+  for (const auto& [command, name] : commands) {
+    ASSERT_NE(view.CommandItem(command), nullptr) << name;
+    EXPECT_EQ(view.CommandItem(command), form->MenuItem(name)) << name;
+  }
+  // Its item chooses the entry as a click in the menu does.
+  c.EntryItems[2]->Click();
+  EXPECT_EQ(form->EntryCode, "FIN3");
+}
+
 TEST_F(FormTest, DefaultQuickToolMenuHasTwelveItemsWithTwoSeparatorsThenTheChart) {
   WriteStandard();
   auto* form = Create<TfrmSgp>();

@@ -161,7 +161,7 @@ TEST_F(PrintShownTest, EveryCellOfARowGrownForWrappedTextShowsAllItsLines) {
   grid_->SetColWidth(1, measure.TextWidth("e") + 4);
   grid_->SetRowCells(0, {"", "T1", "T2"});
   grid_->SetRowCells(1, {"alpha beta gamma", "a b c d e", "9"});
-  std::istringstream in("print shown\n");
+  std::istringstream in("print shown FdGRID\n");  // no module form: the grid by name
   ASSERT_TRUE(host_.Run(in, "t.kscript")) << out_.str();
   std::istringstream shown(out_.str());
   std::string titles, row;

@@ -89,7 +89,7 @@ TEST_F(AnalystTest, StartPageShowsGroupsEntriesAndTheWayUntilALinkStartsAQuery) 
   ASSERT_GE(at, 0);
   const int href = html.lastIndexOf("href=\"", at) + 6;
   const QString link = html.mid(href, html.indexOf('"', href) - href);
-  ASSERT_TRUE(link.startsWith("item:")) << S(link);
+  ASSERT_TRUE(link.startsWith("entry:")) << S(link);
   ASSERT_TRUE(Run("answer picker *2 *2\n")) << out_.str();
   emit start->anchorClicked(QUrl(link));
   QCoreApplication::processEvents();
@@ -149,16 +149,17 @@ TEST_F(AnalystTest, EveryShortcutRunsItsCommandAndShowsInTheMenus) {
   TNewGrid* grid = ViewGrid("QuoteView");
   // Shown beside the menu item.
   for (const MenuShortcut& s : MenuShortcuts()) {
-    auto* item = dynamic_cast<TMenuItem*>(Form("QuoteView")->FindComponent(s.Item));
-    ASSERT_NE(item, nullptr) << s.Item;
+    TMenuItem* item = dynamic_cast<TModuleFormView*>(Form("QuoteView"))->CommandItem(s.Command);
+    ASSERT_NE(item, nullptr) << s.Name;
     QMenu menu;
     Renderer::Instance()->FillMenu(&menu, item->Parent());
-    auto* action = menu.findChild<QAction*>(QString::fromUtf8(s.Item));
+    const QString name = Q(item->Name());
+    auto* action = menu.findChild<QAction*>(name);
     if (!action)
       for (QAction* a : menu.actions())
-        if (a->objectName() == QString::fromUtf8(s.Item)) action = a;
-    ASSERT_NE(action, nullptr) << s.Item;
-    EXPECT_EQ(action->shortcut(), s.Key) << s.Item;
+        if (a->objectName() == name) action = a;
+    ASSERT_NE(action, nullptr) << s.Name;
+    EXPECT_EQ(action->shortcut(), s.Key) << s.Name;
   }
   // Ctrl+A, then both copies.
   Press(QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -176,7 +177,7 @@ TEST_F(AnalystTest, EveryShortcutRunsItsCommandAndShowsInTheMenus) {
   EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 1, 1}));
   // F3 as a synthetic key event does not reach the shortcut on the offscreen
   // platform; its window action is the one the key triggers.
-  auto* next = desktop_->Window().findChild<QAction*>("KeyM_SNext");
+  auto* next = desktop_->Window().findChild<QAction*>("KeySearchNext");
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->shortcut(), QKeySequence(Qt::Key_F3));
   next->trigger();
@@ -370,7 +371,7 @@ TEST_F(AnalystTest, ExportAndPrintShowProgressAndStopOnEscOrCancel) {
         seen->gaugeMax = gauge ? gauge->maximum() : -1;
         QWidget* table = visible("FdGRID");
         seen->tableResting = table && !table->isEnabled();
-        seen->keysWait = !window.RunShortcut("M_SaveExcel");
+        seen->keysWait = !window.RunShortcut(TFormCommand::SaveExcel);
         QTimer::singleShot(0, &window, [&window, cancel, escape] {
           if (escape)
             QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
