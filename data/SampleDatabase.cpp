@@ -14,12 +14,7 @@
 namespace kestrin::sample {
 
 void Exec(sqlite3* db, const std::string& sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "unknown error";
-    sqlite3_free(err);
-    throw std::runtime_error("SQL failed: " + msg);
-  }
+  sqlite::Exec(db, sql);
 }
 
 std::string QuoteIdentifier(std::string_view name) {
@@ -72,34 +67,7 @@ void CreateFactTable(sqlite3* db, const std::string& name) {
 
 namespace {
 
-class TStatement {
- public:
-  TStatement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(db));
-  }
-  ~TStatement() { sqlite3_finalize(st_); }
-  TStatement(const TStatement&) = delete;
-  TStatement& operator=(const TStatement&) = delete;
-  TStatement& Text(int i, const std::string& s) {
-    sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  TStatement& Int(int i, int64_t v) {
-    sqlite3_bind_int64(st_, i, v);
-    return *this;
-  }
-  void Run() {
-    const int rc = sqlite3_step(st_);
-    sqlite3_reset(st_);
-    if (rc != SQLITE_DONE)
-      throw std::runtime_error(std::string("SQL failed: ") +
-                               sqlite3_errmsg(sqlite3_db_handle(st_)));
-  }
-
- private:
-  sqlite3_stmt* st_ = nullptr;
-};
+using sqlite::TStatement;
 
 void WriteCatalogue(sqlite3* db) {
   TStatement table(db, "INSERT INTO data_tables VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -174,15 +142,11 @@ std::string Fix(double v, int decimals) {
   return s;
 }
 
-TFactWriter::TFactWriter(sqlite3* db, const TTableDef& def) : db_(db), def_(def) {
-  const std::string sql = "INSERT INTO " + QuoteIdentifier(def.Name) + " VALUES (?1, ?2, ?3, ?4)";
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &insert_, nullptr) != SQLITE_OK)
-    throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(db));
+TFactWriter::TFactWriter(sqlite3* db, const TTableDef& def)
+    : db_(db),
+      def_(def),
+      insert_(db, "INSERT INTO " + QuoteIdentifier(def.Name) + " VALUES (?1, ?2, ?3, ?4)") {
   for (const auto& it : def.Items) items_.insert(it.Code);
-}
-
-TFactWriter::~TFactWriter() {
-  sqlite3_finalize(insert_);
 }
 
 void TFactWriter::Put(const std::string& code, const std::string& item, const std::string& date,
@@ -201,16 +165,15 @@ void TFactWriter::FlushCode() {
   std::sort(rows_.begin(), rows_.end(), [](const TRow& a, const TRow& b) {
     return a.Item != b.Item ? a.Item < b.Item : a.Date < b.Date;
   });
-  sqlite3_bind_text(insert_, 1, code_.data(), static_cast<int>(code_.size()), SQLITE_STATIC);
+  insert_.TextInPlace(1, code_);
   for (const auto& r : rows_) {
-    sqlite3_bind_text(insert_, 2, r.Item.data(), static_cast<int>(r.Item.size()), SQLITE_STATIC);
-    sqlite3_bind_text(insert_, 3, r.Date.data(), static_cast<int>(r.Date.size()), SQLITE_STATIC);
-    sqlite3_bind_text(insert_, 4, r.Value.data(), static_cast<int>(r.Value.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(insert_);
-    sqlite3_reset(insert_);
-    if (rc != SQLITE_DONE)
+    insert_.TextInPlace(2, r.Item).TextInPlace(3, r.Date).TextInPlace(4, r.Value);
+    try {
+      insert_.Run();
+    } catch (const std::exception& e) {
       throw std::runtime_error(def_.Name + " " + code_ + " " + r.Item + " " + r.Date + ": " +
-                               sqlite3_errmsg(db_));
+                               e.what());
+    }
   }
   rows_.clear();
 }
@@ -220,9 +183,9 @@ void TFactWriter::Finish() {
   FlushCode();
   finished_ = true;
   const std::string t = QuoteIdentifier(def_.Name);
-  TStatement code(db_, ("INSERT INTO table_codes SELECT DISTINCT ?1, code FROM " + t).c_str());
+  TStatement code(db_, "INSERT INTO table_codes SELECT DISTINCT ?1, code FROM " + t);
   code.Text(1, def_.Name).Run();
-  TStatement date(db_, ("INSERT INTO table_dates SELECT DISTINCT ?1, date FROM " + t).c_str());
+  TStatement date(db_, "INSERT INTO table_dates SELECT DISTINCT ?1, date FROM " + t);
   date.Text(1, def_.Name).Run();
 }
 

@@ -15,6 +15,7 @@
 #include "data/SampleDatabase.h"
 #include "platform/IniFile.h"
 #include "services/datastore/DataStore.h"
+#include "services/datastore/SqliteStatement.h"
 
 namespace kestrin::sample {
 
@@ -111,14 +112,8 @@ struct TSqliteFile {
   // Runs a query and hands each row to `row`.
   template <class F>
   void Each(const std::string& sql, F&& row) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(Db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(Db));
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-      throw std::runtime_error(std::string("SQL failed: ") + sqlite3_errmsg(Db));
+    sqlite::TStatement st(Db, sql);
+    while (st.Step()) row(st);
   }
 };
 
@@ -132,29 +127,22 @@ std::string SqlText(const std::string& s) {
   return out + "'";
 }
 
-std::string Text(sqlite3_stmt* st, int i) {
-  const unsigned char* t = sqlite3_column_text(st, i);
-  return t ? std::string(reinterpret_cast<const char*>(t),
-                         static_cast<size_t>(sqlite3_column_bytes(st, i)))
-           : std::string();
-}
-
 std::vector<TTable> TablesOf(TSqliteFile& file) {
   std::vector<TTable> tables;
   file.Each(
       "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
       "ESCAPE '\\' ORDER BY name",
-      [&](sqlite3_stmt* st) {
-        tables.push_back({Text(st, 0), {}});
+      [&](const sqlite::TStatement& st) {
+        tables.push_back({st.ColText(0), {}});
       });
   for (auto& t : tables)
     file.Each("SELECT name, type, \"notnull\", pk FROM pragma_table_info(" + SqlText(t.Name) + ")",
-              [&](sqlite3_stmt* st) {
-                std::string type = Text(st, 1);
+              [&](const sqlite::TStatement& st) {
+                std::string type = st.ColText(1);
                 for (char& c : type)
                   c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                t.Columns.push_back({Text(st, 0), type.find("INT") != std::string::npos,
-                                     sqlite3_column_int(st, 2) != 0, sqlite3_column_int(st, 3)});
+                t.Columns.push_back({st.ColText(0), type.find("INT") != std::string::npos,
+                                     st.ColInt(2) != 0, static_cast<int>(st.ColInt(3))});
               });
   return tables;
 }
@@ -183,15 +171,12 @@ std::string CreateTableSql(const TTable& t) {
 }
 
 // One field in COPY's text format.
-void AppendField(std::string& out, sqlite3_stmt* st, int i) {
-  if (sqlite3_column_type(st, i) == SQLITE_NULL) {
+void AppendField(std::string& out, const sqlite::TStatement& st, int i) {
+  if (st.ColNull(i)) {
     out += "\\N";
     return;
   }
-  const unsigned char* t = sqlite3_column_text(st, i);
-  const int n = sqlite3_column_bytes(st, i);
-  for (int k = 0; k < n; ++k) {
-    const char c = static_cast<char>(t[k]);
+  for (const char c : st.ColView(i)) {
     switch (c) {
       case '\\':
         out += "\\\\";
@@ -258,7 +243,7 @@ void CopyDatabaseToServer(const std::string& sqliteFile, const std::string& conn
     server.BeginCopy(loading.Name);
     std::string buffer;
     const int n = static_cast<int>(t.Columns.size());
-    file.Each(select, [&](sqlite3_stmt* st) {
+    file.Each(select, [&](const sqlite::TStatement& st) {
       for (int i = 0; i < n; ++i) {
         if (i) buffer += '\t';
         AppendField(buffer, st, i);

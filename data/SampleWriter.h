@@ -10,6 +10,7 @@
 
 #include "data/SampleTables.h"
 #include "data/SampleUniverse.h"
+#include "services/datastore/SqliteStatement.h"
 
 namespace kestrin::sample {
 
@@ -22,7 +23,6 @@ std::string Fix(double v, int decimals);
 class TFactWriter {
  public:
   TFactWriter(sqlite3* db, const TTableDef& def);
-  ~TFactWriter();
   TFactWriter(const TFactWriter&) = delete;
   TFactWriter& operator=(const TFactWriter&) = delete;
 
@@ -40,7 +40,7 @@ class TFactWriter {
 
   sqlite3* db_;
   const TTableDef& def_;
-  sqlite3_stmt* insert_ = nullptr;
+  sqlite::TStatement insert_;
   std::string code_;
   std::vector<TRow> rows_;
   std::set<std::string> items_;

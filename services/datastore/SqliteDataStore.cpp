@@ -8,58 +8,14 @@
 #include <set>
 #include <unordered_map>
 
+#include "services/datastore/SqliteStatement.h"
 #include "services/datastore/StoreColumns.h"
 
 namespace kestrin {
 
 namespace {
 
-std::string ColumnText(sqlite3_stmt* st, int i) {
-  const unsigned char* t = sqlite3_column_text(st, i);
-  return t ? std::string(reinterpret_cast<const char*>(t),
-                         static_cast<size_t>(sqlite3_column_bytes(st, i)))
-           : std::string();
-}
-
-std::string_view ColumnView(sqlite3_stmt* st, int i) {
-  const unsigned char* t = sqlite3_column_text(st, i);
-  return t ? std::string_view(reinterpret_cast<const char*>(t),
-                              static_cast<size_t>(sqlite3_column_bytes(st, i)))
-           : std::string_view();
-}
-
-// Binds texts and resets the statement when it goes out of scope.
-class TQuery {
- public:
-  TQuery(sqlite3_stmt* st, const std::string& file) : st_(st), file_(file) {}
-  ~TQuery() {
-    sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
-  }
-  TQuery(const TQuery&) = delete;
-  TQuery& operator=(const TQuery&) = delete;
-  TQuery& Bind(int i, std::string_view s) {
-    sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-    return *this;
-  }
-  TQuery& Bind(int i, int64_t v) {
-    sqlite3_bind_int64(st_, i, v);
-    return *this;
-  }
-  // True while there is a row; throws on an error.
-  bool Step() {
-    const int rc = sqlite3_step(st_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw EDataStoreError("Cannot read database \"" + file_ +
-                          "\": " + sqlite3_errmsg(sqlite3_db_handle(st_)));
-  }
-  sqlite3_stmt* operator*() const { return st_; }
-
- private:
-  sqlite3_stmt* st_;
-  const std::string& file_;
-};
+using sqlite::TStatement;
 
 // Placeholders "?,?,…" for n values.
 std::string Placeholders(size_t n) {
@@ -80,31 +36,31 @@ constexpr size_t kCodeBlock = 256;  // codes per statement
 constexpr size_t kItemBlock = 256;  // items per statement
 constexpr size_t kDateList = 512;   // most dates looked up one by one; more read as a range
 
-TDataCode ReadCode(sqlite3_stmt* st) {
+TDataCode ReadCode(const TStatement& st) {
   TDataCode c;
-  c.Code = ColumnText(st, 0);
-  c.NameC = ColumnText(st, 1);
-  c.NameE = ColumnText(st, 2);
-  c.Class = ColumnText(st, 3);
-  c.ClassC = ColumnText(st, 4);
-  c.ClassE = ColumnText(st, 5);
-  c.GroupC = ColumnText(st, 6);
-  c.GroupE = ColumnText(st, 7);
-  c.Active = sqlite3_column_int(st, 8) != 0;
+  c.Code = st.ColText(0);
+  c.NameC = st.ColText(1);
+  c.NameE = st.ColText(2);
+  c.Class = st.ColText(3);
+  c.ClassC = st.ColText(4);
+  c.ClassE = st.ColText(5);
+  c.GroupC = st.ColText(6);
+  c.GroupE = st.ColText(7);
+  c.Active = st.ColInt(8) != 0;
   return c;
 }
 
-TDataItem ReadItem(sqlite3_stmt* st) {
+TDataItem ReadItem(const TStatement& st) {
   TDataItem it;
-  it.Item = ColumnText(st, 0);
-  it.NameC = ColumnText(st, 1);
-  it.NameE = ColumnText(st, 2);
-  it.QualC = ColumnText(st, 3);
-  it.QualE = ColumnText(st, 4);
-  it.Type = ColumnText(st, 5);
-  it.Part = ColumnText(st, 6);
-  it.Link = sqlite3_column_int(st, 7) != 0;
-  it.Seq = sqlite3_column_int(st, 8);
+  it.Item = st.ColText(0);
+  it.NameC = st.ColText(1);
+  it.NameE = st.ColText(2);
+  it.QualC = st.ColText(3);
+  it.QualE = st.ColText(4);
+  it.Type = st.ColText(5);
+  it.Part = st.ColText(6);
+  it.Link = st.ColInt(7) != 0;
+  it.Seq = static_cast<int>(st.ColInt(8));
   return it;
 }
 
@@ -141,9 +97,16 @@ class TSqliteDataStore final : public TDataStore {
  private:
   // The prepared statement for the SQL text, kept for the store's life.
   sqlite3_stmt* Prepare(const std::string& sql) const;
-  std::vector<std::string> DateColumn(TQuery& q) const {
+  // A failure to read the file, as the store reports it.
+  [[noreturn]] void ReadFailed(const std::string& why) const {
+    throw EDataStoreError("Cannot read database \"" + FileName() + "\": " + why);
+  }
+  sqlite::TRaise Raiser() const {
+    return [this](const std::string& why, int) { ReadFailed(why); };
+  }
+  std::vector<std::string> DateColumn(TStatement& q) const {
     std::vector<std::string> out;
-    while (q.Step()) out.push_back(ColumnText(*q, 0));
+    while (q.Step()) out.push_back(q.ColText(0));
     return out;
   }
 
@@ -164,8 +127,7 @@ class TSqliteDataStore final : public TDataStore {
 
 void TSqliteDataStore::HoldReads(bool hold) const {
   if (hold) {
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw EDataStoreError("Cannot read database \"" + FileName() + "\": " + sqlite3_errmsg(db_));
+    sqlite::Exec(db_, "BEGIN", Raiser());
     return;
   }
   // Ending a transaction that only read cannot lose anything; a failure here
@@ -181,12 +143,12 @@ bool TSqliteDataStore::ReadsDateRange(const TDataTable& t,
   if (lastRange_ && lastRange_->Table == t.Name && lastRange_->Count == dates.size() &&
       lastRange_->First == dates.front() && lastRange_->Last == dates.back())
     return lastRange_->Range;
-  TQuery q(
+  TStatement q(
       Prepare(
           "SELECT count(*) FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= ?3"),
-      FileName());
-  q.Bind(1, t.Name).Bind(2, dates.front()).Bind(3, dates.back());
-  const int64_t inRange = q.Step() ? sqlite3_column_int64(*q, 0) : 0;
+      Raiser());
+  q.TextInPlace(1, t.Name).TextInPlace(2, dates.front()).TextInPlace(3, dates.back());
+  const int64_t inRange = q.Step() ? q.ColInt(0) : 0;
   const bool range = static_cast<int64_t>(dates.size()) * 2 >= inRange;
   lastRange_ = TRangeChoice{t.Name, dates.front(), dates.back(), dates.size(), range};
   return range;
@@ -198,7 +160,7 @@ sqlite3_stmt* TSqliteDataStore::Prepare(const std::string& sql) const {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
       SQLITE_OK)
-    throw EDataStoreError("Cannot read database \"" + FileName() + "\": " + sqlite3_errmsg(db_));
+    ReadFailed(sqlite3_errmsg(db_));
   statements_.emplace(sql, st);
   return st;
 }
@@ -206,24 +168,24 @@ sqlite3_stmt* TSqliteDataStore::Prepare(const std::string& sql) const {
 void TSqliteDataStore::LoadCatalogue() {
   std::set<std::string> schemaTables;
   {
-    TQuery q(Prepare("SELECT name FROM sqlite_master WHERE type = 'table'"), FileName());
-    while (q.Step()) schemaTables.insert(ColumnText(*q, 0));
+    TStatement q(Prepare("SELECT name FROM sqlite_master WHERE type = 'table'"), Raiser());
+    while (q.Step()) schemaTables.insert(q.ColText(0));
   }
   if (!schemaTables.count("data_tables"))
     throw EDataStoreError("Database \"" + FileName() + "\" has no catalogue of data tables");
   std::vector<TDataTable> tables;
   {
-    TQuery q(
+    TStatement q(
         Prepare("SELECT name, module, freq, dated, desc_c, desc_e FROM data_tables ORDER BY name"),
-        FileName());
+        Raiser());
     while (q.Step())
-      tables.push_back({ColumnText(*q, 0), ColumnText(*q, 1), ColumnText(*q, 2),
-                        sqlite3_column_int(*q, 3) != 0, ColumnText(*q, 4), ColumnText(*q, 5)});
+      tables.push_back(
+          {q.ColText(0), q.ColText(1), q.ColText(2), q.ColInt(3) != 0, q.ColText(4), q.ColText(5)});
   }
   std::vector<std::string> memo;
-  TQuery cols(Prepare("SELECT name FROM pragma_table_info('announcements')"), FileName());
+  TStatement cols(Prepare("SELECT name FROM pragma_table_info('announcements')"), Raiser());
   while (cols.Step()) {
-    std::string c = ColumnText(*cols, 0);
+    std::string c = cols.ColText(0);
     if (c != "table_name" && c != "recno" && c != "code" && c != "date")
       memo.push_back(std::move(c));
   }
@@ -231,59 +193,61 @@ void TSqliteDataStore::LoadCatalogue() {
 }
 
 std::vector<TDataCode> TSqliteDataStore::ReadCodes(const TDataTable& t) const {
-  TQuery q(Prepare(std::string("SELECT ") + kCodeColumns +
-                   " FROM table_codes t JOIN codes c ON c.module = ?2 AND c.code = t.code"
-                   " WHERE t.table_name = ?1 ORDER BY t.code"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, t.Module);
+  TStatement q(Prepare(std::string("SELECT ") + kCodeColumns +
+                       " FROM table_codes t JOIN codes c ON c.module = ?2 AND c.code = t.code"
+                       " WHERE t.table_name = ?1 ORDER BY t.code"),
+               Raiser());
+  q.TextInPlace(1, t.Name).TextInPlace(2, t.Module);
   std::vector<TDataCode> out;
-  while (q.Step()) out.push_back(ReadCode(*q));
+  while (q.Step()) out.push_back(ReadCode(q));
   return out;
 }
 
 std::vector<TDataCode> TSqliteDataStore::ReadModuleCodes(const std::string& module) const {
-  TQuery q(Prepare(std::string("SELECT ") + kCodeColumns +
-                   " FROM codes c WHERE c.module = ?1 ORDER BY c.code"),
-           FileName());
-  q.Bind(1, module);
+  TStatement q(Prepare(std::string("SELECT ") + kCodeColumns +
+                       " FROM codes c WHERE c.module = ?1 ORDER BY c.code"),
+               Raiser());
+  q.TextInPlace(1, module);
   std::vector<TDataCode> out;
-  while (q.Step()) out.push_back(ReadCode(*q));
+  while (q.Step()) out.push_back(ReadCode(q));
   return out;
 }
 
 std::vector<TDataItem> TSqliteDataStore::ReadItems(const TDataTable& t,
                                                    const std::string& part) const {
-  TQuery q(Prepare(std::string("SELECT ") + kItemColumns +
-                   " FROM items WHERE table_name = ?1 AND (?2 = '' OR part = ?2) ORDER BY seq"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, part);
+  TStatement q(Prepare(std::string("SELECT ") + kItemColumns +
+                       " FROM items WHERE table_name = ?1 AND (?2 = '' OR part = ?2) ORDER BY seq"),
+               Raiser());
+  q.TextInPlace(1, t.Name).TextInPlace(2, part);
   std::vector<TDataItem> out;
-  while (q.Step()) out.push_back(ReadItem(*q));
+  while (q.Step()) out.push_back(ReadItem(q));
   return out;
 }
 
 std::vector<std::string> TSqliteDataStore::ReadDates(const TDataTable& t) const {
-  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 ORDER BY date"), FileName());
-  q.Bind(1, t.Name);
+  TStatement q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 ORDER BY date"),
+               Raiser());
+  q.TextInPlace(1, t.Name);
   return DateColumn(q);
 }
 
 std::vector<std::string> TSqliteDataStore::ReadDates(const TDataTable& t, const std::string& first,
                                                      const std::string& last) const {
-  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= "
-                   "?3 ORDER BY date"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, first).Bind(3, last);
+  TStatement q(
+      Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date >= ?2 AND date <= "
+              "?3 ORDER BY date"),
+      Raiser());
+  q.TextInPlace(1, t.Name).TextInPlace(2, first).TextInPlace(3, last);
   return DateColumn(q);
 }
 
 std::vector<std::string> TSqliteDataStore::ReadLastDates(const TDataTable& t,
                                                          const std::string& limit,
                                                          int count) const {
-  TQuery q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date <= ?2 ORDER BY "
-                   "date DESC LIMIT ?3"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, limit).Bind(3, static_cast<int64_t>(count));
+  TStatement q(Prepare("SELECT date FROM table_dates WHERE table_name = ?1 AND date <= ?2 ORDER BY "
+                       "date DESC LIMIT ?3"),
+               Raiser());
+  q.TextInPlace(1, t.Name).TextInPlace(2, limit).Int(3, count);
   return DateColumn(q);
 }
 
@@ -305,20 +269,20 @@ void TSqliteDataStore::ReadSlice(const TDataTable& t, const std::vector<std::str
                         Placeholders(codeSlots) + ") AND item IN (" + Placeholders(itemSlots) +
                         ") AND ";
       sql += range ? "date >= ? AND date <= ?" : "date IN (" + Placeholders(dateSlots) + ")";
-      TQuery q(Prepare(sql), FileName());
+      TStatement q(Prepare(sql), Raiser());
       int p = 1;
-      for (size_t k = 0; k < codeSlots; ++k) q.Bind(p++, codes[c0 + std::min(k, nc - 1)]);
-      for (size_t k = 0; k < itemSlots; ++k) q.Bind(p++, items[i0 + std::min(k, ni - 1)]);
+      for (size_t k = 0; k < codeSlots; ++k) q.TextInPlace(p++, codes[c0 + std::min(k, nc - 1)]);
+      for (size_t k = 0; k < itemSlots; ++k) q.TextInPlace(p++, items[i0 + std::min(k, ni - 1)]);
       if (range) {
-        q.Bind(p++, dates.front());
-        q.Bind(p++, dates.back());
+        q.TextInPlace(p++, dates.front());
+        q.TextInPlace(p++, dates.back());
       } else {
-        for (size_t k = 0; k < dateSlots; ++k) q.Bind(p++, dates[std::min(k, dates.size() - 1)]);
+        for (size_t k = 0; k < dateSlots; ++k)
+          q.TextInPlace(p++, dates[std::min(k, dates.size() - 1)]);
       }
       // Rows arrive in key order (code, item, date).
       TSliceCursor cursor(codes, items, dates, cell);
-      while (q.Step())
-        cursor.Row(ColumnView(*q, 0), ColumnView(*q, 1), ColumnView(*q, 2), ColumnView(*q, 3));
+      while (q.Step()) cursor.Row(q.ColView(0), q.ColView(1), q.ColView(2), q.ColView(3));
     }
   }
 }
@@ -326,61 +290,62 @@ void TSqliteDataStore::ReadSlice(const TDataTable& t, const std::vector<std::str
 TCodeLife TSqliteDataStore::ReadLife(const std::string& module, const std::string& code) const {
   TCodeLife life;
   {
-    TQuery q(Prepare("SELECT listed, delisted FROM listings WHERE module = ?1 AND code = ?2"),
-             FileName());
-    q.Bind(1, module).Bind(2, code);
+    TStatement q(Prepare("SELECT listed, delisted FROM listings WHERE module = ?1 AND code = ?2"),
+                 Raiser());
+    q.TextInPlace(1, module).TextInPlace(2, code);
     if (q.Step()) {
-      life.Listed = ColumnText(*q, 0);
-      life.Delisted = ColumnText(*q, 1);
+      life.Listed = q.ColText(0);
+      life.Delisted = q.ColText(1);
     }
   }
-  TQuery q(
+  TStatement q(
       Prepare(
           "SELECT first_day, last_day FROM suspensions WHERE module = ?1 AND code = ?2 ORDER BY "
           "first_day"),
-      FileName());
-  q.Bind(1, module).Bind(2, code);
-  while (q.Step()) life.Suspensions.emplace_back(ColumnText(*q, 0), ColumnText(*q, 1));
+      Raiser());
+  q.TextInPlace(1, module).TextInPlace(2, code);
+  while (q.Step()) life.Suspensions.emplace_back(q.ColText(0), q.ColText(1));
   return life;
 }
 
 std::optional<std::string> TSqliteDataStore::ReadMemo(const TDataTable& t, const std::string& field,
                                                       int64_t recordNumber) const {
-  TQuery q(Prepare("SELECT " + QuoteIdentifier(field) +
-                   " FROM announcements WHERE table_name = ?1 AND recno = ?2"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, recordNumber);
+  TStatement q(Prepare("SELECT " + QuoteIdentifier(field) +
+                       " FROM announcements WHERE table_name = ?1 AND recno = ?2"),
+               Raiser());
+  q.TextInPlace(1, t.Name).Int(2, recordNumber);
   if (!q.Step()) return std::nullopt;
-  return ColumnText(*q, 0);
+  return q.ColText(0);
 }
 
 std::vector<TDataCode> TSqliteDataStore::ReadSearchCodes(const TDataTable& t,
                                                          const std::string& prefix,
                                                          const std::string& inner) const {
-  TQuery q(
+  TStatement q(
       Prepare(
           std::string("SELECT ") + kCodeColumns +
           " FROM table_codes t JOIN codes c ON c.module = ?2 AND c.code = t.code"
           " WHERE t.table_name = ?1 AND (c.code LIKE ?3 ESCAPE '\\' OR c.name_c LIKE ?4 ESCAPE '\\'"
           " OR c.name_e LIKE ?4 ESCAPE '\\') ORDER BY t.code"),
-      FileName());
-  q.Bind(1, t.Name).Bind(2, t.Module).Bind(3, prefix).Bind(4, inner);
+      Raiser());
+  q.TextInPlace(1, t.Name).TextInPlace(2, t.Module).TextInPlace(3, prefix).TextInPlace(4, inner);
   std::vector<TDataCode> out;
-  while (q.Step()) out.push_back(ReadCode(*q));
+  while (q.Step()) out.push_back(ReadCode(q));
   return out;
 }
 
 std::vector<TDataItem> TSqliteDataStore::ReadSearchItems(const TDataTable& t,
                                                          const std::string& prefix,
                                                          const std::string& inner) const {
-  TQuery q(Prepare(std::string("SELECT ") + kItemColumns +
-                   " FROM items WHERE table_name = ?1 AND (item LIKE ?2 ESCAPE '\\' OR name_c LIKE "
-                   "?3 ESCAPE '\\'"
-                   " OR name_e LIKE ?3 ESCAPE '\\') ORDER BY seq"),
-           FileName());
-  q.Bind(1, t.Name).Bind(2, prefix).Bind(3, inner);
+  TStatement q(
+      Prepare(std::string("SELECT ") + kItemColumns +
+              " FROM items WHERE table_name = ?1 AND (item LIKE ?2 ESCAPE '\\' OR name_c LIKE "
+              "?3 ESCAPE '\\'"
+              " OR name_e LIKE ?3 ESCAPE '\\') ORDER BY seq"),
+      Raiser());
+  q.TextInPlace(1, t.Name).TextInPlace(2, prefix).TextInPlace(3, inner);
   std::vector<TDataItem> out;
-  while (q.Step()) out.push_back(ReadItem(*q));
+  while (q.Step()) out.push_back(ReadItem(q));
   return out;
 }
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "services/datastore/SqliteStatement.h"
+
 namespace kestrin::outtools {
 
 namespace {
@@ -58,62 +60,20 @@ TStoreFault FaultOf(int code) {
       why);
 }
 
-// Fails with the database's own message and the fault its last result means.
-[[noreturn]] void FailWith(sqlite3* db, const std::string& file) {
-  Fail(file, sqlite3_errmsg(db), FaultOf(sqlite3_extended_errcode(db)));
+// A failure of the store's database, with the fault its result code means.
+sqlite::TRaise Raiser(const std::string& file) {
+  return [&file](const std::string& why, int code) { Fail(file, why, FaultOf(code)); };
 }
 
-// One prepared statement; values are bound by position from 1.
-class TStmt {
+// A statement of the store; values are bound by position from 1.
+class TStmt : public sqlite::TStatement {
  public:
-  TStmt(sqlite3* db, const std::string& file, const char* sql) : db_(db), file_(file) {
-    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) FailWith(db, file_);
-  }
-  ~TStmt() { sqlite3_finalize(st_); }
-  TStmt& Text(int i, const std::string& v) {
-    sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  TStmt& Int(int i, long long v) {
-    sqlite3_bind_int64(st_, i, v);
-    return *this;
-  }
-  // True while there is a row.
-  bool Step() {
-    const int rc = sqlite3_step(st_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    FailWith(db_, file_);
-  }
-  void Run() {
-    while (Step()) {
-    }
-  }
-  void Reset() {
-    sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
-  }
-  std::string ColText(int i) const {
-    const unsigned char* t = sqlite3_column_text(st_, i);
-    return t ? std::string(reinterpret_cast<const char*>(t),
-                           static_cast<size_t>(sqlite3_column_bytes(st_, i)))
-             : std::string();
-  }
-  long long ColInt(int i) const { return sqlite3_column_int64(st_, i); }
-
- private:
-  sqlite3* db_;
-  const std::string& file_;
-  sqlite3_stmt* st_ = nullptr;
+  TStmt(sqlite3* db, const std::string& file, const char* sql)
+      : TStatement(db, sql, Raiser(file)) {}
 };
 
 void Exec(sqlite3* db, const std::string& file, const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string why = err ? err : sqlite3_errmsg(db);
-    sqlite3_free(err);
-    Fail(file, why, FaultOf(sqlite3_extended_errcode(db)));
-  }
+  sqlite::Exec(db, sql, Raiser(file));
 }
 
 // Runs work in one transaction: all of it is stored, or nothing.
