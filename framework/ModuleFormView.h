@@ -12,7 +12,7 @@
 
 #include "contracts/Records.h"
 #include "framework/QueryState.h"
-#include "framework/SetupDates.h"
+#include "framework/SetupDateMove.h"
 #include "platform/Controls.h"
 #include "platform/Export.h"
 #include "platform/Grids.h"

@@ -9,16 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/SetupDateMove.h"
 #include "framework/SetupRecord.h"
 
 namespace kestrin {
-
-// How to move a setup's dates.
-struct TSetupDateMove {
-  std::string End;  // the day (YYYYMMDD) the query ends on; empty keeps the setup's end
-  int Days = 0;     // from 1: the query covers the Days days that end on the end day
-  bool Moves() const { return !End.empty() || Days > 0; }
-};
 
 // The dates a data table holds, for a date list moved to other days.
 struct TTableDates {

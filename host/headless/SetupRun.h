@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/SetupDates.h"
+#include "framework/SetupDateMove.h"
 
 namespace kestrin {
 

@@ -1,0 +1,4 @@
+#include "high/High.h"
+int High() {
+  return Low() + 1;
+}

@@ -1,0 +1,4 @@
+// A library above, which links the one below.
+#pragma once
+#include "low/Low.h"
+int High();

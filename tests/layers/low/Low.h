@@ -1,0 +1,3 @@
+// A library below.
+#pragma once
+int Low();
