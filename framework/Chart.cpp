@@ -185,8 +185,7 @@ std::string TModuleForm::ChartPage(std::string& pageUnit) const {
     // One date a page, as the table shows dates.
     const TDateList& dates = fetchedFor_.Dates;
     if (dates.empty()) return "";
-    return GetDateFormat(dates[PageOf(page, dates.size(), true)].Date,
-                         PassScript(OptionScript(), "DT"));
+    return GetDateFormat(dates[PageOf(page, dates.size(), true)].Date, Table.Options().DateFormat);
   }
   return cmb_Key1->Visible && cmb_Key1->ItemIndex >= 0 &&
                  cmb_Key1->ItemIndex < cmb_Key1->Items.Count()

@@ -213,10 +213,9 @@ class TModuleForm::TTableWork {
 bool TModuleForm::WriteSelectionCells(const TOleVariant& excel, std::vector<std::string>& cut) {
   const TNewGrid& g = *FdGRID;
   const TGridRect s = g.Selection();
-  const std::string opt = OptionScript();
-  const int cma = StrToIntDef(PassScript(opt, "CMA"), 1),
-            dec = StrToIntDef(PassScript(opt, "DEC"), -1);
-  const std::string dt = PassScript(opt, "DT");
+  const TDisplayOptions& options = Table.Options();
+  const int cma = options.Thousands ? 1 : 0, dec = options.Decimals;
+  const std::string& dt = options.DateFormat;
   // A text longer than a cell holds is cut to what it holds, and its cell noted.
   auto put = [&excel, &cut](const std::string& address, std::string text) {
     if (CutToCellLimit(text)) cut.push_back(address);
@@ -350,7 +349,7 @@ TModuleForm::TPrintTexts TModuleForm::PrintTexts() const {
   };
   t.Heading += line(cmb_Key1->Showing(), cmb_Key1->Text());
   // The dates as the table shows dates.
-  const std::string dateFormat = PassScript(OptionScript(), "DT");
+  const std::string& dateFormat = Table.Options().DateFormat;
   t.Heading += line(Edit1->Showing(), GetDateFormat(Edit1->Text(), dateFormat));
   t.Heading += line(Edit2->Showing(), GetDateFormat(Edit2->Text(), dateFormat));
 

@@ -181,7 +181,7 @@ TEST_F(HandOffTest, BlankPlaceholderColumnIsNeverHandedOver) {
   auto* f = Shown();
   f->FdGRID->SetSelection({1, 1, 4, 1});
   f->DelColRowClick(1);
-  ASSERT_EQ(f->ColMap->Count(), 0);
+  ASSERT_TRUE(f->Table.ColMap().empty());
   ASSERT_TRUE(f->ResultShown());
   f->MGrid->SetCell(0, 0, f->OptionScript() + "FTN;");
   f->FdGRID->SetSelection({0, 1, 1, 2});
