@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/LargeBlocks.h"
 #include "services/coreutil/CoreUtil.h"
@@ -197,7 +198,6 @@ void TResultTable::Reset(const TDisplayOptions& options) {
   master_->SetCell(0, 0, options_.Script());
   rowFacts_.clear();
   colFacts_.clear();
-  factsRead_ = false;
   rowMap_.clear();
   colMap_.clear();
   view_->AssignCells({}, 2);
@@ -224,7 +224,6 @@ void TResultTable::ReadLineFacts() {
   const std::span<const std::string> scripts = master_->RowCells(0);
   for (int c = 3; c < master_->ColCount(); ++c)
     colFacts_[static_cast<size_t>(c)] = facts(scripts[static_cast<size_t>(c)]);
-  factsRead_ = true;
 }
 
 void TResultTable::SetOptions(const TDisplayOptions& options) {
@@ -281,12 +280,9 @@ void TResultTable::ShownLines(std::vector<int>& rows, std::vector<int>& cols) co
 }
 
 void TResultTable::Refresh() {
-  // The corner script and the line scripts are what the master says; the
-  // line scripts are read once per master (a million rows have a million).
-  options_ = TDisplayOptions::FromScript(master_->Cell(0, 0));
-  if (!factsRead_ || rowFacts_.size() != static_cast<size_t>(master_->RowCount()) ||
-      colFacts_.size() != static_cast<size_t>(master_->ColCount()))
-    ReadLineFacts();
+  // The corner script and the line scripts are what the master says (the
+  // fetch, a restore and the views write them there).
+  Load();
   std::vector<int> shownRows, shownCols;
   ShownLines(shownRows, shownCols);
   const size_t cols = shownCols.size() + 1;
@@ -544,6 +540,42 @@ std::string TResultTable::CopyBlock(const TGridRect& block, bool titles) const {
     if (r < block.Bottom) out += "\r\n";
   }
   return out;
+}
+
+std::string TextFileField(const std::string& text) {
+  std::string field = text;
+  double number = 0;
+  if (!text.empty() && std::strchr("=+-@", text[0]) && !ReadSortNumber(text, number))
+    field.insert(0, 1, '\'');
+  if (field.find_first_of("\t\r\n") == std::string::npos && field.rfind('"', 0) != 0) return field;
+  std::string quoted = "\"";
+  for (char ch : field) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + '"';
+}
+
+std::string TResultTable::TextFileLines(const TGridRect& block) const {
+  const TCellTable& v = *view_;
+  std::string out = TextFileField(v.Cell(0, 0)) + "\t";
+  for (int c = block.Left; c <= block.Right; ++c) out += TextFileField(v.Cell(c, 0)) + "\t";
+  out += "\r\n";
+  for (int r = block.Top; r <= block.Bottom; ++r) {
+    out += TextFileField(v.Cell(0, r)) + "\t";
+    for (int c = block.Left; c <= block.Right; ++c) out += TextFileField(v.Cell(c, r)) + "\t";
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string TResultTable::CellTypeLetters(const TGridRect& block) const {
+  std::string letters = "C";
+  if (TypesByColumn())
+    for (int c = block.Left; c <= block.Right; ++c) letters += CellType(c, block.Top);
+  else
+    for (int r = block.Top; r <= block.Bottom; ++r) letters += CellType(block.Left, r);
+  return letters;
 }
 
 bool TResultTable::Linked(int col, int row) const {

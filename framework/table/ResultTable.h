@@ -78,6 +78,14 @@ struct TNumberLines {
   }
 };
 
+// One field of the text file in the form a spreadsheet's import reads back
+// as the same text and never as a formula: a text that begins with "=", "+",
+// "-" or "@" and does not read as a number gets an apostrophe in front; a
+// field that holds a tab, a carriage return or a line feed, or begins with a
+// double quote, is written between double quotes with each double quote in it
+// doubled. Everything else (numbers such as -0.73 among it) stays as it is.
+std::string TextFileField(const std::string& text);
+
 // Where a search stands: the next cell to look at.
 struct TFindState {
   std::string Text;
@@ -162,6 +170,13 @@ class TResultTable {
   // The block's cells as copied, tab-separated, rows joined by CR LF; with
   // titles, the corner and column titles first and each row's title before it.
   std::string CopyBlock(const TGridRect& block, bool titles) const;
+  // The block as the text file holds it below its heading: the title line,
+  // then a line per row, each field as the view holds it followed by a tab,
+  // each line by CR LF.
+  std::string TextFileLines(const TGridRect& block) const;
+  // The report's type letters: "C", then the type of each column of the
+  // block when types run by column, else of each row.
+  std::string CellTypeLetters(const TGridRect& block) const;
   // The cell leads further (its line scripts carry the link mark).
   bool Linked(int col, int row) const;
   // The next view cell from where the search stands that holds its text
@@ -184,7 +199,6 @@ class TResultTable {
   TDisplayOptions options_;
   TTableShape shape_;
   std::vector<TLineFacts> rowFacts_, colFacts_;
-  bool factsRead_ = false;
 };
 
 }  // namespace kestrin

@@ -205,6 +205,12 @@ TEST_F(ResultTableTest, CopiedTextsCarryFormatsAndTheNaText) {
   EXPECT_EQ(t.CopyBlock({1, 1, 2, 2}, false), "1,200.50\t2024/01/05\r\n-3.00\t2023/12/31");
   EXPECT_EQ(t.CopyBlock({1, 2, 1, 3}, true),
             "平安銀行\t收盤價\r\n2024/01/03\t-3.00\r\n2024/01/04\tNA");
+  // The text file holds the cells as stored, a minus sign that is no number
+  // made harmless; the report's letters run with the types.
+  t.View()->SetCell(3, 1, "-x");
+  EXPECT_EQ(t.TextFileLines({1, 1, 3, 1}),
+            "平安銀行\t收盤價\t除息日\t成交量\t\r\n2024/01/02\t1200.5\t2024/01/05\t'-x\t\r\n");
+  EXPECT_EQ(t.CellTypeLetters({1, 1, 3, 2}), "CNDN");
 }
 
 TEST_F(ResultTableTest, SearchWalksTheMatchesAndStartsTheRowAgainAfterTheLast) {

@@ -228,9 +228,11 @@ TEST_F(TableTest, CellTypesComeFromTheRightScript) {
   EXPECT_EQ(f->CheckCellType(1, 0), "C");
   EXPECT_EQ(f->CheckCellType(1, 1), "N");  // layout 0: the column's script
   EXPECT_EQ(f->CheckCellType(2, 1), "C");
-  f->Query.LayoutCode = 1;  // the row's script, which has no "FT"
+  TTableShape shape = f->Table.Shape();
+  shape.LayoutCode = 1;  // the row's script, which has no "FT"
+  f->Table.SetShape(shape);
   EXPECT_EQ(f->CheckCellType(1, 1), "");
-  f->SetOption("FT", "N");
+  f->EditOptions([](TDisplayOptions& o) { o.CellType = "N"; });
   EXPECT_EQ(f->CheckCellType(2, 2), "N");
 }
 
@@ -255,6 +257,7 @@ TEST_F(TableTest, EmptyCellsShowTheNaTextExceptUnderTheBlankFormat) {
   auto* f = Shown();
   EXPECT_EQ(Shown(*f, 3, 2), "");
   f->NA = "1 ";
+  f->EditOptions([](TDisplayOptions& o) { o.NaCode = "1 "; });
   EXPECT_EQ(Shown(*f, 3, 2), GetNaSing("1 "));
   EXPECT_FALSE(GetNaSing("1 ").empty());
   EXPECT_EQ(Shown(*f, 0, 0), "代號");  // titles never show NA text
@@ -321,7 +324,7 @@ TEST_F(TableTest, ResortingTheShownViewMatchesARebuiltView) {
   EXPECT_EQ(f->Table.RowMap(), (std::vector<int>{8, 3, 6, 7, 5}));
   auto* fresh = Shown(rows);
   fresh->MGrid->SetCell(0, 4, EnCodeScript(fresh->MGrid->Cell(0, 4), "DEL", "DEL1;"));
-  fresh->SetOption("SORT", "A3");
+  fresh->EditOptions([](TDisplayOptions& o) { o.SortKey = "A3"; });
   fresh->Query.SortKey = "A3";
   fresh->RefreshTable(false);
   EXPECT_EQ(f->FdGRID->Rows(), fresh->FdGRID->Rows());
@@ -428,6 +431,7 @@ TEST_F(TableTest, CopyWithTitlesGivesCaptionPageTitlesAndRows) {
             "上市企業資料庫(大陸)\r\n\r\n代號\t名稱\t成交量\r\n600000\t浦發\t1,234,567\r\n"
             "600004\t白雲機場\t");
   f->NA = "1 ";
+  f->EditOptions([](TDisplayOptions& o) { o.NaCode = "1 "; });
   f->M_GridCOPYBClick(nullptr);
   EXPECT_EQ(Clipboard()->AsText(), "浦發\t1,234,567\r\n白雲機場\t" + GetNaSing("1 "));
 }
@@ -552,6 +556,7 @@ TEST_F(TableTest, DeletingEveryRowLeavesABlankPlaceholderWithoutAMapEntry) {
   EXPECT_EQ(f->Table.RowMap().size(), 0u);
   EXPECT_TRUE(f->IsPlaceholder(1, 1));
   f->NA = "1 ";
+  f->EditOptions([](TDisplayOptions& o) { o.NaCode = "1 "; });
   EXPECT_EQ(Shown(*f, 1, 1), "");
   EXPECT_EQ(f->CopyCellText(1, 1), "");
   EXPECT_EQ(f->CheckCellType(1, 1), "N");  // the column still knows its type
@@ -664,6 +669,7 @@ TEST_F(TableTest, ColumnsFitTheirTextsAsPaintedAndNumbersNeverLoseDigits) {
   f->M_SUFClick(f->MenuItem("M_DEC4"));
   expectNothingCut("decimals");
   f->NA = "1 ";
+  f->EditOptions([](TDisplayOptions& o) { o.NaCode = "1 "; });
   f->RefreshTable(false);
   expectNothingCut("NA text");
   // A column too narrow for its number shows "###"; the hint has the number.
