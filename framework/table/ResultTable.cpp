@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -576,6 +577,55 @@ std::string TResultTable::CellTypeLetters(const TGridRect& block) const {
   else
     for (int r = block.Top; r <= block.Bottom; ++r) letters += CellType(block.Left, r);
   return letters;
+}
+
+void TResultTable::ChartLines(const TGridRect& block, bool byColumn,
+                              std::vector<std::string>& categories,
+                              std::vector<TChartSeries>& series) const {
+  const TCellTable& v = *view_;
+  auto cell = [&](int line, int k) -> const std::string& {
+    return byColumn ? v.Cell(line, k) : v.Cell(k, line);
+  };
+  const int lines = byColumn ? v.RowCount() : v.ColCount();
+  int first = std::max(1, byColumn ? block.Top : block.Left);
+  int last = std::min(lines - 1, byColumn ? block.Bottom : block.Right);
+  if (last <= first) {
+    first = 1;
+    last = lines - 1;
+  }
+  for (int k = first; k <= last; ++k) categories.push_back(cell(0, k));
+  // Blanks and texts that are no number are left out.
+  const int from = std::max(1, byColumn ? block.Left : block.Top);
+  const int to = byColumn ? block.Right : block.Bottom;
+  for (int s = from; s <= to; ++s) {
+    if ((byColumn ? MasterCol(s) : MasterRow(s)) < 0) continue;
+    if (CellType(byColumn ? s : first, byColumn ? first : s) != "N") continue;
+    TChartSeries line;
+    line.Name = cell(s, 0);
+    for (int k = first; k <= last; ++k) {
+      double value;
+      if (ReadSortNumber(cell(s, k), value) && std::isfinite(value))
+        line.Points.emplace_back(k - first, value);
+    }
+    series.push_back(std::move(line));
+  }
+}
+
+bool TResultTable::HasChartNumber(const TGridRect& block, bool byColumn) const {
+  const TCellTable& v = *view_;
+  const int lines = byColumn ? v.RowCount() : v.ColCount();
+  const int to = byColumn ? block.Right : block.Bottom;
+  // The first number found in a selected numeric line will do.
+  for (int s = std::max(1, byColumn ? block.Left : block.Top); s <= to; ++s) {
+    if ((byColumn ? MasterCol(s) : MasterRow(s)) < 0 ||
+        CellType(byColumn ? s : 1, byColumn ? 1 : s) != "N")
+      continue;
+    for (int k = 1; k < lines; ++k) {
+      double value;
+      if (ReadSortNumber(byColumn ? v.Cell(s, k) : v.Cell(k, s), value)) return true;
+    }
+  }
+  return false;
 }
 
 bool TResultTable::Linked(int col, int row) const {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/CellTable.h"
+#include "platform/Chart.h"
 #include "platform/Types.h"
 
 namespace kestrin {
@@ -177,6 +178,15 @@ class TResultTable {
   // The report's type letters: "C", then the type of each column of the
   // block when types run by column, else of each row.
   std::string CellTypeLetters(const TGridRect& block) const;
+  // A chart of the block: the categories along the x axis (the block's span
+  // of lines across the series, or every line when that span is one line)
+  // and a series per line of numbers in the block, named by its title, with
+  // each cell that reads as a finite number as a point. Series run down the
+  // columns with byColumn, else along the rows.
+  void ChartLines(const TGridRect& block, bool byColumn, std::vector<std::string>& categories,
+                  std::vector<TChartSeries>& series) const;
+  // The block holds at least one number to chart.
+  bool HasChartNumber(const TGridRect& block, bool byColumn) const;
   // The cell leads further (its line scripts carry the link mark).
   bool Linked(int col, int row) const;
   // The next view cell from where the search stands that holds its text

@@ -213,6 +213,26 @@ TEST_F(ResultTableTest, CopiedTextsCarryFormatsAndTheNaText) {
   EXPECT_EQ(t.CellTypeLetters({1, 1, 3, 2}), "CNDN");
 }
 
+TEST_F(ResultTableTest, ChartTakesTheNumericLinesOfTheBlockOverItsSpan) {
+  Fetch(TDisplayOptions{});
+  std::vector<std::string> categories;
+  std::vector<TChartSeries> series;
+  t.ChartLines({1, 2, 3, 4}, true, categories, series);
+  EXPECT_EQ(categories, (std::vector<std::string>{"2024/01/03", "2024/01/04", "2024/01/05"}));
+  ASSERT_EQ(series.size(), 2u);  // the dates' column is no series
+  EXPECT_EQ(series[0].Name, "收盤價");
+  EXPECT_EQ(series[0].Points, (std::vector<std::pair<int, double>>{{0, -3}, {2, 1200.5}}));
+  EXPECT_EQ(series[1].Name, "成交量");
+  EXPECT_TRUE(series[1].Points.empty());
+  EXPECT_TRUE(t.HasChartNumber({1, 1, 1, 1}, true));
+  EXPECT_FALSE(t.HasChartNumber({2, 1, 3, 4}, true));
+  // One line selected: every line along the axis.
+  categories.clear();
+  series.clear();
+  t.ChartLines({1, 2, 1, 2}, true, categories, series);
+  EXPECT_EQ(categories.size(), 4u);
+}
+
 TEST_F(ResultTableTest, SearchWalksTheMatchesAndStartsTheRowAgainAfterTheLast) {
   Fetch(TDisplayOptions{});
   TFindState s{"1200.5"};
