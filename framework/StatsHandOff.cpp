@@ -43,7 +43,7 @@ void TModuleForm::MenuStacisClick(int kind) {
     const int masterCol = MasterCol(viewCol);
     if (masterCol < 0)
       continue;  // the blank placeholder (or the title column) has no master column
-    if (allNumeric || Table.ColFacts(masterCol).Type == "N") copyMasterColumn(masterCol);
+    if (allNumeric || Table.ColFacts(masterCol).Type == 'N') copyMasterColumn(masterCol);
   }
 
   // No numeric column chosen.

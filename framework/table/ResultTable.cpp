@@ -28,12 +28,15 @@ int ToInt(const std::string& s, int fallback) {
   return ec == std::errc() && p == end ? v : fallback;
 }
 
-// A line script's type: the one character after "FT", empty when none.
-std::string TypeIn(std::string_view script) {
+// A line script's type: the one character after "FT", 0 when none.
+char TypeIn(std::string_view script) {
   const size_t p = script.find("FT");
-  return p == std::string_view::npos || p + 2 >= script.size()
-             ? std::string()
-             : std::string(script.substr(p + 2, 1));
+  return p == std::string_view::npos || p + 2 >= script.size() ? 0 : script[p + 2];
+}
+
+// A type as the cell type rule names it: one letter, empty for none.
+std::string TypeText(char type) {
+  return type ? std::string(1, type) : std::string();
 }
 
 bool Blank(const std::string& s) {
@@ -340,13 +343,13 @@ void TResultTable::FormatDates() {
     cell = GetDateFormat(cell, dt);
   };
   if (options_.CellType.empty()) {
-    if (!ColFacts(3).Type.empty()) {
+    if (ColFacts(3).Type) {
       for (int c = 1; c < v.ColCount(); ++c)
-        if (ColFacts(MasterCol(c)).Type == "D")
+        if (ColFacts(MasterCol(c)).Type == 'D')
           for (int r = 1; r < v.RowCount(); ++r) rewrite(c, r);
     } else {
       for (int r = 1; r < v.RowCount(); ++r)
-        if (RowFacts(MasterRow(r)).Type == "D")
+        if (RowFacts(MasterRow(r)).Type == 'D')
           for (int c = 1; c < v.ColCount(); ++c) rewrite(c, r);
     }
   } else if (options_.CellType == "D") {
@@ -412,6 +415,10 @@ int TResultTable::Sort() {
   } else if (!mapped) {
     return -1;
   }
+  // Rows already in order (a fresh view without a sort key) stay as they are.
+  bool same = true;
+  for (size_t i = 0; i < order.size() && same; ++i) same = order[i] == static_cast<int>(i);
+  if (same) return pos < 0 ? -1 : pos + 1;
   view_->PermuteRows(1, order);
   std::vector<int> moved;
   moved.reserve(order.size());
@@ -488,10 +495,10 @@ std::string TResultTable::CellType(int col, int row) const {
   if (!options_.CellType.empty()) return options_.CellType;
   if (TypesByColumn()) {
     const int mc = MasterCol(col);
-    return mc < 0 ? std::string() : ColFacts(mc).Type;
+    return mc < 0 ? std::string() : TypeText(ColFacts(mc).Type);
   }
   const int mr = MasterRow(row);
-  return mr < 0 ? std::string() : RowFacts(mr).Type;
+  return mr < 0 ? std::string() : TypeText(RowFacts(mr).Type);
 }
 
 TNumberLines TResultTable::NumberLines(const TGridRect& block) const {

@@ -53,7 +53,7 @@ struct TDisplayOptions {
 
 // The facts a line script states.
 struct TLineFacts {
-  std::string Type;      // FT: the type all its data cells have, empty when none
+  char Type = 0;         // FT: the type all its data cells have ('N', 'D', …), 0 when none
   bool Link = false;     // its cells lead to a further text
   bool Deleted = false;  // DEL1: the user deleted it
 };
