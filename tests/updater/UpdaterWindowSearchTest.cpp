@@ -30,8 +30,11 @@ class UpdaterWindowSearch : public ::testing::Test {
     int fds[2];
     if (::pipe(fds) != 0) return;
     std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",    "-displayfd", fd.c_str(),   "-nolisten", "tcp",
-                          "-screen", "0",          "320x240x24", nullptr};
+    // -noreset: the server stays up between the tests' connections (a reset
+    // after the last client leaves refuses connections while it runs, longer
+    // on a busy machine).
+    const char* argv[] = {"Xvfb",     "-displayfd", fd.c_str(), "-nolisten",  "tcp",
+                          "-noreset", "-screen",    "0",        "320x240x24", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
