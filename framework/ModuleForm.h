@@ -27,7 +27,7 @@
 #include "platform/Controls.h"
 #include "platform/Export.h"
 #include "platform/Grids.h"
-#include "services/gridpack/NewGrid.h"
+#include "platform/gridpack/NewGrid.h"
 
 namespace kestrin {
 
