@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/FetchArgs.h"
+#include "contracts/FetchRequest.h"
 #include "contracts/Records.h"
 #include "framework/ModuleConst.h"
 #include "framework/ModuleFormView.h"
@@ -323,7 +323,10 @@ class TModuleForm : public TForm, public TModuleFormView {
   // view has no map entry for it (the blank placeholder).
   int MasterCol(int viewCol) const;
   int MasterRow(int viewRow) const;
-  TFetchArgList FetchArgs;
+  // What the module's fetcher is handed: the request, and the sink that
+  // fills the master grid and the gauge. Both rebuilt before every fetch.
+  TFetchRequest FetchRequest;
+  std::unique_ptr<TFetchSink> FetchSink;
 
   // ---- selection, copy and search ----
   // Note the argument order: top, left, bottom, right.

@@ -3,6 +3,7 @@
 // the view grid from the master grid.
 #include <cstdio>
 
+#include "framework/MasterGridSink.h"
 #include "framework/ModuleForm.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -87,7 +88,8 @@ void TModuleForm::Check_ChangItem() {
 }
 
 void TModuleForm::PutArgList() {
-  Query.PutArgs(FetchArgs, GsDbfPath, MGrid, Gauge1);
+  FetchRequest = Query.Request(GsDbfPath, MGrid->Cell(0, 0));
+  FetchSink = std::make_unique<TMasterGridSink>(MGrid, Gauge1);
 }
 
 void TModuleForm::KBX_ReadData() {

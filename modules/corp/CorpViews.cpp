@@ -246,23 +246,23 @@ void TfrmSgp::BitItemClick(TObject*) {
 void TfrmSgp::FetchSlot(int slot) {
   switch (slot) {
     case 0:
-      PUTNODBDE(FetchArgs, TableName);
+      PUTNODBDE(FetchRequest, *FetchSink, TableName);
       PutCaptionTitle();
       break;
     case 1:
-      PUTFSHLRBDE(FetchArgs, TableName, FreqCode);
+      PUTFSHLRBDE(FetchRequest, *FetchSink, TableName, FreqCode);
       break;
     case 2:
-      PUTEXKBXBDE(FetchArgs, TableName, FreqCode);
+      PUTEXKBXBDE(FetchRequest, *FetchSink, TableName, FreqCode);
       break;
     case 3:
-      PUTFINBDE(FetchArgs, TableName, FreqCode);
+      PUTFINBDE(FetchRequest, *FetchSink, TableName, FreqCode);
       break;
     case 4:
-      PUTRATBDE(FetchArgs, TableName, FreqCode);
+      PUTRATBDE(FetchRequest, *FetchSink, TableName, FreqCode);
       break;
     case 5:
-      PUTFINBDE1(FetchArgs, TableName, FreqCode);
+      PUTFINBDE1(FetchRequest, *FetchSink, TableName, FreqCode);
       break;
     default:
       break;

@@ -274,21 +274,21 @@ void TfrmsFu::BitItemClick(TObject*) {
 void TfrmsFu::FetchSlot(int slot) {
   switch (slot) {
     case 1:
-      PUTNODBDE(FetchArgs, TableName);
+      PUTNODBDE(FetchRequest, *FetchSink, TableName);
       PutCaptionTitle();
       break;
     case 2:
-      PUTFSHLRBDE(FetchArgs, TableName, FreqCode);
+      PUTFSHLRBDE(FetchRequest, *FetchSink, TableName, FreqCode);
       break;
     case 3:
-      PUTNODMUL(FetchArgs, TableName);
+      PUTNODMUL(FetchRequest, *FetchSink, TableName);
       if (Query.LayoutCode == 0)
         for (int r = 3; r < MGrid->RowCount(); ++r) MGrid->SetCell(1, r, CaptionC);
       if (Query.LayoutCode == 1)
         for (int c = 3; c < MGrid->ColCount(); ++c) MGrid->SetCell(c, 1, CaptionC);
       break;
     case 4:
-      PUTEXKBXBDE(FetchArgs, TableName, FreqCode);
+      PUTEXKBXBDE(FetchRequest, *FetchSink, TableName, FreqCode);
       break;
     default:
       break;  // slot 0: the table is built from the empty master grid

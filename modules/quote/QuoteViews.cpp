@@ -53,8 +53,8 @@ void TfrmCei::RestoreEntryView() {
 }
 
 void TfrmCei::FetchSlot(int slot) {
-  if (slot == 0) PutKBXBDE(FetchArgs);
-  if (slot == 1) PutKBXCMDBDE(FetchArgs);
+  if (slot == 0) PutKBXBDE(FetchRequest, *FetchSink);
+  if (slot == 1) PutKBXCMDBDE(FetchRequest, *FetchSink);
 }
 
 }  // namespace kestrin
