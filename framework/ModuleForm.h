@@ -504,12 +504,16 @@ class TModuleForm : public TForm, public TModuleFormView {
   // The module's part of restoring a setup: open the entry's view without a
   // picker and without refilling the date list.
   virtual void RestoreEntryView() {}
-  // Runs the picker of a picker-list slot for the picker button.
+  // Runs the picker of a picker slot (its name's position in the module's
+  // pickers) for the picker button.
   virtual void RunItemPicker(int slot) {}
   // After the picker button's picker: rebuild the group menus.
   virtual void AfterItemPicker() {}
-  // Calls the fetcher of a fetcher-list slot with the fetch argument list.
-  virtual void FetchSlot(int slot) {}
+  // Runs the module's fetcher with the fetch request and sink (nothing for a
+  // code without a fetcher: the master grid stays empty).
+  virtual void RunFetcher(const TFetcher& fetcher) {
+    if (fetcher.Fetch) fetcher.Fetch(*this);
+  }
   // Creates the form's designed controls and menus.
   void BuildComponents();
   // Gives the designed menu items and buttons their handlers.

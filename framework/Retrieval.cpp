@@ -41,7 +41,7 @@ void TModuleForm::BitGoClick(TObject*) {
   }
   // Menus off while the query runs; only an entry with a fetcher goes on.
   INIMenu(1);
-  if (SlotOf(module_.FetcherList, FetcherCode) < 0) return;
+  if (!FetcherOf(module_, FetcherCode)) return;
   // Layout.
   bool empty = PickerOptions.find("EMPTY") != std::string::npos;
   int C = static_cast<int>(Query.CodeList.size()), I = static_cast<int>(Query.ItemList.size()),
@@ -93,8 +93,8 @@ void TModuleForm::PutArgList() {
 }
 
 void TModuleForm::KBX_ReadData() {
-  int slot = SlotOf(module_.FetcherList, FetcherCode);
-  if (slot < 0) return;
+  const TFetcher* fetcher = FetcherOf(module_, FetcherCode);
+  if (!fetcher) return;
   ++fetchCount_;
   uint32_t tick = GetTickCount();
   TBusyCursor busy;
@@ -113,7 +113,7 @@ void TModuleForm::KBX_ReadData() {
     for (TControl* c : std::initializer_list<TControl*>{Panel1, ToolBar1, ToolBar2})
       c->Enabled = false;
     TCancellableWork work;
-    FetchSlot(slot);
+    RunFetcher(*fetcher);
     cancelled = work.Cancelled();
     for (TControl* c : std::initializer_list<TControl*>{Panel1, ToolBar1, ToolBar2})
       c->Enabled = true;

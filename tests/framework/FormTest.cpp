@@ -642,14 +642,38 @@ TEST(MasterGridSink, FillsTheGridAndTheGaugeAndStopsOnTheUsersCancel) {
   EXPECT_TRUE(work.Cancelled());
 }
 
-TEST(SlotOf, FindsNineCharacterSlots) {
-  const std::string quote = "STOCK   ,SINGLE  ,CROSS   ,CCMDITM ,KBXCFUN";
-  EXPECT_EQ(SlotOf(quote, "STOCK   "), 0);
-  EXPECT_EQ(SlotOf(quote, "CROSS   "), 2);
-  EXPECT_EQ(SlotOf(quote, "KBXCFUN"), 4);
-  EXPECT_EQ(SlotOf(quote, "   "), -1);
-  EXPECT_EQ(SlotOf(quote, "NOPE"), -1);
-  EXPECT_EQ(SlotOf("NODBDE  ,PGBLIST ,SGPEXBDE,FINBDE  ,RATBDE  ,FINBDE1 ,", "FINBDE1 "), 5);
+// A code of a menu entry, padded to eight characters or not, finds its name;
+// a part of a name, a blank or an unknown code finds nothing.
+TEST(SlotOf, FindsTheNameACodeHolds) {
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "STOCK   "), 0);
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "CROSS"), 2);
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "KBXCFUN"), 4);
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "   "), -1);
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "NOPE"), -1);
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "STO"), -1);
+  EXPECT_EQ(SlotOf(kFundView.Views, "FUND_FIN"), 2);
+  EXPECT_EQ(SlotOf(kCorpView.Views, "STOCK_D "), 1);
+}
+
+// Every fetcher code of the three modules finds its fetcher; the fund
+// module's "KBXBDE" is known and fetches nothing.
+TEST(FetcherOf, FindsTheModulesFetcherOfACode) {
+  for (const char* code : {"NODBDE  ", "PGBLIST", "SGPEXBDE", "FINBDE", "RATBDE", "FINBDE1 "}) {
+    const TFetcher* f = FetcherOf(kCorpView, code);
+    ASSERT_NE(f, nullptr) << code;
+    EXPECT_EQ(std::string(code).rfind(f->Code, 0), 0u) << code;
+    EXPECT_NE(f->Fetch, nullptr) << code;
+  }
+  EXPECT_EQ(FetcherOf(kCorpView, "FINBDE2"), nullptr);
+  EXPECT_EQ(FetcherOf(kCorpView, "BDE"), nullptr);
+  EXPECT_EQ(FetcherOf(kCorpView, ""), nullptr);
+  ASSERT_NE(FetcherOf(kFundView, "KBXBDE  "), nullptr);
+  EXPECT_EQ(FetcherOf(kFundView, "KBXBDE  ")->Fetch, nullptr);
+  for (const char* code : {"NODBDE", "FUNSHLR", "NODMUL", "EXKBXBDE"})
+    EXPECT_NE(FetcherOf(kFundView, code)->Fetch, nullptr) << code;
+  for (const char* code : {"KBXBDE", "CCMDBDE"})
+    EXPECT_NE(FetcherOf(kQuoteView, code)->Fetch, nullptr) << code;
+  EXPECT_EQ(FetcherOf(kQuoteView, "NODBDE"), nullptr);
 }
 
 }  // namespace
