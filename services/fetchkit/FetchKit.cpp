@@ -2,7 +2,6 @@
 #include "services/fetchkit/FetchKit.h"
 
 #include <algorithm>
-#include <climits>
 #include <exception>
 #include <map>
 
@@ -169,10 +168,6 @@ class TTableWriter {
                const std::string& linkMark, TFetchShape shape)
       : request_(request), sink_(sink), table_(table), linkMark_(linkMark), shape_(shape) {}
 
-  // Whether the sink asked the fetch to stop, and how many codes were in then.
-  bool Stopped() const { return stopped_; }
-  size_t CodesIn() const { return codesIn_; }
-
   void Run() {
     // While the store waits for a database server, the sink is asked now and
     // then whether to stop (a window lets its Cancel button reach the
@@ -221,6 +216,7 @@ class TTableWriter {
   }
 
  private:
+  // Asks the sink whether to stop; once it said so, the answer stays.
   bool AskStop() {
     stopped_ = stopped_ || sink_.StopRequested();
     return stopped_;
