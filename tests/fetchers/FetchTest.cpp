@@ -87,11 +87,19 @@ class TRecordingSink : public TFetchSink {
     table_ = std::move(cells);
     ++Tables;
   }
-  void Progress(size_t done, size_t total) override { Progressed.emplace_back(done, total); }
+  void Progress(size_t done, size_t total) override {
+    Progressed.emplace_back(done, total);
+    afterProgress_ = true;
+  }
   bool StopRequested() override {
     ++Asked;
-    return Stop && Stop();
+    const bool stop = Stop && Stop();
+    afterProgress_ = false;
+    return stop;
   }
+  // Whether the question comes right after a progress report (a code came
+  // in), not while a database server works on the statement.
+  bool AfterProgress() const { return afterProgress_; }
 
   int ColCount() const { return static_cast<int>(table_.Cols); }
   int RowCount() const { return static_cast<int>(table_.Rows); }
@@ -108,6 +116,7 @@ class TRecordingSink : public TFetchSink {
 
  private:
   TCellBlock table_;
+  bool afterProgress_ = false;
 };
 
 // The type of a data cell by the framework's cell type rule.
@@ -661,11 +670,9 @@ TEST_F(FetchTest, ServerStatementIsStoppedByCancelOrItsTimeLimit) {
   ServerExec("DROP SCHEMA " + schema + " CASCADE", "kestrin_sample");
 }
 
-// Stopped after N codes (the sink answers true once N codes are in): the
-// table has every line and title, the values of the first N codes as
-// stored, and blank cells for the rest; the progress ends at N. The file
-// backend first asks after the first code, so a sink that stops at once
-// keeps that code.
+// Stopped after N codes (the sink answers true when the N-th code is in):
+// the table has every line and title, the values of the first N codes as
+// stored, and blank cells for the rest; the progress ends at N.
 TEST_F(FetchTest, AStopKeepsTheCodesFetched) {
   const TsysMenu e = MenuEntry("SGP", "SGPA");
   LoadEntry("SGP", e);
@@ -676,16 +683,16 @@ TEST_F(FetchTest, AStopKeepsTheCodesFetched) {
   ASSERT_GE(all.size(), 6u);
   codes.assign(all.begin(), all.begin() + 6);
   TDirectReader direct;
-  for (size_t stopAfter : {size_t{0}, size_t{2}, size_t{6}}) {
+  for (size_t stopAfter : {size_t{1}, size_t{2}, size_t{6}}) {
     SCOPED_TRACE(stopAfter);
     NewTable();
-    sink.Stop = [&] { return sink.Done() >= stopAfter; };
+    sink.Stop = [&] { return sink.AfterProgress() && sink.Done() >= stopAfter; };
     corpfetch::PUTFSHLRBDE(Args(30, 0, "GPDM+BDSJ", "4"), sink, e.TableName(), e.Freq());
     sink.Stop = nullptr;
     EXPECT_TRUE(Presenter().Messages().empty());
     ASSERT_EQ(sink.Tables, 1);
-    ASSERT_EQ(sink.Done(), std::max<size_t>(stopAfter, 1));
-    EXPECT_EQ(sink.Progressed.size(), sink.Done() + 1);
+    ASSERT_EQ(sink.Done(), stopAfter);
+    EXPECT_EQ(sink.Progressed.size(), stopAfter + 1);
     ASSERT_EQ(sink.RowCount(), 3 + static_cast<int>(codes.size() * dates.size()));
     size_t values = 0;
     for (size_t c = 0; c < codes.size(); ++c)
@@ -696,7 +703,7 @@ TEST_F(FetchTest, AStopKeepsTheCodesFetched) {
           const std::string& cell = sink.Cell(3 + static_cast<int>(i), row);
           const std::string stored =
               direct.Value(e.TableName(), codes[c].Code, items[i].Code, dates[d].Date).value_or("");
-          EXPECT_EQ(cell, c < sink.Done() ? stored : "") << codes[c].Code;
+          EXPECT_EQ(cell, c < stopAfter ? stored : "") << codes[c].Code;
           values += !cell.empty();
         }
       }
