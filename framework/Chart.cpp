@@ -185,8 +185,7 @@ std::string TModuleForm::ChartPage(std::string& pageUnit) const {
     // One date a page, as the table shows dates.
     const TDateList& dates = fetchedFor_.Dates;
     if (dates.empty()) return "";
-    return GetDateFormat(dates[PageOf(page, dates.size(), true)].Date,
-                         PassScript(OptionScript(), "DT"));
+    return GetDateFormat(dates[PageOf(page, dates.size(), true)].Date, Table.Options().DateFormat);
   }
   return cmb_Key1->Visible && cmb_Key1->ItemIndex >= 0 &&
                  cmb_Key1->ItemIndex < cmb_Key1->Items.Count()
@@ -209,35 +208,12 @@ TChartData TModuleForm::ChartOfSelection() const {
   chart.Title = Txt(CaptionC, CaptionE) + (page.empty() ? "" : Txt("：", ": ") + page);
   chart.XTitle = DatedAxis(Query.LayoutCode) ? Txt("日期", "Date") : Txt("代碼", "Code");
 
-  // The x axis: the selected span of lines, or every line when one is selected.
-  const int lines = byColumn ? g.RowCount() : g.ColCount();
-  int first = std::max(1, byColumn ? sel.Top : sel.Left);
-  int last = std::min(lines - 1, byColumn ? sel.Bottom : sel.Right);
-  if (last <= first) {
-    first = 1;
-    last = lines - 1;
-  }
-  for (int k = first; k <= last; ++k)
-    chart.Categories.push_back(byColumn ? g.Cell(0, k) : g.Cell(k, 0));
-
-  // One series per selected line of numbers; blanks and texts that are no
-  // number are left out.
-  const int from = std::max(1, byColumn ? sel.Left : sel.Top);
-  const int to = byColumn ? sel.Right : sel.Bottom;
-  for (int s = from; s <= to; ++s) {
-    if (byColumn ? MasterCol(s) < 0 : MasterRow(s) < 0) continue;
-    const int probeCol = byColumn ? s : first, probeRow = byColumn ? first : s;
-    if (CheckCellType(probeCol, probeRow) != "N") continue;
-    TChartSeries series;
-    series.Name = byColumn ? g.Cell(s, 0) : g.Cell(0, s);
+  // The x axis and a series per selected line of numbers, each with the
+  // unit its title names, else the page's.
+  Table.ChartLines(sel, byColumn, chart.Categories, chart.Series);
+  for (TChartSeries& series : chart.Series) {
     series.Unit = chart::UnitOfTitle(series.Name);
     if (series.Unit.empty()) series.Unit = pageUnit;
-    for (int k = first; k <= last; ++k) {
-      double v;
-      if (ReadSortNumber(byColumn ? g.Cell(s, k) : g.Cell(k, s), v) && std::isfinite(v))
-        series.Points.emplace_back(k - first, v);
-    }
-    chart.Series.push_back(std::move(series));
   }
   chart::AssignAxes(chart);
   return chart;
@@ -245,22 +221,7 @@ TChartData TModuleForm::ChartOfSelection() const {
 
 bool TModuleForm::ChartSelectionUsable() const {
   if (!ResultShown() || !MGrid) return false;
-  const TNewGrid& g = *FdGRID;
-  const TGridRect sel = g.Selection();
-  const bool byColumn = SeriesAreColumns(Query.LayoutCode);
-  const int lines = byColumn ? g.RowCount() : g.ColCount();
-  const int to = byColumn ? sel.Right : sel.Bottom;
-  // The first number found in a selected numeric line will do.
-  for (int s = std::max(1, byColumn ? sel.Left : sel.Top); s <= to; ++s) {
-    if ((byColumn ? MasterCol(s) : MasterRow(s)) < 0 ||
-        CheckCellType(byColumn ? s : 1, byColumn ? 1 : s) != "N")
-      continue;
-    for (int k = 1; k < lines; ++k) {
-      double v;
-      if (ReadSortNumber(byColumn ? g.Cell(s, k) : g.Cell(k, s), v)) return true;
-    }
-  }
-  return false;
+  return Table.HasChartNumber(FdGRID->Selection(), SeriesAreColumns(Query.LayoutCode));
 }
 
 void TModuleForm::UpdateChartItems() {

@@ -65,35 +65,11 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
 
 // ---- the text file ----------------------------------------------------------
 
-std::string TextFileField(const std::string& text) {
-  std::string field = text;
-  double number = 0;
-  if (!text.empty() && std::strchr("=+-@", text[0]) && !ReadSortNumber(text, number))
-    field.insert(0, 1, '\'');
-  if (field.find_first_of("\t\r\n") == std::string::npos && field.rfind('"', 0) != 0) return field;
-  std::string quoted = "\"";
-  for (char ch : field) {
-    if (ch == '"') quoted += '"';
-    quoted += ch;
-  }
-  return quoted + '"';
-}
-
 std::string TModuleForm::SelectionText() const {
-  const TNewGrid& g = *FdGRID;
-  const TGridRect s = g.Selection();
   std::string out = TextFileField(pnlCaption->Caption()) + "\r\n";
   if (cmb_Key1->Showing()) out += TextFileField(cmb_Key1->Text());
   out += "\r\n\r\n";
-  out += TextFileField(g.Cell(0, 0)) + "\t";
-  for (int c = s.Left; c <= s.Right; ++c) out += TextFileField(g.Cell(c, 0)) + "\t";
-  out += "\r\n";
-  for (int r = s.Top; r <= s.Bottom; ++r) {
-    out += TextFileField(g.Cell(0, r)) + "\t";
-    for (int c = s.Left; c <= s.Right; ++c) out += TextFileField(g.Cell(c, r)) + "\t";
-    out += "\r\n";
-  }
-  return out;
+  return out + Table.TextFileLines(FdGRID->Selection());
 }
 
 void TModuleForm::M_SaveTxtClick(TObject*) {
@@ -213,10 +189,9 @@ class TModuleForm::TTableWork {
 bool TModuleForm::WriteSelectionCells(const TOleVariant& excel, std::vector<std::string>& cut) {
   const TNewGrid& g = *FdGRID;
   const TGridRect s = g.Selection();
-  const std::string opt = OptionScript();
-  const int cma = StrToIntDef(PassScript(opt, "CMA"), 1),
-            dec = StrToIntDef(PassScript(opt, "DEC"), -1);
-  const std::string dt = PassScript(opt, "DT");
+  const TDisplayOptions& options = Table.Options();
+  const int cma = options.Thousands ? 1 : 0, dec = options.Decimals;
+  const std::string& dt = options.DateFormat;
   // A text longer than a cell holds is cut to what it holds, and its cell noted.
   auto put = [&excel, &cut](const std::string& address, std::string text) {
     if (CutToCellLimit(text)) cut.push_back(address);
@@ -350,30 +325,12 @@ TModuleForm::TPrintTexts TModuleForm::PrintTexts() const {
   };
   t.Heading += line(cmb_Key1->Showing(), cmb_Key1->Text());
   // The dates as the table shows dates.
-  const std::string dateFormat = PassScript(OptionScript(), "DT");
+  const std::string& dateFormat = Table.Options().DateFormat;
   t.Heading += line(Edit1->Showing(), GetDateFormat(Edit1->Text(), dateFormat));
   t.Heading += line(Edit2->Showing(), GetDateFormat(Edit2->Text(), dateFormat));
 
-  // One letter per selected column or per selected row, as the layout puts
-  // the typed dimension across or down.
-  int dim = StrToIntDef(Query.DimCode, 3);
-  bool byColumn = dim >= 4
-                      ? (Query.LayoutCode == 0 || Query.LayoutCode == 10 || Query.LayoutCode == 30)
-                      : (Query.LayoutCode == 0 || Query.LayoutCode == 20);
-  t.CellTypes = "C";
-  if (byColumn)
-    for (int c = s.Left; c <= s.Right; ++c) t.CellTypes += CheckCellType(c, s.Top);
-  else
-    for (int r = s.Top; r <= s.Bottom; ++r) t.CellTypes += CheckCellType(s.Left, r);
-
-  t.Table = g.Cell(0, 0);
-  for (int c = s.Left; c <= s.Right; ++c) t.Table += "\t" + g.Cell(c, 0);
-  t.Table += "\r\n";
-  for (int r = s.Top; r <= s.Bottom; ++r) {
-    t.Table += g.Cell(0, r);
-    for (int c = s.Left; c <= s.Right; ++c) t.Table += "\t" + CopyCellText(c, r);
-    t.Table += "\r\n";
-  }
+  t.CellTypes = Table.CellTypeLetters(s);
+  t.Table = Table.CopyBlock(s, true) + "\r\n";
   t.Title = Trim(PickerCode).empty() ? FetcherCode : PickerCode;
   return t;
 }

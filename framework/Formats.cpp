@@ -11,18 +11,13 @@
 
 namespace kestrin {
 
-void TModuleForm::SetOption(const std::string& key, const std::string& value) {
-  if (!MGrid) return;
-  MGrid->SetCell(0, 0, EnCodeScript(MGrid->Cell(0, 0), key, key + value + ";"));
-}
-
 void TModuleForm::M_DateFrmClick(TObject*) {
   std::string answer = DATEFMT;
   CallPlugin<TBoxDCls>(
       [&](TBoxDCls& p) { answer = p.PickDateFormat(Query.LangCode, DATEFMT, 1, 0); });
   if (!ResultShown() || answer == DATEFMT) return;
   DATEFMT = answer;
-  SetOption("DT", answer);
+  EditOptions([&](TDisplayOptions& o) { o.DateFormat = answer; });
   RefreshTable(true);
 }
 
@@ -31,7 +26,7 @@ void TModuleForm::M_NAFRMClick(TObject*) {
   CallPlugin<TNaBoxCls>([&](TNaBoxCls& p) { answer = p.PickNaFormat(Query.LangCode, NA); });
   if (!ResultShown() || answer == NA) return;
   NA = answer;
-  SetOption("NA", answer);
+  EditOptions([&](TDisplayOptions& o) { o.NaCode = answer; });
   RefreshTable(true);
 }
 
@@ -43,7 +38,7 @@ void TModuleForm::M_CommaClick(TObject* Sender) {
   MenuItem("M_Comma")->Checked = now;
   COM = now ? 1 : 0;
   if (ResultShown()) {
-    SetOption("CMA", std::to_string(COM));
+    EditOptions([&](TDisplayOptions& o) { o.Thousands = COM != 0; });
     RefreshTable(true);
   }
 }
@@ -65,7 +60,7 @@ void TModuleForm::M_SUFClick(TObject* Sender) {
   for (int i = 0; i < 4; ++i)
     if (MenuItem(kNames[i])->Checked) DEC = kValues[i];
   if (ResultShown()) {
-    SetOption("DEC", std::to_string(DEC));
+    EditOptions([&](TDisplayOptions& o) { o.Decimals = DEC; });
     RefreshTable(true);
   }
 }

@@ -6,21 +6,26 @@
 namespace kestrin {
 
 std::string TModuleForm::OptionScript() const {
-  return MGrid ? MGrid->Cell(0, 0) : std::string();
+  return Table.Master().Cell(0, 0);
 }
 
 void TModuleForm::CreateMGrid() {
-  std::string script = "NA" + NA + ";DT" + DATEFMT + ";SR" + std::to_string(SROW) + ";SC" +
-                       std::to_string(SCOL) + ";SORT" + Query.SortKey + ";DEC" +
-                       std::to_string(DEC) + ";" + "CMA" + std::to_string(COM) + ";";
-  delete MGrid;
-  MGrid = new TStringGrid(this);
-  MGrid->Name = "MGrid";
-  MGrid->SetParent(TMPPan);
-  MGrid->SetColCount(4);
-  MGrid->SetRowCount(4);
-  MGrid->Visible = false;
-  MGrid->SetCell(0, 0, script);
+  TDisplayOptions o;
+  o.NaCode = NA;
+  o.DateFormat = DATEFMT;
+  o.DropBlankRows = SROW == 1;
+  o.DropBlankCols = SCOL == 1;
+  o.SortKey = Query.SortKey;
+  o.Decimals = DEC;
+  o.Thousands = COM != 0;
+  Table.Reset(o);
+  if (!MGrid) {
+    MGrid = new TStringGrid(this);
+    MGrid->Name = "MGrid";
+    MGrid->SetParent(TMPPan);
+    MGrid->Visible = false;
+  }
+  MGrid->ShowTable(Table.SharedMaster());
 }
 
 void TModuleForm::CreateSGrid() {

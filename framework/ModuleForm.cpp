@@ -393,8 +393,6 @@ void TModuleForm::FormCreate() {
   MenuEntryList = std::make_unique<TMenuEntryList>();
   GroupTriples = std::make_unique<std::vector<TGroupTriple>>();
   EntryItems = std::make_unique<std::vector<TMenuItem*>>();
-  RowMap = std::make_unique<TLineMap>();
-  ColMap = std::make_unique<TLineMap>();
   GroupLines = std::make_unique<TStringList>();
   // The menu definition (a data folder that is missing was reported already).
   if (DirectoryExists(GsDbfPath))
@@ -415,6 +413,8 @@ void TModuleForm::FormCreate() {
   // Menu enabling without a result.
   INIMenu(0);
   // Grids.
+  Table.SetShape(
+      {Query.LangCode, Query.LayoutCode, Query.DimCode, Query.FmtDateHeaders, module_.LinkMark});
   CreateSGrid();
   CreateMGrid();
   // The caption panel: the module title, and a double click asks the host to
@@ -452,8 +452,7 @@ void TModuleForm::FormClose() {
   FdGRID = nullptr;
   delete MGrid;
   MGrid = nullptr;
-  RowMap.reset();
-  ColMap.reset();
+  Table.Reset(Table.Options());  // the texts go with the grids
   GroupLines.reset();
   // The grid font and the host link go too, so nothing of the form lingers.
   GridFont.reset();

@@ -22,6 +22,7 @@
 #include "framework/ModuleFormView.h"
 #include "framework/QueryState.h"
 #include "framework/SetupRecord.h"
+#include "framework/table/ResultTable.h"
 #include "platform/Application.h"
 #include "platform/Chart.h"
 #include "platform/Controls.h"
@@ -52,41 +53,12 @@ struct TGroupTriple {
   TPopupMenu* Menu = nullptr;
 };
 
-// The sort rule: two texts that both read as decimal numbers compare as
-// numbers, any other pair as texts byte by byte; -1, 0 or 1.
-int SortCompare(const std::string& a, const std::string& b);
-// The number reading of that rule: leading blanks, then a decimal number
-// (sign, digits, point, exponent) that uses the whole rest of the text.
-bool ReadSortNumber(const std::string& text, double& value);
-
 // The page selector's entries for a layout: the codes' or the items' names
 // in the language, or the dates, newest first, in the date format; none for a
 // layout without pages.
 std::vector<std::string> PageTitles(int layoutCode, const std::string& langCode,
                                     const TCorList& codes, const TEdbList& items,
                                     const TDateList& dates, const std::string& dateFormat);
-
-// The master rows (columns) of the view's data rows (columns): view row
-// (column) i has entry i - 1.
-class TLineMap {
- public:
-  int Count() const { return static_cast<int>(lines_.size()); }
-  int operator[](int i) const { return lines_[static_cast<size_t>(i)]; }
-  const std::vector<int>& Items() const { return lines_; }
-  void Assign(std::vector<int> lines) { lines_ = std::move(lines); }
-  void Clear() { lines_.clear(); }
-  // The entry that holds a master line, -1 when none does.
-  int IndexOf(int masterLine) const;
-  // Entry i becomes the entry at order[i] (an order past the map leaves -1).
-  void Permute(const std::vector<int>& order);
-
- private:
-  std::vector<int> lines_;
-};
-
-// Removes the map entries of the given view rows (columns), ascending; view
-// row (column) i has map entry i - 1, and entries past the map are ignored.
-void DropMapEntries(TLineMap& map, const std::vector<int>& viewIndices);
 
 class TModuleForm : public TForm, public TModuleFormView {
  public:
@@ -148,10 +120,10 @@ class TModuleForm : public TForm, public TModuleFormView {
   TPopupMenu* MenuOfNumber(int number) const;
 
   // ---- grids ----
-  TNewGrid* FdGRID = nullptr;        // the view grid
-  TStringGrid* MGrid = nullptr;      // the hidden master grid
-  std::unique_ptr<TLineMap> RowMap;  // view row r -> master row, at r - 1
-  std::unique_ptr<TLineMap> ColMap;  // view column c -> master column, at c - 1
+  TNewGrid* FdGRID = nullptr;    // the view grid: shows the table's view
+  TStringGrid* MGrid = nullptr;  // the hidden master grid: the fetch writes the table's master
+  // The result table: master, view, maps and display options.
+  TResultTable Table;
 
   // ---- state ----
   TQueryState Query;  // the query as one value (saved setups write and restore it)
@@ -305,12 +277,8 @@ class TModuleForm : public TForm, public TModuleFormView {
   void RefreshTable(bool gotoFirst);
   void PutBBSGRID();
   void PutDateFormat();
-  void PutDateGrid(const std::string& dateFormat);
-  void PutNaG();
-  // Deletes view rows (columns), ascending, with their map entries; at least
-  // one data row (column) stays.
-  void DropViewRows(std::vector<int> rows);
-  void DropViewCols(std::vector<int> cols);
+  // The view's texts changed in the table: the view grid follows.
+  void ViewChanged();
   // Sorts the view's data rows by the option script's sort key; rows that tie
   // keep the master grid's order. Without a sort key the rows go back to that
   // order.
@@ -321,8 +289,8 @@ class TModuleForm : public TForm, public TModuleFormView {
   bool ResortView();
   // Master column (row) of a view column (row) through the maps; -1 when the
   // view has no map entry for it (the blank placeholder).
-  int MasterCol(int viewCol) const;
-  int MasterRow(int viewRow) const;
+  int MasterCol(int viewCol) const { return Table.MasterCol(viewCol); }
+  int MasterRow(int viewRow) const { return Table.MasterRow(viewRow); }
   // What the module's fetcher is handed: the request, and the sink that
   // fills the master grid and the gauge. Both rebuilt before every fetch.
   TFetchRequest FetchRequest;
@@ -352,8 +320,13 @@ class TModuleForm : public TForm, public TModuleFormView {
   bool SelectionUsable() const;
 
   // ---- display formats ----
-  // Replaces one entry of the shown table's option script.
-  void SetOption(const std::string& key, const std::string& value);
+  // Changes the shown table's display options.
+  template <class Change>
+  void EditOptions(Change change) {
+    TDisplayOptions o = Table.Options();
+    change(o);
+    Table.SetOptions(o);
+  }
   void M_DateFrmClick(TObject* Sender);
   void M_NAFRMClick(TObject* Sender);
   void M_CommaClick(TObject* Sender);
@@ -519,7 +492,7 @@ class TModuleForm : public TForm, public TModuleFormView {
   // Gives the designed menu items and buttons their handlers.
   void WireHandlers();
   void BlankChoice(TObject* Sender, const char* code, const char* keepName, const char* dropName,
-                   int& setting, const char* key);
+                   int& setting, bool TDisplayOptions::*option);
   void BuildMenus();
 
  private:

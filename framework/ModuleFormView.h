@@ -12,6 +12,7 @@
 #include "contracts/Records.h"
 #include "framework/QueryState.h"
 #include "framework/SetupDates.h"
+#include "framework/table/ResultTable.h"
 #include "platform/Export.h"
 #include "platform/Types.h"
 
@@ -39,18 +40,6 @@ enum class TSetupRunResult {
   NotRestored,  // the setup could not be restored (a message box said why)
   NotFetched,   // restored, but no table was fetched (a message box said why)
   Fetched,      // a table was fetched: whole, or what a stopped fetch kept (ProgressText)
-};
-
-// Which data cells of a block of the view hold numbers by the cell type
-// rule: one flag per column of the block when the types run by column, else
-// one per row.
-struct TNumberLines {
-  bool ByColumn = true;
-  std::vector<char> Number;  // from the block's first column (row) on
-  bool IsNumber(int col, int row, const TGridRect& block) const {
-    const int i = ByColumn ? col - block.Left : row - block.Top;
-    return i >= 0 && i < static_cast<int>(Number.size()) && Number[static_cast<size_t>(i)];
-  }
 };
 
 // The table on show as the status line describes it.

@@ -262,7 +262,7 @@ std::vector<std::string> PageTitles(int layoutCode, const std::string& langCode,
 }
 
 void TModuleForm::GetComboBox1() {
-  std::string dt = PassScript(OptionScript(), "DT");
+  const std::string dt = Table.Options().DateFormat;
   if (!Panel1->Visible) return;
   cmb_Key1->Items.Clear();
   const int layout = Query.LayoutCode;
@@ -284,11 +284,11 @@ void TModuleForm::GetComboBox1() {
 
 TShownTable TModuleForm::ShownTable() const {
   TShownTable t;
-  t.Thousands = StrToIntDef(PassScript(OptionScript(), "CMA"), 1) == 1;
+  t.Thousands = Table.Options().Thousands;
   if (!ResultShown() || !cmb_Key1->Visible()) return t;
   const TFetchedFor& f = fetchedFor_;
   const std::vector<std::string> pages = PageTitles(f.LayoutCode, Query.LangCode, f.Codes, f.Items,
-                                                    f.Dates, PassScript(OptionScript(), "DT"));
+                                                    f.Dates, Table.Options().DateFormat);
   const int n = static_cast<int>(pages.size());
   const bool dates = f.LayoutCode == 20 || f.LayoutCode == 21;
   // The page fetched, as the selector lists it (dates newest first); a page

@@ -12,12 +12,6 @@ namespace kestrin {
 
 namespace {
 
-// Whether a data cell's type comes from its column's script (else its row's).
-bool TypeByColumn(const std::string& dimCode, int layout) {
-  int dim = StrToIntDef(dimCode, 3);
-  return dim >= 4 ? (layout == 0 || layout == 10 || layout == 30) : (layout == 0 || layout == 20);
-}
-
 // A right-aligned text is drawn 2 pixels inside each edge of its cell.
 bool FitsIn(int textWidth, int cellWidth) {
   return textWidth <= cellWidth - 4;
@@ -28,49 +22,20 @@ const char* const kTooNarrow = "###";
 }  // namespace
 
 std::string TModuleForm::CheckCellType(int col, int row) const {
-  if (row == 0 || col == 0) return "C";
-  std::string opt = OptionScript();
-  auto typeIn = [](const std::string& script) {
-    size_t p = script.find("FT");
-    return p == std::string::npos || p + 2 >= script.size() ? std::string()
-                                                            : script.substr(p + 2, 1);
-  };
-  if (opt.find("FT") != std::string::npos) return typeIn(opt);
-  if (TypeByColumn(Query.DimCode, Query.LayoutCode)) {
-    int mc = MasterCol(col);
-    return mc < 0 ? std::string() : typeIn(MGrid->Cell(mc, 0));
-  }
-  int mr = MasterRow(row);
-  return mr < 0 ? std::string() : typeIn(MGrid->Cell(0, mr));
+  return Table.CellType(col, row);
 }
 
 TNumberLines TModuleForm::NumberLines(const TGridRect& block) const {
-  TNumberLines lines;
-  if (!ResultShown() || !MGrid) return lines;
-  // One script gives the type of a whole column or row (or the option
-  // script of every cell), so one look per line of the block settles it.
-  const int left = std::max(block.Left, 1), top = std::max(block.Top, 1);
-  lines.ByColumn = OptionScript().find("FT") != std::string::npos ||
-                   TypeByColumn(Query.DimCode, Query.LayoutCode);
-  const int from = lines.ByColumn ? block.Left : block.Top;
-  const int to = lines.ByColumn ? std::min(block.Right, FdGRID->ColCount() - 1)
-                                : std::min(block.Bottom, FdGRID->RowCount() - 1);
-  for (int i = from; i <= to; ++i)
-    lines.Number.push_back(
-        i >= 1 && CheckCellType(lines.ByColumn ? i : left, lines.ByColumn ? top : i) == "N");
-  return lines;
+  if (!ResultShown() || !MGrid) return {};
+  return Table.NumberLines(block);
 }
 
 void TModuleForm::FdGRIDGetCellColor(TObject*, int ARow, int ACol, TGridDrawState State,
                                      TBrush& ABrush, TFont& AFont) {
   bool lit = State == gdSelected || State == gdFocused || State == (gdSelected | gdFocused);
   AFont.SetColor(lit ? clWhite : GridFont->Color());
-  const std::string& mark = module_.LinkMark;
   if (ARow >= 1 && ACol >= 1) {
-    int mc = MasterCol(ACol), mr = MasterRow(ARow);
-    bool linked = (mc >= 0 && MGrid->Cell(mc, 0).find(mark) != std::string::npos) ||
-                  (mr >= 0 && MGrid->Cell(0, mr).find(mark) != std::string::npos);
-    if (linked) {
+    if (Table.Linked(ACol, ARow)) {
       if (lit) {
         AFont.SetColor(clWhite);
         ABrush.Color = RGB(0, 128, 0);
@@ -80,7 +45,7 @@ void TModuleForm::FdGRIDGetCellColor(TObject*, int ARow, int ACol, TGridDrawStat
       }
     }
   } else if (ARow >= 1 && ACol == 0) {
-    if (OptionScript().find(mark) != std::string::npos) {
+    if (Table.Linked(ACol, ARow)) {
       AFont.SetColor(clBlack);
       ABrush.Color = RGB(0, 255, 255);
     }
@@ -96,20 +61,7 @@ void TModuleForm::FdGRIDGetCellFormat(TObject*, int Col, int Row, TGridDrawState
 }
 
 std::string TModuleForm::ShownText(int Col, int Row, bool number) const {
-  const TNewGrid& g = *FdGRID;
-  std::string text = g.Cell(Col, Row);
-  if (Row == 0 && Col >= g.FixedCols() && !Query.SortKey.empty() && Query.SortKey != "N0") {
-    if (StrToIntDef(Query.SortKey.substr(1), -1) == MasterCol(Col) && MasterCol(Col) >= 0)
-      text = (Query.SortKey[0] == 'A' ? "↑" : "↓") + text;
-  }
-  if (number && !text.empty()) {
-    std::string opt = OptionScript();
-    text = AddCommas(text, StrToIntDef(PassScript(opt, "CMA"), 1),
-                     StrToIntDef(PassScript(opt, "DEC"), -1));
-  }
-  if (Row != 0 && Col != 0 && text.empty() && NA != "0 " && !IsPlaceholder(Col, Row))
-    text = GetNaSing(NA);
-  return text;
+  return Table.ShownText(Col, Row, number);
 }
 
 void TModuleForm::FdGRIDAfDrawCell(TObject*, int Col, int Row, const TRect& Rect,
@@ -165,9 +117,7 @@ void TModuleForm::ApplyColumnWidths() {
   measure.Recording = false;
   // A title is painted as it is stored, except the sorted column's, which
   // carries the sort mark.
-  const int sortedCol = Query.SortKey.empty() || Query.SortKey == "N0"
-                            ? -1
-                            : StrToIntDef(Query.SortKey.substr(1), -1);
+  const int sortedCol = Table.Options().SortColumn();
   std::vector<int> widths(static_cast<size_t>(g.ColCount()));
   for (int c = 0; c < g.ColCount(); ++c) {
     int w = BodyWidths[static_cast<size_t>(c)];
@@ -188,8 +138,9 @@ void TModuleForm::WidenToShownTexts(TCanvas& measure, std::vector<int>& widths, 
   const TNewGrid& g = *FdGRID;
   const int cols = std::min(g.ColCount(), static_cast<int>(widths.size())), rows = g.RowCount();
   if (cols < 2 || rows < 2) return;
-  const bool uniform = OptionScript().find("FT") != std::string::npos;
-  const bool byColumn = TypeByColumn(Query.DimCode, Query.LayoutCode);
+  const TDisplayOptions& options = Table.Options();
+  const bool uniform = !options.CellType.empty();
+  const bool byColumn = Table.TypesByColumn();
   std::vector<char> colNumber(static_cast<size_t>(cols), 0),
       rowNumber(static_cast<size_t>(rows), 0);
   if (uniform || byColumn) {
@@ -197,11 +148,9 @@ void TModuleForm::WidenToShownTexts(TCanvas& measure, std::vector<int>& widths, 
   } else {
     for (int r = 1; r < rows; ++r) rowNumber[static_cast<size_t>(r)] = CheckCellType(1, r) == "N";
   }
-  const std::string opt = OptionScript();
-  const int cma = StrToIntDef(PassScript(opt, "CMA"), 1),
-            dec = StrToIntDef(PassScript(opt, "DEC"), -1);
-  const bool naShown = NA != "0 ";
-  const std::string naText = naShown ? GetNaSing(NA) : std::string();
+  const int cma = options.Thousands ? 1 : 0, dec = options.Decimals;
+  const bool naShown = options.NaCode != "0 ";
+  const std::string naText = naShown ? GetNaSing(options.NaCode) : std::string();
   auto widen = [&](int c, const std::string& shown) {
     widths[static_cast<size_t>(c)] =
         std::max(widths[static_cast<size_t>(c)], measure.TextWidth(shown));

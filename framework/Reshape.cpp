@@ -28,13 +28,10 @@ void TModuleForm::M_GridChangClick(TObject*) {
 void TModuleForm::M_GRIDSWAPClick(TObject*) {
   Query.LayoutCode += Query.LayoutCode % 10 == 0 ? 1 : -1;
   Query.SortKey = "N0";
-  // The master grid turned over: old column i becomes new row i. The texts
-  // are moved, not copied, into one new block: the old grid is thrown away.
-  const int rows = MGrid->RowCount();
-  std::vector<std::string> turned = MGrid->TakeTransposed();
-  CreateMGrid();
-  MGrid->AssignCells(std::move(turned), rows);
-  SetOption("SORT", "N0");
+  // The master turned over: old column i becomes new row i, the texts moved,
+  // not copied.
+  Table.Swap();
+  MGrid->TableChanged();
   RefreshTable(true);
 }
 
@@ -46,7 +43,7 @@ void TModuleForm::M_AutoClick(TObject* Sender) {
 }
 
 void TModuleForm::BlankChoice(TObject* Sender, const char* code, const char* keepName,
-                              const char* dropName, int& setting, const char* key) {
+                              const char* dropName, int& setting, bool TDisplayOptions::*option) {
   TMenuItem* keep = MenuItem(keepName);
   TMenuItem* drop = MenuItem(dropName);
   bool present = Pos(code, NENU) >= 1;
@@ -65,27 +62,24 @@ void TModuleForm::BlankChoice(TObject* Sender, const char* code, const char* kee
   if (keep->Checked) setting = 0;
   if (drop->Checked) setting = 1;
   if (ResultShown()) {
-    SetOption(key, std::to_string(setting));
+    EditOptions([&](TDisplayOptions& o) { o.*option = setting == 1; });
     RefreshTable(true);
   }
 }
 
 void TModuleForm::M_Del_RClick(TObject* Sender) {
-  BlankChoice(Sender, "0404", "M_KEP_R", "M_Del_R", SROW, "SR");
+  BlankChoice(Sender, "0404", "M_KEP_R", "M_Del_R", SROW, &TDisplayOptions::DropBlankRows);
 }
 
 void TModuleForm::M_KEP_CClick(TObject* Sender) {
-  BlankChoice(Sender, "0405", "M_KEP_C", "M_DEL_C", SCOL, "SC");
+  BlankChoice(Sender, "0405", "M_KEP_C", "M_DEL_C", SCOL, &TDisplayOptions::DropBlankCols);
 }
 
 void TModuleForm::DelColRowClick(int mode) {
   if (!ResultShown()) return;
   TNewGrid& g = *FdGRID;
   if (mode == -1) {
-    for (int c = 3; c < MGrid->ColCount(); ++c)
-      MGrid->SetCell(c, 0, EnCodeScript(MGrid->Cell(c, 0), "DEL", "DEL0;"));
-    for (int r = 3; r < MGrid->RowCount(); ++r)
-      MGrid->SetCell(0, r, EnCodeScript(MGrid->Cell(0, r), "DEL", "DEL0;"));
+    Table.UndoDeletes();
     RefreshTable(true);
     return;
   }
@@ -97,35 +91,15 @@ void TModuleForm::DelColRowClick(int mode) {
                mbOK);
     return;
   }
-  int fixedCols = g.FixedCols(), fixedRows = g.FixedRows();
   g.Visible = false;
   BodyWidths.clear();  // the kept texts are measured again at the next fit
   if (mode == 1) {
     Query.SortKey = "N0";
-    SetOption("SORT", "N0");
-    std::vector<int> gone;
-    for (int c = std::max(s.Left, 1); c <= std::min(s.Right, g.ColCount() - 1); ++c) {
-      int mc = MasterCol(c);
-      if (mc >= 0) MGrid->SetCell(mc, 0, EnCodeScript(MGrid->Cell(mc, 0), "DEL", "DEL1;"));
-      gone.push_back(c);
-    }
-    g.DeleteColumns(gone);
-    DropMapEntries(*ColMap, gone);
+    Table.DeleteCols(s.Left, s.Right);
   } else {
-    std::vector<int> gone;
-    for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, g.RowCount() - 1); ++r) {
-      int mr = MasterRow(r);
-      if (mr >= 0) MGrid->SetCell(0, mr, EnCodeScript(MGrid->Cell(0, mr), "DEL", "DEL1;"));
-      gone.push_back(r);
-    }
-    g.DeleteRows(gone);
-    DropMapEntries(*RowMap, gone);
+    Table.DeleteRows(s.Top, s.Bottom);
   }
-  // At least one (blank) data row and column stay; they have no map entry.
-  if (g.RowCount() < 2) g.SetRowCount(2);
-  if (g.ColCount() < 2) g.SetColCount(2);
-  g.SetFixedCols(fixedCols);
-  g.SetFixedRows(fixedRows);
+  ViewChanged();
   g.Visible = true;
   g.GotoCell(1, 1);
 }
@@ -142,7 +116,7 @@ void TModuleForm::MenuSortClick(const std::string& command) {
       Query.SortKey = (command == "ASC" ? "A" : "D") + std::to_string(mc);
     }
   }
-  SetOption("SORT", Query.SortKey);
+  EditOptions([&](TDisplayOptions& o) { o.SortKey = Query.SortKey; });
   if (Query.SortKey == before) return;
   // A sort reorders the shown rows; only a view that does not map every
   // line is built again.

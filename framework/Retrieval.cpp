@@ -7,7 +7,6 @@
 #include "framework/ModuleForm.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
-#include "platform/LargeBlocks.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
 #include "services/coreutil/TextUtil.h"
@@ -160,229 +159,36 @@ std::string TModuleForm::ProgressText() const {
 
 void TModuleForm::RefreshTable(bool gotoFirst) {
   TBusyCursor busy;
+  Table.SetShape(
+      {Query.LangCode, Query.LayoutCode, Query.DimCode, Query.FmtDateHeaders, module_.LinkMark});
   PutBBSGRID();
   PutDateFormat();
-  PutNaG();
   FitViewColumns();
   GridAutoWith();
   if (gotoFirst) FdGRID->GotoCell(0, 1);
   FdGRID->Visible = true;
 }
 
-namespace {
-bool Blank(const std::string& s) {
-  for (char ch : s)
-    if (static_cast<unsigned char>(ch) > ' ') return false;
-  return true;
-}
-
-// The master rows and columns from 3 on that the view shows. With the "SR"
-// ("SC") option, rows (columns) whose data cells are all blank are left out,
-// except that one data row (column) always stays. A row left out is blank in
-// every column, so a column is blank over the rows that stay exactly when it
-// is blank over all of them; the date rewrite that follows never changes
-// whether a cell is blank (a text it cannot read stays as it is). Leaving
-// them out while building gives the view that deleting them afterwards
-// would, without shifting every text of a wide table.
-void ShownLines(const TStringGrid& m, bool dropRows, bool dropCols, std::vector<int>& rows,
-                std::vector<int>& cols) {
-  const int rowCount = m.RowCount(), colCount = m.ColCount();
-  std::vector<char> rowUsed(static_cast<size_t>(std::max(rowCount, 0)), 0),
-      colUsed(static_cast<size_t>(std::max(colCount, 0)), 0);
-  if (dropRows || dropCols)
-    for (int r = 3; r < rowCount; ++r) {
-      const std::span<const std::string> cells = m.RowCells(r);
-      char& rowOn = rowUsed[static_cast<size_t>(r)];
-      for (int c = 3; c < colCount && c < static_cast<int>(cells.size()); ++c) {
-        char& colOn = colUsed[static_cast<size_t>(c)];
-        if (rowOn && colOn) continue;
-        if (!Blank(cells[static_cast<size_t>(c)])) rowOn = colOn = 1;
-      }
-    }
-  auto pick = [](const std::vector<char>& used, int from, int count, bool drop,
-                 std::vector<int>& out) {
-    out.clear();
-    for (int i = from; i < count; ++i)
-      if (!drop || used[static_cast<size_t>(i)]) out.push_back(i);
-    if (out.empty() && from < count) out.push_back(from);
-  };
-  pick(rowUsed, 3, rowCount, dropRows, rows);
-  pick(colUsed, 3, colCount, dropCols, cols);
-}
-}  // namespace
-
 void TModuleForm::PutBBSGRID() {
-  RowMap->Clear();
-  ColMap->Clear();
   delete FdGRID;
   FdGRID = nullptr;
   CreateSGrid();
-  const TStringGrid& m = *MGrid;
-  TNewGrid& v = *FdGRID;
-  const std::string opt = OptionScript();
-  std::vector<int> shownRows, shownCols;
-  ShownLines(m, PassScript(opt, "SR") == "1", PassScript(opt, "SC") == "1", shownRows, shownCols);
-  const size_t cols = shownCols.size() + 1;
-  v.SetColCount(static_cast<int>(cols));
-  const bool zh = Query.LangCode == "C";
-  const int title = zh ? 1 : 2;
-  std::vector<int> colMap, rowMap;
-  // The title row, then each data row with its row title first, row after
-  // row in one block.
-  std::vector<std::string> view;
-  view.reserve((shownRows.size() + 1) * cols);
-  AdviseHugePages(view.data(), view.capacity() * sizeof(std::string));
-  view.push_back(m.Cell(title, title));
-  colMap.reserve(shownCols.size());
-  for (int c : shownCols) {
-    colMap.push_back(c);
-    view.push_back(m.Cell(c, title));
-  }
-  // Every column shown: the data cells of a row are one contiguous copy.
-  const bool allCols = shownCols.size() == static_cast<size_t>(std::max(m.ColCount() - 3, 0));
-  rowMap.reserve(shownRows.size());
-  for (int r : shownRows) {
-    rowMap.push_back(r);
-    const std::span<const std::string> src = m.RowCells(r);
-    view.push_back(src[static_cast<size_t>(title)]);
-    if (allCols) {
-      if (src.size() > 3) view.insert(view.end(), src.begin() + 3, src.end());
-    } else {
-      for (int c : shownCols) view.push_back(src[static_cast<size_t>(c)]);
-    }
-  }
-  v.AssignCells(std::move(view));
-  ColMap->Assign(std::move(colMap));
-  RowMap->Assign(std::move(rowMap));
+  // The table builds the view (lines shown, dates, sort, deleted lines away);
+  // the grid shows its texts without a copy.
+  Table.Refresh();
+  FdGRID->ShowTable(Table.View());
+  const int sorted = Table.Options().SortColumn();
+  for (int c = 1; sorted >= 0 && c < FdGRID->ColCount(); ++c)
+    if (MasterCol(c) == sorted) FdGRID->GotoCell(c, 1);
+}
+
+void TModuleForm::ViewChanged() {
+  FdGRID->TableChanged();
 }
 
 void TModuleForm::PutDateFormat() {
-  std::string opt = OptionScript();
-  std::string dt = PassScript(opt, "DT");
-  TStringGrid& m = *MGrid;
-  TNewGrid& v = *FdGRID;
-  if (Query.FmtDateHeaders) {
-    switch (Query.LayoutCode) {
-      case 0:
-      case 10:
-        for (int r = 1; r < v.RowCount(); ++r)
-          v.SetCell(0, r, GetDateFormat(m.Cell(1, MasterRow(r)), dt));
-        break;
-      case 1:
-      case 11:
-        PutDateGrid(dt);
-        break;
-      case 20:
-      case 21:
-        GetComboBox1();
-        break;
-      default:
-        break;
-    }
-  }
-  std::string ft = PassScript(opt, "FT");
-  auto rewrite = [&](int c, int r) {
-    v.SetCell(c, r, GetDateFormat(m.Cell(MasterCol(c), MasterRow(r)), dt));
-  };
-  if (opt.find("FT") == std::string::npos) {
-    if (m.Cell(3, 0).find("FT") != std::string::npos) {
-      for (int c = 1; c < v.ColCount(); ++c)
-        if (PassScript(m.Cell(MasterCol(c), 0), "FT") == "D")
-          for (int r = 1; r < v.RowCount(); ++r) rewrite(c, r);
-    } else {
-      for (int r = 1; r < v.RowCount(); ++r)
-        if (PassScript(m.Cell(0, MasterRow(r)), "FT") == "D")
-          for (int c = 1; c < v.ColCount(); ++c) rewrite(c, r);
-    }
-  } else if (!ft.empty() && ft[0] == 'D') {
-    for (int r = 1; r < v.RowCount(); ++r)
-      for (int c = 1; c < v.ColCount(); ++c) rewrite(c, r);
-  }
-}
-
-void TModuleForm::PutDateGrid(const std::string& dt) {
-  for (int c = 1; c < FdGRID->ColCount(); ++c)
-    FdGRID->SetCell(c, 0, GetDateFormat(MGrid->Cell(MasterCol(c), 1), dt));
-  FdGRID->RowTitlesChanged(0);
-}
-
-namespace {
-// The view rows (columns) of a list, ascending, that may go when at least one
-// data row (column) must stay: when every one of n would go, the first stays.
-void KeepOne(std::vector<int>& drop, int n) {
-  if (!drop.empty() && static_cast<int>(drop.size()) >= n) drop.erase(drop.begin());
-}
-
-}  // namespace
-
-int TLineMap::IndexOf(int masterLine) const {
-  for (size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i] == masterLine) return static_cast<int>(i);
-  return -1;
-}
-
-void TLineMap::Permute(const std::vector<int>& order) {
-  std::vector<int> moved;
-  moved.reserve(order.size());
-  for (int i : order) moved.push_back(i >= 0 && i < Count() ? lines_[static_cast<size_t>(i)] : -1);
-  lines_ = std::move(moved);
-}
-
-void DropMapEntries(TLineMap& map, const std::vector<int>& drop) {
-  std::vector<int> kept;
-  kept.reserve(static_cast<size_t>(map.Count()));
-  size_t k = 0;
-  for (int i = 0; i < map.Count(); ++i) {
-    if (k < drop.size() && drop[k] - 1 == i) {
-      ++k;
-      continue;
-    }
-    kept.push_back(map[i]);
-  }
-  map.Assign(std::move(kept));
-}
-
-void TModuleForm::DropViewRows(std::vector<int> rows) {
-  KeepOne(rows, FdGRID->RowCount() - 1);
-  if (rows.empty()) return;
-  FdGRID->DeleteRows(rows);
-  DropMapEntries(*RowMap, rows);
-}
-
-void TModuleForm::DropViewCols(std::vector<int> cols) {
-  KeepOne(cols, FdGRID->ColCount() - 1);
-  if (cols.empty()) return;
-  FdGRID->DeleteColumns(cols);
-  DropMapEntries(*ColMap, cols);
-}
-
-void TModuleForm::PutNaG() {
-  // Blank rows and columns were left out while the view was built.
-  TNewGrid& v = *FdGRID;
-  FDGrdCusSort();
-  // Rows and columns the user deleted stay away.
-  std::vector<int> gone;
-  for (int r = 1; r < v.RowCount(); ++r) {
-    const int mr = MasterRow(r);
-    if (mr >= 0 && PassScript(MGrid->Cell(0, mr), "DEL") == "1") gone.push_back(r);
-  }
-  DropViewRows(std::move(gone));
-  gone.clear();
-  for (int c = 1; c < v.ColCount(); ++c) {
-    const int mc = MasterCol(c);
-    if (mc >= 0 && PassScript(MGrid->Cell(mc, 0), "DEL") == "1") gone.push_back(c);
-  }
-  DropViewCols(std::move(gone));
-}
-
-int TModuleForm::MasterCol(int viewCol) const {
-  if (!ColMap || viewCol < 1 || viewCol > ColMap->Count()) return -1;
-  return (*ColMap)[viewCol - 1];
-}
-
-int TModuleForm::MasterRow(int viewRow) const {
-  if (!RowMap || viewRow < 1 || viewRow > RowMap->Count()) return -1;
-  return (*RowMap)[viewRow - 1];
+  // The page selector names dates in the date format too.
+  if (Query.FmtDateHeaders && (Query.LayoutCode == 20 || Query.LayoutCode == 21)) GetComboBox1();
 }
 
 }  // namespace kestrin

@@ -9,7 +9,7 @@
 namespace kestrin {
 
 bool TModuleForm::IsPlaceholder(int col, int row) const {
-  return (row >= 1 && MasterRow(row) < 0) || (col >= 1 && MasterCol(col) < 0);
+  return Table.IsPlaceholder(col, row);
 }
 
 void TModuleForm::SetSelection(int top, int left, int bottom, int right) {
@@ -17,14 +17,7 @@ void TModuleForm::SetSelection(int top, int left, int bottom, int right) {
 }
 
 bool TModuleForm::Linked(int col, int row) const {
-  const std::string& mark = module_.LinkMark;
-  if (col >= 1 && row >= 1) {
-    int mc = MasterCol(col), mr = MasterRow(row);
-    return (mc >= 0 && MGrid->Cell(mc, 0).find(mark) != std::string::npos) ||
-           (mr >= 0 && MGrid->Cell(0, mr).find(mark) != std::string::npos);
-  }
-  if (col == 0 && row >= 1) return OptionScript().find(mark) != std::string::npos;
-  return false;
+  return Table.Linked(col, row);
 }
 
 void TModuleForm::FdGRIDMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -119,18 +112,7 @@ void TModuleForm::M_SELALLClick(TObject*) {
 }
 
 std::string TModuleForm::CopyCellText(int col, int row) const {
-  if (IsPlaceholder(col, row)) return std::string();
-  std::string text = FdGRID->Cell(col, row);
-  if (!text.empty()) {
-    if (CheckCellType(col, row) == "N") {
-      std::string opt = OptionScript();
-      text = AddCommas(text, StrToIntDef(PassScript(opt, "CMA"), 1),
-                       StrToIntDef(PassScript(opt, "DEC"), -1));
-    }
-  } else if (NA != "0 ") {
-    text = GetNaSing(NA);
-  }
-  return text;
+  return Table.CopyText(col, row);
 }
 
 bool TModuleForm::SelectionUsable() const {
@@ -142,74 +124,41 @@ bool TModuleForm::SelectionUsable() const {
 void TModuleForm::M_GridCOPYHClick(TObject*) {
   if (!SelectionUsable()) return;
   TBusyCursor busy;
-  const TNewGrid& g = *FdGRID;
-  const TGridRect s = g.Selection();
   std::string out = pnlCaption->Caption() + "\r\n";
   out += (cmb_Key1->Showing() ? cmb_Key1->Text() : std::string()) + "\r\n";
-  out += g.Cell(0, 0);
-  for (int c = s.Left; c <= s.Right; ++c) out += "\t" + g.Cell(c, 0);
-  out += "\r\n";
-  for (int r = s.Top; r <= s.Bottom; ++r) {
-    out += g.Cell(0, r);
-    for (int c = s.Left; c <= s.Right; ++c) out += "\t" + CopyCellText(c, r);
-    if (r < s.Bottom) out += "\r\n";
-  }
+  out += Table.CopyBlock(FdGRID->Selection(), true);
   Clipboard()->SetAsText(out);
 }
 
 void TModuleForm::M_GridCOPYBClick(TObject*) {
   if (!SelectionUsable()) return;
   TBusyCursor busy;
-  const TGridRect s = FdGRID->Selection();
-  std::string out;
-  for (int r = s.Top; r <= s.Bottom; ++r) {
-    for (int c = s.Left; c <= s.Right; ++c) out += (c > s.Left ? "\t" : "") + CopyCellText(c, r);
-    if (r < s.Bottom) out += "\r\n";
-  }
-  Clipboard()->SetAsText(out);
+  Clipboard()->SetAsText(Table.CopyBlock(FdGRID->Selection(), false));
 }
 
 void TModuleForm::SearchGrid(bool next) {
   const std::string& title = Txt("搜尋...", "Find...");
   const std::string& prompt = Txt("輸入字串:", "Text of find:");
   if (!ResultShown()) return;
-  TNewGrid& g = *FdGRID;
   if (!next) {
     std::string value = SearchText;
     if (!InputQuery(title, prompt, value)) return;
     SearchText = value;
     SearchRow = SearchCol = 0;
   }
-  // A failed search leaves the start at the beginning of the last match's row,
-  // so searching on walks that row again instead of failing for good.
-  const int matchRow = SearchRow;
-  if (SearchCol >= g.ColCount()) {
-    SearchCol = 0;
-    ++SearchRow;
+  TFindState state{SearchText, SearchRow, SearchCol};
+  int col = 0, row = 0;
+  const bool found = Table.FindNext(state, col, row);
+  SearchRow = state.Row;
+  SearchCol = state.Col;
+  if (!found) {
+    ShowMessage("Not Found ! ");
+    return;
   }
-  if (SearchRow < g.RowCount() && !SearchText.empty()) {
-    for (int r = SearchRow; r < g.RowCount(); ++r) {
-      for (int c = r == SearchRow ? SearchCol : 0; c < g.ColCount(); ++c) {
-        // Spaces are moved to the end of the text before matching.
-        const std::string& cell = g.Cell(c, r);
-        std::string text;
-        size_t spaces = 0;
-        for (char ch : cell) ch == ' ' ? ++spaces : (text += ch, 0);
-        text.append(spaces, ' ');
-        if (text.find(SearchText) == std::string::npos) continue;
-        int col = c == 0 ? 1 : c, row = r == 0 ? 1 : r;
-        g.SetLeftCol(col);
-        g.SetTopRow(row);
-        g.FocusCell(col, row);
-        SearchCol = c + 1;
-        SearchRow = r;
-        return;
-      }
-    }
-  }
-  SearchRow = matchRow;
-  SearchCol = 0;
-  ShowMessage("Not Found ! ");
+  TNewGrid& g = *FdGRID;
+  g.SetLeftCol(col);
+  g.SetTopRow(row);
+  g.FocusCell(col, row);
 }
 
 }  // namespace kestrin

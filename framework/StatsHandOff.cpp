@@ -38,13 +38,12 @@ void TModuleForm::MenuStacisClick(int kind) {
     columns.push_back(std::move(list));
   };
   for (int c = 0; c < 3; ++c) copyMasterColumn(c);
-  const bool allNumeric = OptionScript().find("FTN") != std::string::npos;
+  const bool allNumeric = Table.Options().CellType == "N";
   for (int viewCol = sel.Left; viewCol <= sel.Right; ++viewCol) {
     const int masterCol = MasterCol(viewCol);
     if (masterCol < 0)
       continue;  // the blank placeholder (or the title column) has no master column
-    if (allNumeric || MGrid->Cell(masterCol, 0).find("FTN") != std::string::npos)
-      copyMasterColumn(masterCol);
+    if (allNumeric || Table.ColFacts(masterCol).Type == 'N') copyMasterColumn(masterCol);
   }
 
   // No numeric column chosen.

@@ -1,64 +1,63 @@
 // The string grid.
 #include "platform/Grids.h"
 
-#include "platform/LargeBlocks.h"
-
 #include <algorithm>
 #include <stdexcept>
 
 namespace kestrin {
 
-namespace {
-const std::string kEmpty;
-}  // namespace
-
-TStringGrid::TStringGrid(TComponent* owner) : TWinControl(owner) {
+TStringGrid::TStringGrid(TComponent* owner)
+    : TWinControl(owner), table_(std::make_shared<TCellTable>(5, 5)) {
   Color = clWindow;
   Width = 320;
   Height = 120;
-  cells_.resize(static_cast<size_t>(rowCount_) * colCount_);
-  colWidths_.assign(static_cast<size_t>(colCount_), defaultColWidth_);
-  rowHeights_.assign(5, defaultRowHeight_);
+  colWidths_.assign(static_cast<size_t>(ColCount()), defaultColWidth_);
+  rowHeights_.assign(static_cast<size_t>(RowCount()), defaultRowHeight_);
+}
+
+void TStringGrid::ShowTable(std::shared_ptr<TCellTable> table) {
+  if (!table) table = std::make_shared<TCellTable>();
+  table_ = std::move(table);
+  TableChanged();
+}
+
+void TStringGrid::TableChanged() {
+  const bool cols = colWidths_.size() != static_cast<size_t>(ColCount()),
+             rows = rowHeights_.size() != static_cast<size_t>(RowCount());
+  colWidths_.resize(static_cast<size_t>(ColCount()), defaultColWidth_);
+  rowHeights_.resize(static_cast<size_t>(RowCount()), defaultRowHeight_);
+  ClampFixed();
+  if (cols) Changed("ColCount");
+  if (rows) Changed("RowCount");
+  Invalidate();
+}
+
+void TStringGrid::ClampFixed() {
+  if (fixedCols_ >= ColCount()) fixedCols_ = ColCount() - 1;
+  if (fixedRows_ >= RowCount()) fixedRows_ = RowCount() - 1;
+  ClampScroll();
 }
 
 void TStringGrid::SetColCount(int n) {
   n = std::max(n, 1);
-  if (n == colCount_) return;
-  // Each row moves to its new place, in the order shown; the texts are
-  // moved, not copied.
-  std::vector<std::string> cells;
-  cells.reserve(static_cast<size_t>(rowCount_) * n);
-  AdviseHugePages(cells.data(), cells.capacity() * sizeof(std::string));
-  cells.resize(static_cast<size_t>(rowCount_) * n);
-  const int keep = std::min(n, colCount_);
-  for (int r = 0; r < rowCount_; ++r) {
-    const size_t from = RowStart(r);
-    for (int c = 0; c < keep; ++c)
-      cells[static_cast<size_t>(r) * n + c] = std::move(cells_[from + static_cast<size_t>(c)]);
-  }
-  cells_ = std::move(cells);
-  rowAt_.clear();
-  colCount_ = n;
+  if (n == ColCount()) return;
+  table_->SetColCount(n);
   colWidths_.resize(static_cast<size_t>(n), defaultColWidth_);
-  if (fixedCols_ >= n) fixedCols_ = n - 1;
-  ClampScroll();
+  ClampFixed();
   Changed("ColCount");
 }
 
 void TStringGrid::SetRowCount(int n) {
   n = std::max(n, 1);
   if (n == RowCount()) return;
-  SettleRows();
-  rowCount_ = n;
-  cells_.resize(static_cast<size_t>(n) * colCount_);
+  table_->SetRowCount(n);
   rowHeights_.resize(static_cast<size_t>(n), defaultRowHeight_);
-  if (fixedRows_ >= n) fixedRows_ = n - 1;
-  ClampScroll();
+  ClampFixed();
   Changed("RowCount");
 }
 
 void TStringGrid::SetFixedCols(int n) {
-  fixedCols_ = std::clamp(n, 0, colCount_ - 1);
+  fixedCols_ = std::clamp(n, 0, ColCount() - 1);
   ClampScroll();
   Changed("FixedCols");
 }
@@ -69,118 +68,38 @@ void TStringGrid::SetFixedRows(int n) {
   Changed("FixedRows");
 }
 
-const std::string& TStringGrid::Cell(int col, int row) const {
-  if (row < 0 || row >= RowCount() || col < 0 || col >= colCount_) return kEmpty;
-  return cells_[RowStart(row) + static_cast<size_t>(col)];
-}
-
-void TStringGrid::SetCell(int col, int row, std::string text) {
-  if (row < 0 || row >= RowCount() || col < 0 || col >= colCount_) return;
-  cells_[RowStart(row) + static_cast<size_t>(col)] = std::move(text);
-}
-
-void TStringGrid::SetRowCells(int row, std::vector<std::string> cells) {
-  if (row < 0 || row >= RowCount()) return;
-  cells.resize(static_cast<size_t>(colCount_));
-  std::move(cells.begin(), cells.end(), cells_.begin() + static_cast<ptrdiff_t>(RowStart(row)));
-}
-
-std::span<std::string> TStringGrid::RowCells(int row) {
-  if (row < 0 || row >= rowCount_) throw std::out_of_range("grid row " + std::to_string(row));
-  return {cells_.data() + RowStart(row), static_cast<size_t>(colCount_)};
-}
-
-std::span<const std::string> TStringGrid::RowCells(int row) const {
-  if (row < 0 || row >= rowCount_) throw std::out_of_range("grid row " + std::to_string(row));
-  return {cells_.data() + RowStart(row), static_cast<size_t>(colCount_)};
-}
-
-const std::vector<std::string>& TStringGrid::Cells() const {
-  SettleRows();
-  return cells_;
-}
-
-std::vector<std::vector<std::string>> TStringGrid::Rows() const {
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(static_cast<size_t>(rowCount_));
-  for (int r = 0; r < rowCount_; ++r) {
-    auto cells = RowCells(r);
-    rows.emplace_back(cells.begin(), cells.end());
-  }
-  return rows;
-}
-
 void TStringGrid::AssignRows(std::vector<std::vector<std::string>> rows) {
   if (rows.empty()) rows.emplace_back();
-  std::vector<std::string> cells(rows.size() * static_cast<size_t>(colCount_));
+  const size_t cols = static_cast<size_t>(ColCount());
+  std::vector<std::string> cells(rows.size() * cols);
   for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size() && c < static_cast<size_t>(colCount_); ++c)
-      cells[r * colCount_ + c] = std::move(rows[r][c]);
+    for (size_t c = 0; c < rows[r].size() && c < cols; ++c)
+      cells[r * cols + c] = std::move(rows[r][c]);
   AssignCells(std::move(cells));
 }
 
 void TStringGrid::AssignCells(std::vector<std::string> cells, int cols) {
   cols = std::max(cols, 1);
   // The old block is replaced, never widened: every text is new.
-  const bool widthChanged = cols != colCount_;
-  if (widthChanged) {
-    colCount_ = cols;
-    colWidths_.resize(static_cast<size_t>(cols), defaultColWidth_);
-    if (fixedCols_ >= cols) fixedCols_ = cols - 1;
-  }
-  AssignCells(std::move(cells));
+  const bool widthChanged = cols != ColCount();
+  table_->AssignCells(std::move(cells), cols);
+  if (widthChanged) colWidths_.resize(static_cast<size_t>(cols), defaultColWidth_);
+  rowHeights_.assign(static_cast<size_t>(RowCount()), defaultRowHeight_);
+  ClampFixed();
   if (widthChanged) Changed("ColCount");
-}
-
-void TStringGrid::AssignCells(std::vector<std::string> cells) {
-  const size_t cols = static_cast<size_t>(colCount_);
-  const size_t rows = std::max<size_t>(1, (cells.size() + cols - 1) / cols);
-  cells.resize(rows * cols);
-  cells_ = std::move(cells);
-  rowAt_.clear();
-  rowCount_ = static_cast<int>(rows);
-  rowHeights_.assign(rows, defaultRowHeight_);
-  if (fixedRows_ >= RowCount()) fixedRows_ = RowCount() - 1;
-  ClampScroll();
   Changed("RowCount");
 }
 
+void TStringGrid::AssignCells(std::vector<std::string> cells) {
+  AssignCells(std::move(cells), ColCount());
+}
+
 std::vector<std::string> TStringGrid::TakeCells() {
-  SettleRows();
-  std::vector<std::string> out = std::move(cells_);
-  cells_.assign(static_cast<size_t>(rowCount_) * colCount_, std::string());
-  return out;
+  return table_->TakeCells();
 }
 
 std::vector<std::string> TStringGrid::TakeTransposed() {
-  SettleRows();
-  const size_t rows = static_cast<size_t>(rowCount_), cols = static_cast<size_t>(colCount_);
-  // Tile by tile, so that both the rows read and the columns written stay in
-  // the cache. The texts are moved, never copied.
-  constexpr size_t kTile = 32;
-  std::vector<std::string> out;
-  if (rows == cols) {
-    // A square block turns over in place: the texts across the diagonal
-    // trade places, and no second block is needed.
-    for (size_t r0 = 0; r0 < rows; r0 += kTile)
-      for (size_t c0 = r0; c0 < cols; c0 += kTile)
-        for (size_t r = r0; r < std::min(rows, r0 + kTile); ++r)
-          for (size_t c = std::max(c0, r + 1); c < std::min(cols, c0 + kTile); ++c)
-            cells_[r * cols + c].swap(cells_[c * rows + r]);
-    out = std::move(cells_);
-  } else {
-    out.reserve(rows * cols);
-    AdviseHugePages(out.data(), out.capacity() * sizeof(std::string));
-    out.resize(rows * cols);
-    for (size_t r0 = 0; r0 < rows; r0 += kTile)
-      for (size_t c0 = 0; c0 < cols; c0 += kTile)
-        for (size_t r = r0; r < std::min(rows, r0 + kTile); ++r)
-          for (size_t c = c0; c < std::min(cols, c0 + kTile); ++c)
-            out[c * rows + r] = std::move(cells_[r * cols + c]);
-  }
-  // What is left is one empty cell.
-  cells_.assign(1, std::string());
-  rowCount_ = colCount_ = 1;
+  std::vector<std::string> out = table_->TakeTransposed();
   colWidths_.assign(1, defaultColWidth_);
   rowHeights_.assign(1, defaultRowHeight_);
   fixedCols_ = fixedRows_ = 0;
@@ -191,70 +110,18 @@ std::vector<std::string> TStringGrid::TakeTransposed() {
 }
 
 void TStringGrid::PermuteRows(int first, const std::vector<int>& order) {
-  const int n = std::max(rowCount_ - first, 0);
-  if (first < 0 || static_cast<int>(order.size()) != n) return;
-  std::vector<char> seen(static_cast<size_t>(n), 0);
-  for (int i : order) {  // anything but a permutation is refused
-    if (i < 0 || i >= n || seen[static_cast<size_t>(i)]) return;
-    seen[static_cast<size_t>(i)] = 1;
-  }
-  // The texts stay where they are: the rows' places in storage and their
-  // heights follow the order.
-  if (rowAt_.empty()) {
-    rowAt_.resize(static_cast<size_t>(rowCount_));
-    for (int r = 0; r < rowCount_; ++r) rowAt_[static_cast<size_t>(r)] = r;
-  }
-  std::vector<int> at(static_cast<size_t>(n)), heights(static_cast<size_t>(n));
-  for (size_t i = 0; i < order.size(); ++i) {
-    const size_t from = static_cast<size_t>(first + order[i]);
-    at[i] = rowAt_[from];
-    heights[i] = rowHeights_[from];
-  }
-  std::copy(at.begin(), at.end(), rowAt_.begin() + first);
+  if (!table_->PermuteRows(first, order)) return;
+  // The heights follow the rows.
+  std::vector<int> heights(order.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    heights[i] = rowHeights_[static_cast<size_t>(first + order[i])];
   std::copy(heights.begin(), heights.end(), rowHeights_.begin() + first);
   Changed("RowHeights");
 }
 
-void TStringGrid::SettleRows() const {
-  if (rowAt_.empty()) return;
-  // In place, one cycle of the order at a time: each row's texts are swapped
-  // along the cycle, so no second block is allocated.
-  const size_t cols = static_cast<size_t>(colCount_);
-  const int n = static_cast<int>(rowAt_.size());
-  std::vector<char> done(static_cast<size_t>(n), 0);
-  for (int start = 0; start < n; ++start) {
-    if (done[static_cast<size_t>(start)]) continue;
-    // Row start takes the stored row rowAt_ names, which takes its own, and so on.
-    int at = start;
-    while (true) {
-      done[static_cast<size_t>(at)] = 1;
-      const int from = rowAt_[static_cast<size_t>(at)];
-      if (from == start) break;
-      std::swap_ranges(cells_.begin() + static_cast<ptrdiff_t>(at * cols),
-                       cells_.begin() + static_cast<ptrdiff_t>((at + 1) * cols),
-                       cells_.begin() + static_cast<ptrdiff_t>(from * cols));
-      at = from;
-    }
-  }
-  rowAt_.clear();
-}
-
-std::vector<std::string> TStringGrid::Col(int col) const {
-  std::vector<std::string> v;
-  v.reserve(static_cast<size_t>(rowCount_));
-  for (int r = 0; r < RowCount(); ++r) v.push_back(Cell(col, r));
-  return v;
-}
-
-void TStringGrid::SetCol(int col, const std::vector<std::string>& texts) {
-  for (int r = 0; r < RowCount(); ++r)
-    SetCell(col, r,
-            static_cast<size_t>(r) < texts.size() ? texts[static_cast<size_t>(r)] : std::string());
-}
-
 void TStringGrid::SetDefaultColWidth(int w) {
   defaultColWidth_ = w;
-  colWidths_.assign(static_cast<size_t>(colCount_), w);
+  colWidths_.assign(static_cast<size_t>(ColCount()), w);
   Changed("ColWidths");
 }
 
@@ -266,12 +133,12 @@ void TStringGrid::SetColWidths(const std::vector<int>& widths) {
 
 void TStringGrid::SetDefaultRowHeight(int h) {
   defaultRowHeight_ = h;
-  rowHeights_.assign(static_cast<size_t>(rowCount_), h);
+  rowHeights_.assign(static_cast<size_t>(RowCount()), h);
   Changed("RowHeights");
 }
 
 int TStringGrid::ColWidths(int col) const {
-  return col >= 0 && col < colCount_ ? colWidths_[static_cast<size_t>(col)] : defaultColWidth_;
+  return col >= 0 && col < ColCount() ? colWidths_[static_cast<size_t>(col)] : defaultColWidth_;
 }
 
 int TStringGrid::RowHeights(int row) const {
@@ -279,7 +146,7 @@ int TStringGrid::RowHeights(int row) const {
 }
 
 void TStringGrid::SetColWidth(int col, int w) {
-  if (col < 0 || col >= colCount_ || colWidths_[static_cast<size_t>(col)] == w) return;
+  if (col < 0 || col >= ColCount() || colWidths_[static_cast<size_t>(col)] == w) return;
   colWidths_[static_cast<size_t>(col)] = w;
   Changed("ColWidths");
 }
@@ -308,7 +175,7 @@ void TStringGrid::FocusCell(int col, int row) {
 
 void TStringGrid::ClampScroll() {
   topRow_ = std::clamp(topRow_, fixedRows_, std::max(fixedRows_, RowCount() - 1));
-  leftCol_ = std::clamp(leftCol_, fixedCols_, std::max(fixedCols_, colCount_ - 1));
+  leftCol_ = std::clamp(leftCol_, fixedCols_, std::max(fixedCols_, ColCount() - 1));
 }
 
 void TStringGrid::SetTopRow(int r) {
@@ -327,7 +194,7 @@ int TStringGrid::VisibleColCount() const {
   int x = 0;
   for (int c = 0; c < fixedCols_; ++c) x += ColWidths(c) + GridLineWidth();
   int n = 0;
-  for (int c = leftCol_; c < colCount_ && x < Width; ++c, ++n) x += ColWidths(c) + GridLineWidth();
+  for (int c = leftCol_; c < ColCount() && x < Width; ++c, ++n) x += ColWidths(c) + GridLineWidth();
   return n;
 }
 
@@ -343,9 +210,9 @@ int TStringGrid::VisibleRowCount() const {
 void TStringGrid::MouseToCell(int x, int y, int& col, int& row) const {
   col = row = -1;
   int px = 0;
-  for (int c = 0; c < colCount_; ++c) {
+  for (int c = 0; c < ColCount(); ++c) {
     if (c == fixedCols_) c = leftCol_;
-    if (c >= colCount_) break;
+    if (c >= ColCount()) break;
     int w = ColWidths(c) + GridLineWidth();
     if (x >= px && x < px + w) {
       col = c;
@@ -367,7 +234,7 @@ void TStringGrid::MouseToCell(int x, int y, int& col, int& row) const {
 }
 
 TRect TStringGrid::CellRect(int col, int row) const {
-  if (col < 0 || row < 0 || col >= colCount_ || row >= RowCount()) return {};
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return {};
   if ((col >= fixedCols_ && col < leftCol_) || (row >= fixedRows_ && row < topRow_)) return {};
   int x = 0;
   for (int c = 0; c < col; ++c) {
@@ -422,34 +289,15 @@ void TStringGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
 
 void TStringGrid::DeleteRow(int row) {
   if (row < 0 || row >= RowCount() || RowCount() <= 1) return;
-  SettleRows();
-  cells_.erase(cells_.begin() + static_cast<ptrdiff_t>(row) * colCount_,
-               cells_.begin() + static_cast<ptrdiff_t>(row + 1) * colCount_);
-  --rowCount_;
-  rowHeights_.erase(rowHeights_.begin() + row);
-  if (fixedRows_ >= RowCount()) fixedRows_ = RowCount() - 1;
-  ClampScroll();
-  Changed("RowCount");
+  DeleteRows({row});
 }
 
 void TStringGrid::DeleteColumn(int col) {
-  if (col < 0 || col >= colCount_ || colCount_ <= 1) return;
+  if (col < 0 || col >= ColCount() || ColCount() <= 1) return;
   DeleteColumns({col});
 }
 
 namespace {
-// Flags of the indices to delete out of n, keeping at least one.
-std::vector<char> DeleteFlags(const std::vector<int>& which, int n, int& left) {
-  std::vector<char> gone(static_cast<size_t>(n), 0);
-  left = n;
-  for (int i : which)
-    if (i >= 0 && i < n && !gone[static_cast<size_t>(i)] && left > 1) {
-      gone[static_cast<size_t>(i)] = 1;
-      --left;
-    }
-  return gone;
-}
-
 template <class T>
 void EraseFlagged(std::vector<T>& v, const std::vector<char>& gone) {
   size_t out = 0;
@@ -463,47 +311,18 @@ void EraseFlagged(std::vector<T>& v, const std::vector<char>& gone) {
 }  // namespace
 
 void TStringGrid::DeleteRows(const std::vector<int>& rows) {
-  int left = 0;
-  const std::vector<char> gone = DeleteFlags(rows, RowCount(), left);
-  if (left == RowCount()) return;
-  SettleRows();
-  // Kept rows move up over the deleted ones, a row's texts at a time.
-  const size_t cols = static_cast<size_t>(colCount_);
-  size_t out = 0;
-  for (size_t r = 0; r < gone.size(); ++r)
-    if (!gone[r]) {
-      if (out != r)
-        std::move(cells_.begin() + static_cast<ptrdiff_t>(r * cols),
-                  cells_.begin() + static_cast<ptrdiff_t>((r + 1) * cols),
-                  cells_.begin() + static_cast<ptrdiff_t>(out * cols));
-      ++out;
-    }
-  cells_.resize(out * cols);
-  rowCount_ = static_cast<int>(out);
+  const std::vector<char> gone = table_->DeleteRows(rows);
+  if (gone.empty()) return;
   EraseFlagged(rowHeights_, gone);
-  if (fixedRows_ >= RowCount()) fixedRows_ = RowCount() - 1;
-  ClampScroll();
+  ClampFixed();
   Changed("RowCount");
 }
 
 void TStringGrid::DeleteColumns(const std::vector<int>& cols) {
-  int left = 0;
-  const std::vector<char> gone = DeleteFlags(cols, colCount_, left);
-  if (left == colCount_) return;
-  // The kept texts move into a fresh block, row after row in the order shown.
-  std::vector<std::string> kept;
-  kept.reserve(static_cast<size_t>(rowCount_) * left);
-  for (int r = 0; r < rowCount_; ++r) {
-    const size_t from = RowStart(r);
-    for (size_t c = 0; c < static_cast<size_t>(colCount_); ++c)
-      if (!gone[c]) kept.push_back(std::move(cells_[from + c]));
-  }
-  cells_ = std::move(kept);
-  rowAt_.clear();
+  const std::vector<char> gone = table_->DeleteColumns(cols);
+  if (gone.empty()) return;
   EraseFlagged(colWidths_, gone);
-  colCount_ = left;
-  if (fixedCols_ >= colCount_) fixedCols_ = colCount_ - 1;
-  ClampScroll();
+  ClampFixed();
   Changed("ColCount");
 }
 

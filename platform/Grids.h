@@ -1,17 +1,17 @@
 // The string grid of the class library: cells of text in columns and rows,
 // fixed title rows and columns, per-column widths and per-row heights, a
 // selection rectangle, scrolling and painting through a canvas. Cell texts are
-// plain storage (no change report per cell; Invalidate() tells the front end),
-// held row by row in one block, so that a row is contiguous, a column one
-// stride apart, and a whole table one allocation. Reordering rows reorders a
-// list of row numbers, not the texts: the rows are put back in storage order
-// only when something needs the block itself.
+// plain storage (no change report per cell; Invalidate() tells the front end)
+// in a table of cell texts, which the grid may share with its owner: an owner
+// that changes the shared table calls TableChanged().
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/CellTable.h"
 #include "platform/Controls.h"
 #include "platform/Export.h"
 
@@ -39,8 +39,8 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
   explicit TStringGrid(TComponent* owner);
   const char* ClassName() const override { return "TStringGrid"; }
 
-  int ColCount() const { return colCount_; }
-  int RowCount() const { return rowCount_; }
+  int ColCount() const { return table_->ColCount(); }
+  int RowCount() const { return table_->RowCount(); }
   void SetColCount(int n);
   void SetRowCount(int n);
   int FixedCols() const { return fixedCols_; }
@@ -48,22 +48,32 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
   void SetFixedCols(int n);
   void SetFixedRows(int n);
 
+  // The texts the grid shows.
+  const TCellTable& CellTable() const { return *table_; }
+  // Shows a table the owner keeps (and may change, calling TableChanged()).
+  void ShowTable(std::shared_ptr<TCellTable> table);
+  // The table's size changed behind the grid's back: widths and heights,
+  // fixed lines and scrolling follow it (new lines get the defaults).
+  void TableChanged();
+
   // Out-of-range reads give an empty text; out-of-range writes are ignored.
-  const std::string& Cell(int col, int row) const;
-  void SetCell(int col, int row, std::string text);
+  const std::string& Cell(int col, int row) const { return table_->Cell(col, row); }
+  void SetCell(int col, int row, std::string text) { table_->SetCell(col, row, std::move(text)); }
   // Moves a whole row of texts in (the row is resized to the column count).
-  void SetRowCells(int row, std::vector<std::string> cells);
-  std::vector<std::string> Col(int col) const;
+  void SetRowCells(int row, std::vector<std::string> cells) {
+    table_->SetRowCells(row, std::move(cells));
+  }
+  std::vector<std::string> Col(int col) const { return table_->Col(col); }
   // Replaces a whole column from a list (missing rows read as empty).
-  void SetCol(int col, const std::vector<std::string>& texts);
+  void SetCol(int col, const std::vector<std::string>& texts) { table_->SetCol(col, texts); }
   // The texts of a row (throws std::out_of_range outside the grid).
-  std::span<std::string> RowCells(int row);
-  std::span<const std::string> RowCells(int row) const;
+  std::span<std::string> RowCells(int row) { return table_->RowCells(row); }
+  std::span<const std::string> RowCells(int row) const { return table_->RowCells(row); }
   // A copy of every row.
-  std::vector<std::vector<std::string>> Rows() const;
+  std::vector<std::vector<std::string>> Rows() const { return table_->Rows(); }
   // Every text, row after row (ColCount() texts a row), in the order shown
   // (rows that PermuteRows reordered are moved into that order first).
-  const std::vector<std::string>& Cells() const;
+  const std::vector<std::string>& Cells() const { return table_->Cells(); }
   // Replaces every row at once: the row count becomes rows.size() (at least
   // one) and each row is resized to the column count; heights are reset.
   void AssignRows(std::vector<std::vector<std::string>> rows);
@@ -161,23 +171,11 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
 
  private:
   void ClampScroll();
-  // Where row's texts are stored (its first cell's index in cells_).
-  size_t RowStart(int row) const {
-    return (rowAt_.empty() ? static_cast<size_t>(row)
-                           : static_cast<size_t>(rowAt_[static_cast<size_t>(row)])) *
-           static_cast<size_t>(colCount_);
-  }
-  // Moves the texts into the order the rows are shown in (rowAt_ empties).
-  void SettleRows() const;
-  int colCount_ = 5;
+  // Fixed lines inside the table, and the scroll position inside the lines.
+  void ClampFixed();
   int fixedCols_ = 1;
   int fixedRows_ = 1;
-  int rowCount_ = 5;
-  // Cell (col, row) at s * colCount_ + col, where s is the row's place in
-  // storage: rowAt_[row], or row itself while rowAt_ is empty. Both settle
-  // from const readers that need the block in order.
-  mutable std::vector<std::string> cells_;
-  mutable std::vector<int> rowAt_;
+  std::shared_ptr<TCellTable> table_;
   std::vector<int> colWidths_;
   std::vector<int> rowHeights_;
   int defaultColWidth_ = 64;

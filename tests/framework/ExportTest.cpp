@@ -113,6 +113,7 @@ TEST_F(ExportTest, WholeFileReplacesTheOldOneAndAFailureLeavesNothing) {
 TEST_F(ExportTest, TextFileHoldsCaptionKeyLineTitlesAndCellsAsHeld) {
   auto* f = Shown();
   f->NA = "1 ";  // NA text on screen, empty in the file
+  f->EditOptions([](TDisplayOptions& o) { o.NaCode = "1 "; });
   f->FdGRID->SetSelection({2, 1, 3, 2});
   std::string path = (root_ / "sel").string();
   Presenter().Queue({ScriptedPresenter::Answer::Save, mrOk, true, path, 1});
@@ -275,6 +276,7 @@ TEST_F(ExportTest, WorkbookAndTextFileReadBackInLibreOfficeAsTheTableShowsThem) 
   f->Query.FmtDateHeaders = false;
   f->DEC = 2;
   f->NA = "1 ";  // "NA" on screen, nothing in the files
+  f->EditOptions([](TDisplayOptions& o) { o.NaCode = "1 "; });
   f->CreateMGrid();
   const std::string opt = f->MGrid->Cell(0, 0);
   const std::vector<std::vector<std::string>> rows = {
@@ -376,8 +378,10 @@ TEST_F(ExportTest, PrintTypeLettersRunByColumnOrByRowWithDimensionAndLayout) {
   auto* f = Shown();
   f->FdGRID->SetSelection({1, 1, 2, 3});
   for (const auto& c : cases) {
-    f->Query.DimCode = c.dim;
-    f->Query.LayoutCode = c.layout;
+    TTableShape shape = f->Table.Shape();
+    shape.DimCode = c.dim;
+    shape.LayoutCode = c.layout;
+    f->Table.SetShape(shape);
     // The test's scripts carry a type in both directions, so the rule alone
     // decides which one is read.
     EXPECT_EQ(f->PrintTexts().CellTypes, c.types)

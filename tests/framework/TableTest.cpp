@@ -124,8 +124,8 @@ TEST_F(TableTest, MasterOfTenColumnsAndSevenRowsGivesEightBySixView) {
   f->PutBBSGRID();
   EXPECT_EQ(f->FdGRID->ColCount(), 8);
   EXPECT_EQ(f->FdGRID->RowCount(), 5);
-  EXPECT_EQ(f->ColMap->Items(), (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(f->RowMap->Items(), (std::vector<int>{3, 4, 5, 6}));
+  EXPECT_EQ(f->Table.ColMap(), (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(f->Table.RowMap(), (std::vector<int>{3, 4, 5, 6}));
 }
 
 TEST_F(TableTest, TitlesFollowTheLanguage) {
@@ -144,7 +144,7 @@ TEST_F(TableTest, BlankRowsAndColumnsAreDroppedButOneAlwaysStays) {
   rows[4][3] = rows[4][4] = rows[4][5] = " ";
   auto* f = Shown(rows);
   EXPECT_EQ(f->FdGRID->RowCount(), 3);
-  EXPECT_EQ(f->RowMap->Items(), (std::vector<int>{3, 5}));
+  EXPECT_EQ(f->Table.RowMap(), (std::vector<int>{3, 5}));
   // A table whose only data row is blank keeps it.
   auto* g =
       Shown({{"", "", "", "FTN;"}, {"", "c", "", "t"}, {"", "", "c", "t"}, {"", "r", "r", ""}});
@@ -208,7 +208,7 @@ TEST_F(TableTest, DroppedBlankColumnsKeepDateTitlesAndDateCellsWithTheirColumns)
   f->RefreshTable(true);
   TNewGrid& v = *f->FdGRID;
   ASSERT_EQ(v.ColCount(), 3);
-  EXPECT_EQ(f->ColMap->Items(), (std::vector<int>{3, 6}));
+  EXPECT_EQ(f->Table.ColMap(), (std::vector<int>{3, 6}));
   EXPECT_EQ(v.Cell(1, 0), GetDateFormat("20261204", "00"));
   EXPECT_EQ(v.Cell(2, 0), GetDateFormat("20261207", "00"));
   EXPECT_EQ(v.Cell(2, 1), GetDateFormat("20261208", "00"));
@@ -228,9 +228,11 @@ TEST_F(TableTest, CellTypesComeFromTheRightScript) {
   EXPECT_EQ(f->CheckCellType(1, 0), "C");
   EXPECT_EQ(f->CheckCellType(1, 1), "N");  // layout 0: the column's script
   EXPECT_EQ(f->CheckCellType(2, 1), "C");
-  f->Query.LayoutCode = 1;  // the row's script, which has no "FT"
+  TTableShape shape = f->Table.Shape();
+  shape.LayoutCode = 1;  // the row's script, which has no "FT"
+  f->Table.SetShape(shape);
   EXPECT_EQ(f->CheckCellType(1, 1), "");
-  f->SetOption("FT", "N");
+  f->EditOptions([](TDisplayOptions& o) { o.CellType = "N"; });
   EXPECT_EQ(f->CheckCellType(2, 2), "N");
 }
 
@@ -255,6 +257,7 @@ TEST_F(TableTest, EmptyCellsShowTheNaTextExceptUnderTheBlankFormat) {
   auto* f = Shown();
   EXPECT_EQ(Shown(*f, 3, 2), "");
   f->NA = "1 ";
+  f->EditOptions([](TDisplayOptions& o) { o.NaCode = "1 "; });
   EXPECT_EQ(Shown(*f, 3, 2), GetNaSing("1 "));
   EXPECT_FALSE(GetNaSing("1 ").empty());
   EXPECT_EQ(Shown(*f, 0, 0), "代號");  // titles never show NA text
@@ -290,7 +293,7 @@ TEST_F(TableTest, SortMarksTheTitleAndSortsNumbersNumerically) {
   EXPECT_EQ(f->Query.SortKey, "A3");
   EXPECT_EQ(f->FdGRID->Cell(1, 1), "9");
   EXPECT_EQ(f->FdGRID->Cell(1, 3), "100.25");
-  EXPECT_EQ(f->RowMap->Items(), (std::vector<int>{4, 3, 5}));
+  EXPECT_EQ(f->Table.RowMap(), (std::vector<int>{4, 3, 5}));
   EXPECT_EQ(Shown(*f, 1, 0), "↑收盤價");
   EXPECT_EQ(Shown(*f, 2, 0), "名稱");
   f->FdGRID->SetSelection({1, 1, 1, 1});
@@ -318,21 +321,21 @@ TEST_F(TableTest, ResortingTheShownViewMatchesARebuiltView) {
   f->MenuSortClick("DES");  // by volume: master rows 3, 5, 8, 7, 6
   f->FdGRID->SetSelection({1, 4, 1, 4});
   f->MenuSortClick("ASC");  // by close: the three 10.5 in master order 3, 6, 7
-  EXPECT_EQ(f->RowMap->Items(), (std::vector<int>{8, 3, 6, 7, 5}));
+  EXPECT_EQ(f->Table.RowMap(), (std::vector<int>{8, 3, 6, 7, 5}));
   auto* fresh = Shown(rows);
   fresh->MGrid->SetCell(0, 4, EnCodeScript(fresh->MGrid->Cell(0, 4), "DEL", "DEL1;"));
-  fresh->SetOption("SORT", "A3");
+  fresh->EditOptions([](TDisplayOptions& o) { o.SortKey = "A3"; });
   fresh->Query.SortKey = "A3";
   fresh->RefreshTable(false);
   EXPECT_EQ(f->FdGRID->Rows(), fresh->FdGRID->Rows());
-  EXPECT_EQ(f->RowMap->Items(), fresh->RowMap->Items());
+  EXPECT_EQ(f->Table.RowMap(), fresh->Table.RowMap());
   for (int c = 0; c < f->FdGRID->ColCount(); ++c)
     EXPECT_EQ(f->FdGRID->ColWidths(c), fresh->FdGRID->ColWidths(c)) << c;
   EXPECT_EQ(f->FdGRID->Selection().Left, fresh->FdGRID->Selection().Left);
   EXPECT_EQ(f->FdGRID->Selection().Top, 1);
   EXPECT_EQ(Shown(*f, 3, 0), "成交量");  // the earlier sort mark is gone
   f->MenuSortClick("NO");
-  EXPECT_EQ(f->RowMap->Items(), (std::vector<int>{3, 5, 6, 7, 8}));
+  EXPECT_EQ(f->Table.RowMap(), (std::vector<int>{3, 5, 6, 7, 8}));
 }
 
 TEST_F(TableTest, SortingSeveralColumnsIsRefusedWithANoButton) {
@@ -428,6 +431,7 @@ TEST_F(TableTest, CopyWithTitlesGivesCaptionPageTitlesAndRows) {
             "上市企業資料庫(大陸)\r\n\r\n代號\t名稱\t成交量\r\n600000\t浦發\t1,234,567\r\n"
             "600004\t白雲機場\t");
   f->NA = "1 ";
+  f->EditOptions([](TDisplayOptions& o) { o.NaCode = "1 "; });
   f->M_GridCOPYBClick(nullptr);
   EXPECT_EQ(Clipboard()->AsText(), "浦發\t1,234,567\r\n白雲機場\t" + GetNaSing("1 "));
 }
@@ -549,9 +553,10 @@ TEST_F(TableTest, DeletingEveryRowLeavesABlankPlaceholderWithoutAMapEntry) {
   f->FdGRID->SetSelection({1, 1, 3, 3});
   f->DelColRowClick(0);
   EXPECT_EQ(f->FdGRID->RowCount(), 2);
-  EXPECT_EQ(f->RowMap->Count(), 0);
+  EXPECT_EQ(f->Table.RowMap().size(), 0u);
   EXPECT_TRUE(f->IsPlaceholder(1, 1));
   f->NA = "1 ";
+  f->EditOptions([](TDisplayOptions& o) { o.NaCode = "1 "; });
   EXPECT_EQ(Shown(*f, 1, 1), "");
   EXPECT_EQ(f->CopyCellText(1, 1), "");
   EXPECT_EQ(f->CheckCellType(1, 1), "N");  // the column still knows its type
@@ -570,12 +575,12 @@ TEST_F(TableTest, DeleteTwoColumnsSortAThirdThenUndo) {
   auto* f = Shown(rows);
   f->FdGRID->SetSelection({2, 1, 3, 1});
   f->DelColRowClick(1);
-  EXPECT_EQ(f->ColMap->Items(), (std::vector<int>{3, 6}));
+  EXPECT_EQ(f->Table.ColMap(), (std::vector<int>{3, 6}));
   f->FdGRID->SetSelection({2, 1, 2, 1});
   f->MenuSortClick("DES");
   EXPECT_EQ(f->Query.SortKey, "D6");
   f->DelColRowClick(-1);
-  EXPECT_EQ(f->ColMap->Count(), 4);
+  EXPECT_EQ(f->Table.ColMap().size(), 4u);
   EXPECT_EQ(f->Query.SortKey, "D6");
   EXPECT_EQ(f->FdGRID->Cell(1, 1), "100.25");
   // Deleting a column while sorted clears the sort.
@@ -595,7 +600,7 @@ TEST_F(TableTest, SingleCellDeletionIsRefusedExceptInTheFundModule) {
   auto* fund = Shown<TfrmsFu>();
   fund->FdGRID->SetSelection({1, 2, 1, 2});
   fund->DelColRowClick(0);
-  EXPECT_EQ(fund->RowMap->Items(), (std::vector<int>{3, 5}));
+  EXPECT_EQ(fund->Table.RowMap(), (std::vector<int>{3, 5}));
 }
 
 TEST_F(TableTest, SwapTransposesTheMasterWithItsScriptsAndClearsTheSort) {
@@ -664,6 +669,7 @@ TEST_F(TableTest, ColumnsFitTheirTextsAsPaintedAndNumbersNeverLoseDigits) {
   f->M_SUFClick(f->MenuItem("M_DEC4"));
   expectNothingCut("decimals");
   f->NA = "1 ";
+  f->EditOptions([](TDisplayOptions& o) { o.NaCode = "1 "; });
   f->RefreshTable(false);
   expectNothingCut("NA text");
   // A column too narrow for its number shows "###"; the hint has the number.

@@ -86,7 +86,7 @@ TEST_F(HandOffTest, NumericColumnOfTheSelectionFollowsTheLeadingColumns) {
 
 TEST_F(HandOffTest, EverySelectedColumnGoesWhenTheTableIsNumericThroughout) {
   auto* f = Shown();
-  f->MGrid->SetCell(0, 0, f->OptionScript() + "FTN;");
+  f->EditOptions([](TDisplayOptions& o) { o.CellType = "N"; });
   f->FdGRID->SetSelection({1, 1, 3, 2});
   Seen seen;
   Watch(seen);
@@ -181,9 +181,9 @@ TEST_F(HandOffTest, BlankPlaceholderColumnIsNeverHandedOver) {
   auto* f = Shown();
   f->FdGRID->SetSelection({1, 1, 4, 1});
   f->DelColRowClick(1);
-  ASSERT_EQ(f->ColMap->Count(), 0);
+  ASSERT_TRUE(f->Table.ColMap().empty());
   ASSERT_TRUE(f->ResultShown());
-  f->MGrid->SetCell(0, 0, f->OptionScript() + "FTN;");
+  f->EditOptions([](TDisplayOptions& o) { o.CellType = "N"; });
   f->FdGRID->SetSelection({0, 1, 1, 2});
   f->MenuItem("Mi_Sts")->Click();
   EXPECT_TRUE(Presenter().ModalLog().empty());
