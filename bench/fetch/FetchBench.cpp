@@ -61,6 +61,12 @@ void Count(void* p) {
 
 }  // namespace
 
+// The replacements below pair malloc with free themselves; GCC 12 takes the
+// free inside a replaced operator delete for a mismatch when it inlines one
+// into the other at -O2 and above.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
