@@ -34,10 +34,9 @@ int EntryIndexOfItem(const std::string& name) {
 // its view code, or runs its picker and then fetches with its fetcher. An
 // entry that leads nowhere is shown disabled.
 bool EntryLeadsSomewhere(const TModuleConst& module, const TsysMenu& e) {
-  const bool view = !Trim(e.ViewCode()).empty() && SlotOf(module.ViewList, e.ViewCode()) >= 0;
-  const int fetcher = SlotOf(module.FetcherList, e.FetcherCode());
-  const bool picker = SlotOf(module.PickerList, e.PickerCode()) >= 0 && fetcher >= 0 &&
-                      fetcher != module.EmptyFetcherSlot;
+  const bool view = SlotOf(module.Views, e.ViewCode()) >= 0;
+  const TFetcher* fetcher = FetcherOf(module, e.FetcherCode());
+  const bool picker = SlotOf(module.Pickers, e.PickerCode()) >= 0 && fetcher && fetcher->Fetch;
   if (module.IsQuote) return picker;
   if (module.IsFund) return view || (Trim(e.ViewCode()).empty() && picker);
   return view;

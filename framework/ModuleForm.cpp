@@ -16,11 +16,19 @@ std::string GsDbfPath;
 std::string GsSetupini;
 TDateRang GsDate_Rang;
 
-int SlotOf(const std::string& list, const std::string& code) {
-  if (Trim(code).empty()) return -1;
-  int p = Pos(code, list);
-  if (p == 0) return -1;
-  return (p * 2 + 9) / 18;  // p / 9 rounded to the nearest whole number
+int SlotOf(std::span<const std::string_view> names, const std::string& code) {
+  const std::string name = Trim(code);
+  if (name.empty()) return -1;
+  for (size_t k = 0; k < names.size(); ++k)
+    if (names[k] == name) return static_cast<int>(k);
+  return -1;
+}
+
+const TFetcher* FetcherOf(const TModuleConst& module, const std::string& code) {
+  const std::string name = Trim(code);
+  for (const TFetcher& f : module.Fetchers)
+    if (!name.empty() && f.Code == name) return &f;
+  return nullptr;
 }
 
 namespace {

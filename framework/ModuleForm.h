@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/FetchArgs.h"
+#include "contracts/FetchRequest.h"
 #include "contracts/Records.h"
 #include "framework/ModuleConst.h"
 #include "framework/ModuleFormView.h"
@@ -28,7 +28,7 @@
 #include "platform/Controls.h"
 #include "platform/Export.h"
 #include "platform/Grids.h"
-#include "services/gridpack/NewGrid.h"
+#include "platform/gridpack/NewGrid.h"
 
 namespace kestrin {
 
@@ -293,7 +293,10 @@ class TModuleForm : public TForm, public TModuleFormView {
   // view has no map entry for it (the blank placeholder).
   int MasterCol(int viewCol) const { return Table.MasterCol(viewCol); }
   int MasterRow(int viewRow) const { return Table.MasterRow(viewRow); }
-  TFetchArgList FetchArgs;
+  // What the module's fetcher is handed: the request, and the sink that
+  // fills the master grid and the gauge. Both rebuilt before every fetch.
+  TFetchRequest FetchRequest;
+  std::unique_ptr<TFetchSink> FetchSink;
 
   // ---- selection, copy and search ----
   // Note the argument order: top, left, bottom, right.
@@ -476,12 +479,16 @@ class TModuleForm : public TForm, public TModuleFormView {
   // The module's part of restoring a setup: open the entry's view without a
   // picker and without refilling the date list.
   virtual void RestoreEntryView() {}
-  // Runs the picker of a picker-list slot for the picker button.
+  // Runs the picker of a picker slot (its name's position in the module's
+  // pickers) for the picker button.
   virtual void RunItemPicker(int slot) {}
   // After the picker button's picker: rebuild the group menus.
   virtual void AfterItemPicker() {}
-  // Calls the fetcher of a fetcher-list slot with the fetch argument list.
-  virtual void FetchSlot(int slot) {}
+  // Runs the module's fetcher with the fetch request and sink (nothing for a
+  // code without a fetcher: the master grid stays empty).
+  virtual void RunFetcher(const TFetcher& fetcher) {
+    if (fetcher.Fetch) fetcher.Fetch(*this);
+  }
   // Creates the form's designed controls and menus.
   void BuildComponents();
   // Gives the designed menu items and buttons their handlers.

@@ -93,7 +93,7 @@ void TModuleForm::MainBBSClose() {
 }
 
 void TModuleForm::BitItemClick(TObject*) {
-  int slot = SlotOf(module_.PickerList, PickerCode);
+  int slot = SlotOf(module_.Pickers, PickerCode);
   if (slot < 0) return;
   Query.ComboIndex = -1;
   RunItemPicker(slot);

@@ -3,12 +3,12 @@
 // the group switches and keys, the restore flag and the selection lists. A
 // copy is a full snapshot (the lists are copied record by record), two
 // snapshots compare field by field, and assigning one back restores the form's
-// query exactly. The fetch argument list is built from it.
+// query exactly. The fetch request is built from it.
 #pragma once
 
 #include <string>
 
-#include "contracts/FetchArgs.h"
+#include "contracts/FetchRequest.h"
 #include "contracts/Records.h"
 
 namespace kestrin {
@@ -36,23 +36,11 @@ struct TQueryState {
 
   bool operator==(const TQueryState&) const = default;
 
-  // Fills the fetch argument list: the texts of the state, then the objects
-  // the fetcher fills in place (the state's own lists among them).
-  void PutArgs(TFetchArgList& args, const std::string& dataFolder, TStringGrid* masterGrid,
-               TGauge* gauge) {
-    args.Clear();
-    args.Add(LangCode);
-    args.Add(dataFolder);
-    args.Add(std::to_string(LayoutCode));
-    args.Add(std::to_string(ComboIndex));
-    args.Add(ViewOption);
-    args.Add(DimCode);
-    args.Add(masterGrid);
-    args.Add(&DateList);
-    args.Add(&ItemList);
-    args.Add(&CodeList);
-    args.Add(&CodeList2);
-    args.Add(gauge);
+  // The fetch request of the state. It borrows the state's lists: the state
+  // outlives the fetch and keeps them unchanged meanwhile.
+  TFetchRequest Request(const std::string& dataFolder, const std::string& optionScript) const {
+    return {LangCode, dataFolder,   LayoutCode, ComboIndex, ViewOption,
+            DimCode,  optionScript, DateList,   ItemList,   CodeList};
   }
 };
 

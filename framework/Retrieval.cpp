@@ -3,6 +3,7 @@
 // the view grid from the master grid.
 #include <cstdio>
 
+#include "framework/MasterGridSink.h"
 #include "framework/ModuleForm.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -39,7 +40,7 @@ void TModuleForm::BitGoClick(TObject*) {
   }
   // Menus off while the query runs; only an entry with a fetcher goes on.
   INIMenu(1);
-  if (SlotOf(module_.FetcherList, FetcherCode) < 0) return;
+  if (!FetcherOf(module_, FetcherCode)) return;
   // Layout.
   bool empty = PickerOptions.find("EMPTY") != std::string::npos;
   int C = static_cast<int>(Query.CodeList.size()), I = static_cast<int>(Query.ItemList.size()),
@@ -86,12 +87,13 @@ void TModuleForm::Check_ChangItem() {
 }
 
 void TModuleForm::PutArgList() {
-  Query.PutArgs(FetchArgs, GsDbfPath, MGrid, Gauge1);
+  FetchRequest = Query.Request(GsDbfPath, MGrid->Cell(0, 0));
+  FetchSink = std::make_unique<TMasterGridSink>(MGrid, Gauge1);
 }
 
 void TModuleForm::KBX_ReadData() {
-  int slot = SlotOf(module_.FetcherList, FetcherCode);
-  if (slot < 0) return;
+  const TFetcher* fetcher = FetcherOf(module_, FetcherCode);
+  if (!fetcher) return;
   ++fetchCount_;
   uint32_t tick = GetTickCount();
   TBusyCursor busy;
@@ -110,7 +112,7 @@ void TModuleForm::KBX_ReadData() {
     for (TControl* c : std::initializer_list<TControl*>{Panel1, ToolBar1, ToolBar2})
       c->Enabled = false;
     TCancellableWork work;
-    FetchSlot(slot);
+    RunFetcher(*fetcher);
     cancelled = work.Cancelled();
     for (TControl* c : std::initializer_list<TControl*>{Panel1, ToolBar1, ToolBar2})
       c->Enabled = true;

@@ -49,7 +49,7 @@ void TModuleForm::ViewFinGo(bool chooseLayout) {
   if (Query.DateList.empty() || Query.CodeList.empty() || Query.ItemList.empty())
     return ShowDataEmpty(true);
   INIMenu(1);
-  if (SlotOf(module_.FetcherList, FetcherCode) < 0) return;
+  if (!FetcherOf(module_, FetcherCode)) return;
   if (chooseLayout) {
     if (Query.AutoLayout && MenuItem("M_Auto")->Checked) {
       const int before = Query.LayoutCode;

@@ -61,13 +61,15 @@ depends=$(cd "$work" && dpkg-shlibdeps -O --warnings=1 -ldebian/kestrin/usr/lib/
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || fail "dpkg-shlibdeps found no dependencies"
 
+# The database server's client library (libpq5) is loaded on the first
+# connection, not linked, so dpkg-shlibdeps cannot see it: it is named here.
 cat >"$root/DEBIAN/control" <<EOF
 Package: kestrin
 Version: $version
 Architecture: $arch
 Maintainer: Kestrin maintainers <maintainers@kestrin.org>
 Installed-Size: $(du -sk "$root/usr" | cut -f1)
-Depends: $depends, qt6-qpa-plugins, fonts-wqy-zenhei | fonts-wqy-microhei
+Depends: $depends, libpq5, qt6-qpa-plugins, fonts-wqy-zenhei | fonts-wqy-microhei
 Recommends: qt6-translations-l10n
 Suggests: libreoffice-calc | libreoffice-calc-nogui, poppler-utils
 Section: misc

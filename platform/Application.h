@@ -14,6 +14,7 @@
 #include "platform/Chart.h"
 #include "platform/Controls.h"
 #include "platform/Export.h"
+#include "platform/Screen.h"
 
 namespace kestrin {
 
@@ -186,25 +187,6 @@ class KESTRIN_EXPORT TApplication : public TComponent {
 // The one application object of the process (made on first use, kept until
 // exit; hosts call DestroyComponents() before they end).
 TApplication* Application();
-
-class KESTRIN_EXPORT TScreen {
- public:
-  int Cursor() const { return cursor_; }
-  void SetCursor(int c);
-
- private:
-  int cursor_ = crDefault;
-};
-TScreen* Screen();
-
-// Shows the hourglass pointer for a scope and restores the normal pointer.
-class KESTRIN_EXPORT TBusyCursor {
- public:
-  TBusyCursor() { Screen()->SetCursor(crHourGlass); }
-  ~TBusyCursor() { Screen()->SetCursor(crDefault); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 // The span of a piece of long work the user may stop: the cancel request is
 // cleared when it starts; Cancelled() tells whether the user stopped it.

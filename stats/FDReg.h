@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
-#include "services/gridpack/NewGrid.h"
+#include "platform/gridpack/NewGrid.h"
 #include "services/numlib/RegComp.h"
 #include "stats/StatView.h"
 

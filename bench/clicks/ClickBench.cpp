@@ -282,7 +282,11 @@ void RefreshClick(const std::string& op) {
 // read beforehand) with the same kinds of format, timed inside Debian's Python from
 // the new workbook to its closing.
 void ExportClick(bool tall, const std::string& op) {
-  const auto rows = tall ? TallTable() : SquareTable();
+  auto rows = tall ? TallTable() : SquareTable();
+  // The square is shown in layout 1 (items down, dates across), where a
+  // fetch types the rows: every row holds prices, as the peer writes them.
+  if (!tall)
+    for (size_t r = 3; r < rows.size(); ++r) rows[r][0] = "FTN;";
   TfrmSgp* f = NewForm<TfrmSgp>();
   Load(*f, rows, tall ? 0 : 1);
   f->RefreshTable(true);

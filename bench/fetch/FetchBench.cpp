@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/BenchKit.h"
+#include "framework/MasterGridSink.h"
 #include "host/AllocatorSetup.h"
 #include "modules/corp/CorpView.h"
 #include "platform/Application.h"
@@ -60,6 +61,12 @@ void Count(void* p) {
 
 }  // namespace
 
+// The replacements below pair malloc with free themselves; GCC 12 takes the
+// free inside a replaced operator delete for a mismatch when it inlines one
+// into the other at -O2 and above.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
@@ -83,13 +90,14 @@ const std::string kTable = "SGP_PRICE_D";
 const std::string kOption = "NA0 ;DT00;SR1;SC1;SORTN0;DEC-1;CMA1;";
 
 std::string gData;
-TCorList gCodes, gCodes2;
+TCorList gCodes;
 TEdbList gItems;
 TDateList gDates;
 std::string gShellCommand;
 size_t gShellRows = 0;
 
-// One fetch into a fresh master grid; the grid is handed back for checking.
+// One fetch into a fresh master grid through the module form's sink; the
+// grid is handed back for checking.
 std::unique_ptr<TStringGrid> Fetch(int layout, TStringGrid* into = nullptr) {
   std::unique_ptr<TStringGrid> own;
   TStringGrid* grid = into;
@@ -101,17 +109,9 @@ std::unique_ptr<TStringGrid> Fetch(int layout, TStringGrid* into = nullptr) {
     grid->SetCell(0, 0, kOption);
   }
   TGauge gauge(nullptr);
-  TFetchArgList args;
-  for (const std::string& t : {std::string("C"), gData, std::to_string(layout), std::string("-1"),
-                               std::string("GPDM+BDSJ"), std::string("4")})
-    args.Add(t);
-  args.Add(grid);
-  args.Add(&gDates);
-  args.Add(&gItems);
-  args.Add(&gCodes);
-  args.Add(&gCodes2);
-  args.Add(&gauge);
-  PUTFSHLRBDE(args, kTable, "D");
+  TMasterGridSink sink(grid, &gauge);
+  PUTFSHLRBDE({"C", gData, layout, -1, "GPDM+BDSJ", "4", grid->Cell(0, 0), gDates, gItems, gCodes},
+              sink, kTable, "D");
   return own;
 }
 

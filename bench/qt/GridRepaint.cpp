@@ -18,8 +18,8 @@
 #include "host/qt/QtPaint.h"
 #include "host/qt/Renderer.h"
 #include "platform/Application.h"
+#include "platform/gridpack/NewGrid.h"
 #include "services/coreutil/CoreUtil.h"
-#include "services/gridpack/NewGrid.h"
 
 using namespace kestrin;
 using Clock = std::chrono::steady_clock;

@@ -1,5 +1,5 @@
 // The fetch of 300 companies × 10 items × 250 dates of the daily quotes into
-// a master grid through CorpFetch, from the SQLite file and from a database
+// a table through CorpFetch, from the SQLite file and from a database
 // server over its local socket, in one run, each timed whole as the user's Go
 // button runs it: the store opened (for the server the session the previous
 // store left, and the catalogue read again), the slice read, titles, scripts
@@ -16,7 +16,7 @@
 // with kestrin-sample the first time), starts a throw-away server with the
 // tests' script (tests/pgserver/pg-test-server.sh), loads the sample into it
 // (the rows of the daily quotes and of the catalogue; the other tables
-// empty), checks that both backends fill the same master grid, and stops the
+// empty), checks that both backends hand over the same table, and stops the
 // server at the end.
 #include <unistd.h>
 
@@ -34,8 +34,6 @@
 
 #include "bench/BenchData.h"
 #include "data/SampleServer.h"
-#include "platform/Controls.h"
-#include "platform/Grids.h"
 #include "platform/SysUtils.h"
 #include "services/corpfetch/CorpFetch.h"
 #include "services/datastore/DataStore.h"
@@ -52,45 +50,38 @@ const std::string kOption = "NA0 ;DT00;SR1;SC1;SORTN0;DEC-1;CMA1;";
 const std::string kPeer = "the same fetch from the SQLite file";
 
 std::string gFileData, gServerData, gState, gScript;
-TCorList gCodes, gCodes2;
+TCorList gCodes;
 TEdbList gItems;
 TDateList gDates;
 
-std::unique_ptr<TStringGrid> Fetch(const std::string& data, int layout) {
-  auto grid = std::make_unique<TStringGrid>(nullptr);
-  grid->SetColCount(4);
-  grid->SetRowCount(4);
-  grid->SetCell(0, 0, kOption);
-  TGauge gauge(nullptr);
-  TFetchArgList args;
-  for (const std::string& t : {std::string("C"), data, std::to_string(layout), std::string("-1"),
-                               std::string("GPDM+BDSJ"), std::string("4")})
-    args.Add(t);
-  args.Add(grid.get());
-  args.Add(&gDates);
-  args.Add(&gItems);
-  args.Add(&gCodes);
-  args.Add(&gCodes2);
-  args.Add(&gauge);
-  PUTFSHLRBDE(args, kTable, "D");
-  return grid;
+// Keeps the table a fetch hands over.
+struct TTableSink : TFetchSink {
+  TCellBlock Cells;
+  void Table(TCellBlock&& cells) override { Cells = std::move(cells); }
+  void Progress(size_t, size_t) override {}
+  bool StopRequested() override { return false; }
+};
+
+TCellBlock Fetch(const std::string& data, int layout) {
+  TTableSink sink;
+  PUTFSHLRBDE({"C", data, layout, -1, "GPDM+BDSJ", "4", kOption, gDates, gItems, gCodes}, sink,
+              kTable, "D");
+  return std::move(sink.Cells);
 }
 
-// Every cell of the grid, for comparing the two backends.
-std::string Cells(const TStringGrid& g) {
+// Every cell of the table, for comparing the two backends.
+std::string Cells(const TCellBlock& t) {
   std::string s;
-  for (int r = 0; r < g.RowCount(); ++r)
-    for (int c = 0; c < g.ColCount(); ++c) s += g.Cell(c, r) + '\t';
+  for (const std::string& cell : t.Texts) s += cell + '\t';
   return s;
 }
 
-size_t Filled(const TStringGrid& g) {
+size_t Filled(const TCellBlock& t) {
   size_t n = 0;
-  for (int r = 3; r < g.RowCount(); ++r)
-    for (int c = 3; c < g.ColCount(); ++c) n += !g.Cell(c, r).empty();
+  for (size_t r = 3; r < t.Rows; ++r)
+    for (size_t c = 3; c < t.Cols; ++c) n += !t.At(c, r).empty();
   return n;
 }
-
 std::string ReadText(const std::string& file) {
   std::ifstream in(file);
   std::stringstream s;
@@ -152,12 +143,12 @@ void Prepare() {
   for (int layout : {11, 30}) {
     const auto fromFile = Fetch(gFileData, layout), fromServer = Fetch(gServerData, layout);
     std::fprintf(stderr,
-                 "%zu codes x %zu items x %zu dates (%s..%s), layout %d: %d x %d master grid, %zu "
+                 "%zu codes x %zu items x %zu dates (%s..%s), layout %d: %zu x %zu table, %zu "
                  "cells filled\n",
                  gCodes.size(), gItems.size(), gDates.size(), gDates.front().Date.c_str(),
-                 gDates.back().Date.c_str(), layout, fromFile->ColCount(), fromFile->RowCount(),
-                 Filled(*fromFile));
-    if (Filled(*fromFile) < 10000 || Cells(*fromFile) != Cells(*fromServer)) {
+                 gDates.back().Date.c_str(), layout, fromFile.Cols, fromFile.Rows,
+                 Filled(fromFile));
+    if (Filled(fromFile) < 10000 || Cells(fromFile) != Cells(fromServer)) {
       std::fprintf(stderr, "the two backends disagree\n");
       std::exit(1);
     }

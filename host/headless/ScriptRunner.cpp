@@ -15,7 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Grids.h"
 #include "platform/SysUtils.h"
-#include "services/gridpack/NewGrid.h"
+#include "platform/gridpack/NewGrid.h"
 
 namespace kestrin {
 

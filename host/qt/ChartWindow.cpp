@@ -454,3 +454,10 @@ QWidget* ShowChartWindow(const TChartData& data, QWidget* parent) {
 }
 
 }  // namespace kestrin::qt
+
+// What the desktop opens this library for: it is loaded on the first chart,
+// so that the chart library and its drawing back ends are not loaded at start.
+extern "C" __attribute__((visibility("default"))) QWidget* KestrinShowChartWindow(
+    const kestrin::TChartData* data, QWidget* parent) {
+  return kestrin::qt::ShowChartWindow(*data, parent);
+}

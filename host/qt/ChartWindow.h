@@ -62,7 +62,9 @@ QWidget* MakeChartArea(const TChartData& data, QWidget* parent = nullptr);
 QString SaveChart(QWidget& area, QString file, const QString& format = "png");
 
 // Opens a chart window (freed when closed) and returns it. Its buttons speak
-// the chart's language.
+// the chart's language. The library that holds the chart window
+// (libKQtCharts.so) exports it as KestrinShowChartWindow for the desktop,
+// which loads it on its first chart (OpenChartWindow in Presenter.cpp).
 QWidget* ShowChartWindow(const TChartData& data, QWidget* parent);
 
 }  // namespace kestrin::qt

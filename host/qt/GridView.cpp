@@ -16,7 +16,7 @@
 
 #include "host/qt/QtPaint.h"
 #include "host/qt/Widgets.h"
-#include "services/gridpack/NewGrid.h"
+#include "platform/gridpack/NewGrid.h"
 
 namespace kestrin::qt {
 

@@ -1,6 +1,8 @@
 // Modal windows, message boxes and common dialogs.
 #include "host/qt/Presenter.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,7 +19,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "host/qt/ChartWindow.h"
 #include "host/qt/Help.h"
 #include "host/qt/QtPaint.h"
 #include "host/qt/Renderer.h"
@@ -362,14 +363,36 @@ ScriptPresenter::~ScriptPresenter() {
   for (auto& [w, born] : shown_) delete w.data();
 }
 
+namespace {
+// Opens a chart window through the chart library, loaded on the first chart
+// (from beside the program, as its RUNPATH finds its libraries); null, after
+// a message, when it cannot be loaded.
+QWidget* OpenChartWindow(const TChartData& chart, QWidget* parent) {
+  using TShow = QWidget* (*)(const TChartData*, QWidget*);
+  static TShow show = [] {
+    void* library = dlopen("libKQtCharts.so", RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<TShow>(dlsym(library, "KestrinShowChartWindow")) : nullptr;
+  }();
+  if (!show) {
+    const char* why = dlerror();
+    QMessageBox::warning(
+        parent, "Kestrin",
+        QString::fromUtf8(chart.LangCode == "C" ? "無法開啟圖表: " : "Cannot open the chart: ") +
+            QString::fromUtf8(why ? why : "libKQtCharts.so"));
+    return nullptr;
+  }
+  return show(&chart, parent);
+}
+}  // namespace
+
 void DesktopPresenter::ShowChart(const TChartData& chart) {
-  ShowChartWindow(chart, DialogParent());
+  OpenChartWindow(chart, DialogParent());
 }
 
 void ScriptPresenter::ShowChart(const TChartData& chart) {
   ScriptedPresenter::ShowChart(chart);
-  QWidget* w = ShowChartWindow(chart, DialogParent());
-  order_.push_back(w);
+  QWidget* w = OpenChartWindow(chart, DialogParent());
+  if (w) order_.push_back(w);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

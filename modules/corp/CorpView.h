@@ -3,9 +3,18 @@
 // from their menu entries.
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "framework/ModuleForm.h"
 
 namespace kestrin {
+
+// The view and picker names of the menu definition, in slot order.
+inline constexpr std::string_view kCorpViews[] = {"STOCK_O", "STOCK_D", "FINRFIN"};
+inline constexpr std::string_view kCorpPickers[] = {"SGPSTOCK"};
+// The fetchers, by fetcher code (CorpViews.cpp).
+extern const std::array<TFetcher, 6> kCorpFetchers;
 
 inline const TModuleConst kCorpView{
     .Code = "SGP",
@@ -14,9 +23,9 @@ inline const TModuleConst kCorpView{
     .FormName = "frmSgp",
     .FormClass = "TfrmSgp",
     .EntryClass = "TMidObject20",
-    .ViewList = "STOCK_O ,STOCK_D ,FINRFIN ,",
-    .PickerList = "SGPSTOCK,",
-    .FetcherList = "NODBDE  ,PGBLIST ,SGPEXBDE,FINBDE  ,RATBDE  ,FINBDE1 ,",
+    .Views = kCorpViews,
+    .Pickers = kCorpPickers,
+    .Fetchers = kCorpFetchers,
     .RegTag = "",
     .LinkMark = "COR",
 };
@@ -40,13 +49,13 @@ class TfrmSgp : public TModuleForm {
   void RGPFinClick(TObject* Sender);
   void Fin_BitGoClick(TObject* Sender);
   void BitItemClick(TObject* Sender) override;
-  // Opens the view of a view-list slot (also for a restored setup).
+  // Opens the view of a view slot (its name's position in the module's views;
+  // also for a restored setup).
   void OpenView(int slot);
 
  protected:
   void OpenEntryView() override;
   void RestoreEntryView() override;
-  void FetchSlot(int slot) override;
   bool ReadViewLists() override;
 
  private:

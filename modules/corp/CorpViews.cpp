@@ -13,7 +13,7 @@
 namespace kestrin {
 
 void TfrmSgp::OpenEntryView() {
-  int slot = SlotOf(Module().ViewList, Trim(ViewCode).empty() ? std::string() : ViewCode);
+  int slot = SlotOf(Module().Views, ViewCode);
   if (slot < 0) return;
   Query.DragEnabled = true;
   ViewListsUnread = (slot == 1 || slot == 2) &&
@@ -25,7 +25,7 @@ void TfrmSgp::OpenEntryView() {
 
 void TfrmSgp::RestoreEntryView() {
   // The lists and dates come from the setup.
-  int slot = SlotOf(Module().ViewList, Trim(ViewCode).empty() ? std::string() : ViewCode);
+  int slot = SlotOf(Module().Views, ViewCode);
   if (slot < 0) return;
   Query.DragEnabled = true;
   OpenView(slot);
@@ -58,7 +58,7 @@ void TfrmSgp::LoadAll() {
 }
 
 bool TfrmSgp::ReadViewLists() {
-  const int slot = SlotOf(Module().ViewList, Trim(ViewCode).empty() ? std::string() : ViewCode);
+  const int slot = SlotOf(Module().Views, ViewCode);
   ViewListsUnread = (slot == 1 || slot == 2) && Query.DateList.empty() &&
                     !IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
   if (!ViewListsUnread && QueryWay() == 0) {
@@ -235,7 +235,7 @@ void TfrmSgp::Fin_BitGoClick(TObject*) {
 }
 
 void TfrmSgp::BitItemClick(TObject*) {
-  if (SlotOf(Module().PickerList, PickerCode) != 0) return;
+  if (SlotOf(Module().Pickers, PickerCode) != 0) return;
   Query.ComboIndex = -1;
   GetSGPStock(SelectionContext(), "SGP", Query.CodeGroupKey, Query.LangCode, Query.CodeList,
               Query.ItemList);
@@ -243,30 +243,24 @@ void TfrmSgp::BitItemClick(TObject*) {
   CkGrpIm_Menu();
 }
 
-void TfrmSgp::FetchSlot(int slot) {
-  switch (slot) {
-    case 0:
-      PUTNODBDE(FetchArgs, TableName);
-      PutCaptionTitle();
-      break;
-    case 1:
-      PUTFSHLRBDE(FetchArgs, TableName, FreqCode);
-      break;
-    case 2:
-      PUTEXKBXBDE(FetchArgs, TableName, FreqCode);
-      break;
-    case 3:
-      PUTFINBDE(FetchArgs, TableName, FreqCode);
-      break;
-    case 4:
-      PUTRATBDE(FetchArgs, TableName, FreqCode);
-      break;
-    case 5:
-      PUTFINBDE1(FetchArgs, TableName, FreqCode);
-      break;
-    default:
-      break;
-  }
-}
+// Each fetcher with the entry's table (and frequency); a table without dates
+// gets the entry's caption over its one line's title.
+const std::array<TFetcher, 6> kCorpFetchers{{
+    {"NODBDE",
+     [](TModuleForm& f) {
+       PUTNODBDE(f.FetchRequest, *f.FetchSink, f.TableName);
+       f.PutCaptionTitle();
+     }},
+    {"PGBLIST",
+     [](TModuleForm& f) { PUTFSHLRBDE(f.FetchRequest, *f.FetchSink, f.TableName, f.FreqCode); }},
+    {"SGPEXBDE",
+     [](TModuleForm& f) { PUTEXKBXBDE(f.FetchRequest, *f.FetchSink, f.TableName, f.FreqCode); }},
+    {"FINBDE",
+     [](TModuleForm& f) { PUTFINBDE(f.FetchRequest, *f.FetchSink, f.TableName, f.FreqCode); }},
+    {"RATBDE",
+     [](TModuleForm& f) { PUTRATBDE(f.FetchRequest, *f.FetchSink, f.TableName, f.FreqCode); }},
+    {"FINBDE1",
+     [](TModuleForm& f) { PUTFINBDE1(f.FetchRequest, *f.FetchSink, f.TableName, f.FreqCode); }},
+}};
 
 }  // namespace kestrin

@@ -1,9 +1,19 @@
 // FundView: the query module for the fund database (module code "SFU").
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "framework/ModuleForm.h"
 
 namespace kestrin {
+
+// The view and picker names of the menu definition, in slot order.
+inline constexpr std::string_view kFundViews[] = {"STOCK_O", "STOCK_D", "FUND_FIN"};
+inline constexpr std::string_view kFundPickers[] = {"STOCK",   "SINGLE", "CROSS",
+                                                    "SFUFUND", "SFUITM", "SFUNFIN"};
+// The fetchers, by fetcher code (FundViews.cpp).
+extern const std::array<TFetcher, 5> kFundFetchers;
 
 inline const TModuleConst kFundView{
     .Code = "SFU",
@@ -12,10 +22,9 @@ inline const TModuleConst kFundView{
     .FormName = "frmsFu",
     .FormClass = "TfrmsFu",
     .EntryClass = "TMidObject22",
-    .ViewList = "STOCK_O ,STOCK_D ,FUND_FIN,",
-    .PickerList = "STOCK   ,SINGLE  ,CROSS   ,SFUFUND ,SFUITM  ,SFUNFIN ,",
-    .FetcherList = "KBXBDE  ,NODBDE  ,FUNSHLR ,NODMUL  ,EXKBXBDE,",
-    .EmptyFetcherSlot = 0,
+    .Views = kFundViews,
+    .Pickers = kFundPickers,
+    .Fetchers = kFundFetchers,
     .RegTag = "J6",
     .LinkMark = "FTT",
     .HasItemGroups = true,
@@ -40,13 +49,13 @@ class TfrmsFu : public TModuleForm {
   void Fin_BitGoClick(TObject* Sender);
   // Opens the announcement text of a double-clicked announcement cell.
   void PROCLAIM_DblClick(TObject* Sender, int Col, int Row);
-  // Opens the view of a view-list slot (also for a restored setup).
+  // Opens the view of a view slot (its name's position in the module's views;
+  // also for a restored setup).
   void OpenView(int slot);
 
  protected:
   void OpenEntryView() override;
   void RestoreEntryView() override;
-  void FetchSlot(int slot) override;
   bool ReadViewLists() override;
 
  private:

@@ -16,7 +16,7 @@ namespace kestrin {
 
 void TfrmsFu::OpenEntryView() {
   if (!Trim(ViewCode).empty()) {
-    const int slot = SlotOf(Module().ViewList, ViewCode);
+    const int slot = SlotOf(Module().Views, ViewCode);
     if (slot == 0) OpenView(0);
     if (slot == 1) {
       ViewListsUnread = !IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
@@ -36,8 +36,7 @@ void TfrmsFu::OpenEntryView() {
     if (slot >= 0) CkGroup_Menu();
     return;
   }
-  const int slot =
-      SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
+  const int slot = SlotOf(Module().Pickers, PickerCode);
   if (slot < 0) return;
   Query.DragEnabled = true;
   bool confirmed = true;
@@ -53,7 +52,7 @@ void TfrmsFu::OpenEntryView() {
 void TfrmsFu::RestoreEntryView() {
   // The lists and dates come from the setup; the views fetch at once.
   if (!Trim(ViewCode).empty()) {
-    const int slot = SlotOf(Module().ViewList, ViewCode);
+    const int slot = SlotOf(Module().Views, ViewCode);
     if (slot < 0) return;
     if (slot == 0 || slot == 1) OpenView(slot);
     if (slot == 2) {
@@ -67,8 +66,7 @@ void TfrmsFu::RestoreEntryView() {
     CkGroup_Menu();
     return;
   }
-  const int slot =
-      SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
+  const int slot = SlotOf(Module().Pickers, PickerCode);
   if (slot < 0) return;
   Query.DragEnabled = true;
   if (!Query.CodeList.empty() && !Query.ItemList.empty()) {
@@ -114,7 +112,7 @@ void TfrmsFu::LoadByEntry(Loading when) {
 }
 
 bool TfrmsFu::ReadViewLists() {
-  const int slot = SlotOf(Module().ViewList, Trim(ViewCode).empty() ? std::string() : ViewCode);
+  const int slot = SlotOf(Module().Views, ViewCode);
   ViewListsUnread = (slot == 1 || slot == 2) && Query.DateList.empty() &&
                     !IniExpDList(FreqCode, GsDbfPath, TableName, Query.DateList, GsDate_Rang);
   if (!ViewListsUnread && slot != 2 && QueryWay() == 0) {
@@ -256,7 +254,7 @@ void TfrmsFu::PROCLAIM_DblClick(TObject*, int Col, int Row) {
 }
 
 void TfrmsFu::BitItemClick(TObject*) {
-  int slot = SlotOf(Module().PickerList, PickerCode);
+  int slot = SlotOf(Module().Pickers, PickerCode);
   if (slot < 0) return;
   Query.ComboIndex = -1;
   std::string ctx = SelectionContext();
@@ -271,28 +269,29 @@ void TfrmsFu::BitItemClick(TObject*) {
   CkGroup_Menu();
 }
 
-void TfrmsFu::FetchSlot(int slot) {
-  switch (slot) {
-    case 1:
-      PUTNODBDE(FetchArgs, TableName);
-      PutCaptionTitle();
-      break;
-    case 2:
-      PUTFSHLRBDE(FetchArgs, TableName, FreqCode);
-      break;
-    case 3:
-      PUTNODMUL(FetchArgs, TableName);
-      if (Query.LayoutCode == 0)
-        for (int r = 3; r < MGrid->RowCount(); ++r) MGrid->SetCell(1, r, CaptionC);
-      if (Query.LayoutCode == 1)
-        for (int c = 3; c < MGrid->ColCount(); ++c) MGrid->SetCell(c, 1, CaptionC);
-      break;
-    case 4:
-      PUTEXKBXBDE(FetchArgs, TableName, FreqCode);
-      break;
-    default:
-      break;  // slot 0: the table is built from the empty master grid
-  }
-}
+// Each fetcher with the entry's table (and frequency); tables without dates
+// get the entry's caption over the titles of their lines. "KBXBDE" has no
+// fetcher here: its table is built from the empty master grid.
+const std::array<TFetcher, 5> kFundFetchers{{
+    {"KBXBDE", nullptr},
+    {"NODBDE",
+     [](TModuleForm& f) {
+       PUTNODBDE(f.FetchRequest, *f.FetchSink, f.TableName);
+       f.PutCaptionTitle();
+     }},
+    {"FUNSHLR",
+     [](TModuleForm& f) { PUTFSHLRBDE(f.FetchRequest, *f.FetchSink, f.TableName, f.FreqCode); }},
+    {"NODMUL",
+     [](TModuleForm& f) {
+       PUTNODMUL(f.FetchRequest, *f.FetchSink, f.TableName);
+       TStringGrid& m = *f.MGrid;
+       if (f.Query.LayoutCode == 0)
+         for (int r = 3; r < m.RowCount(); ++r) m.SetCell(1, r, f.CaptionC);
+       if (f.Query.LayoutCode == 1)
+         for (int c = 3; c < m.ColCount(); ++c) m.SetCell(c, 1, f.CaptionC);
+     }},
+    {"EXKBXBDE",
+     [](TModuleForm& f) { PUTEXKBXBDE(f.FetchRequest, *f.FetchSink, f.TableName, f.FreqCode); }},
+}};
 
 }  // namespace kestrin

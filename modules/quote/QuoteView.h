@@ -1,9 +1,18 @@
 // QuoteView: the query module for price quotes (module code "CEI").
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "framework/ModuleForm.h"
 
 namespace kestrin {
+
+// The picker names of the menu definition, in slot order.
+inline constexpr std::string_view kQuotePickers[] = {"STOCK", "SINGLE", "CROSS", "CCMDITM",
+                                                     "KBXCFUN"};
+// The fetchers, by fetcher code (QuoteViews.cpp).
+extern const std::array<TFetcher, 2> kQuoteFetchers;
 
 inline const TModuleConst kQuoteView{
     .Code = "CEI",
@@ -12,9 +21,8 @@ inline const TModuleConst kQuoteView{
     .FormName = "frmCei",
     .FormClass = "TfrmCei",
     .EntryClass = "TMidObject19",
-    .ViewList = "",
-    .PickerList = "STOCK   ,SINGLE  ,CROSS   ,CCMDITM ,KBXCFUN",
-    .FetcherList = "KBXBDE  ,CCMDBDE ,",
+    .Pickers = kQuotePickers,
+    .Fetchers = kQuoteFetchers,
     .RegTag = "J9",
     .LinkMark = "COR",
     .HasItemGroups = false,
@@ -32,10 +40,9 @@ class TfrmCei : public TModuleForm {
   void RestoreEntryView() override;
   void RunItemPicker(int slot) override { RunPicker(slot); }
   void AfterItemPicker() override { CkGroup_Menu(); }
-  void FetchSlot(int slot) override;
 
  private:
-  // Runs the picker of a picker-list slot; true when the user confirmed.
+  // Runs the picker of a picker slot; true when the user confirmed.
   bool RunPicker(int slot);
 };
 

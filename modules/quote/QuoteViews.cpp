@@ -32,7 +32,7 @@ bool TfrmCei::RunPicker(int slot) {
 }
 
 void TfrmCei::OpenEntryView() {
-  int slot = SlotOf(Module().PickerList, Trim(PickerCode).empty() ? std::string() : PickerCode);
+  int slot = SlotOf(Module().Pickers, PickerCode);
   if (slot < 0) return;
   Query.DragEnabled = true;
   if (RunPicker(slot) && !Query.CodeList.empty() && !Query.ItemList.empty()) {
@@ -52,9 +52,10 @@ void TfrmCei::RestoreEntryView() {
   }
 }
 
-void TfrmCei::FetchSlot(int slot) {
-  if (slot == 0) PutKBXBDE(FetchArgs);
-  if (slot == 1) PutKBXCMDBDE(FetchArgs);
-}
+// Both fetchers find the table in the records; no caption is written.
+const std::array<TFetcher, 2> kQuoteFetchers{{
+    {"KBXBDE", [](TModuleForm& f) { PutKBXBDE(f.FetchRequest, *f.FetchSink); }},
+    {"CCMDBDE", [](TModuleForm& f) { PutKBXCMDBDE(f.FetchRequest, *f.FetchSink); }},
+}};
 
 }  // namespace kestrin

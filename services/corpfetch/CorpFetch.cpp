@@ -14,28 +14,33 @@ namespace {
 constexpr const char* kLinkMark = "COR";
 }
 
-void PUTNODBDE(const TFetchArgList& args, const std::string& table) {
-  fetch::FillMasterGrid(args, table, kLinkMark);
+void PUTNODBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table) {
+  fetch::FetchTable(request, sink, table, kLinkMark);
 }
 
-void PUTFSHLRBDE(const TFetchArgList& args, const std::string& table, const std::string& freq) {
-  fetch::FillMasterGrid(args, table, kLinkMark);
+void PUTFSHLRBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+                 const std::string& freq) {
+  fetch::FetchTable(request, sink, table, kLinkMark);
 }
 
-void PUTEXKBXBDE(const TFetchArgList& args, const std::string& table, const std::string& freq) {
-  fetch::FillMasterGrid(args, table, kLinkMark);
+void PUTEXKBXBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+                 const std::string& freq) {
+  fetch::FetchTable(request, sink, table, kLinkMark);
 }
 
-void PUTFINBDE(const TFetchArgList& args, const std::string& table, const std::string& freq) {
-  fetch::FillMasterGrid(args, table, kLinkMark);
+void PUTFINBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+               const std::string& freq) {
+  fetch::FetchTable(request, sink, table, kLinkMark);
 }
 
-void PUTFINBDE1(const TFetchArgList& args, const std::string& table, const std::string& freq) {
-  fetch::FillMasterGrid(args, table, kLinkMark);
+void PUTFINBDE1(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+                const std::string& freq) {
+  fetch::FetchTable(request, sink, table, kLinkMark);
 }
 
-void PUTRATBDE(const TFetchArgList& args, const std::string& table, const std::string& freq) {
-  fetch::FillMasterGrid(args, table, kLinkMark);
+void PUTRATBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+               const std::string& freq) {
+  fetch::FetchTable(request, sink, table, kLinkMark);
 }
 
 }  // namespace corpfetch

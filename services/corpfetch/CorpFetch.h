@@ -1,6 +1,6 @@
 // CorpFetch: the fetcher package of the listed-company module. Each operation
-// fills the master grid named in the fetch argument list with the slice of
-// the data table that the layout code and the combo index select; the cell
+// reads the slice of the data table that the request's layout code and combo
+// index select and hands it to the sink in the master grid's layout; the cell
 // layout, titles, scripts and the handling of the view option are described
 // in services/fetchkit/FetchKit.h. Cells that lead to a further text carry
 // the link mark "COR".
@@ -12,21 +12,26 @@
 
 #include <string>
 
-#include "contracts/FetchArgs.h"
+#include "contracts/FetchRequest.h"
 
 namespace kestrin {
 inline namespace corpfetch {
 
 // Company data without dates (STOCK_O entries): one line in place of the dates.
-void PUTNODBDE(const TFetchArgList& args, const std::string& table);
+void PUTNODBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table);
 // Dated company data (STOCK_D entries), view option "GPDM+BDSJ" or "GPDM+BDGGR".
-void PUTFSHLRBDE(const TFetchArgList& args, const std::string& table, const std::string& freq);
-void PUTEXKBXBDE(const TFetchArgList& args, const std::string& table, const std::string& freq);
+void PUTFSHLRBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+                 const std::string& freq);
+void PUTEXKBXBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+                 const std::string& freq);
 // Financial statements (FINRFIN entries), view option "合並" or "母公司".
-void PUTFINBDE(const TFetchArgList& args, const std::string& table, const std::string& freq);
-void PUTFINBDE1(const TFetchArgList& args, const std::string& table, const std::string& freq);
+void PUTFINBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+               const std::string& freq);
+void PUTFINBDE1(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+                const std::string& freq);
 // Financial indicators and ratios (FINRFIN entries).
-void PUTRATBDE(const TFetchArgList& args, const std::string& table, const std::string& freq);
+void PUTRATBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+               const std::string& freq);
 
 }  // namespace corpfetch
 }  // namespace kestrin

@@ -1,13 +1,10 @@
-// The master-grid writer of the fetcher packages.
+// The table writer of the fetcher packages.
 #include "services/fetchkit/FetchKit.h"
 
 #include <algorithm>
-#include <climits>
 #include <exception>
 #include <map>
 
-#include "platform/Application.h"
-#include "platform/Grids.h"
 #include "platform/LargeBlocks.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
@@ -18,7 +15,7 @@ namespace kestrin::fetch {
 
 namespace {
 
-// What runs along a line of the grid, or lies on the page.
+// What runs along a line of the table, or lies on the page.
 enum TDim { kNone = -1, kCode, kItem, kDate, kCodeDate };
 
 struct TLayout {
@@ -149,28 +146,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return out;
 }
 
-// Gives the grid cols × rows empty cells and the option script in (0, 0). A
-// grid that grows gets all its cells in one fresh block, advised for huge
-// pages before it is first written (a fetch of a million rows writes hundreds
-// of megabytes there).
-void Reshape(TStringGrid* g, const std::string& option, int cols, int rows) {
-  const size_t cells = static_cast<size_t>(cols) * static_cast<size_t>(rows);
-  if (cells > static_cast<size_t>(g->ColCount()) * static_cast<size_t>(g->RowCount())) {
-    const int fixedCols = g->FixedCols(), fixedRows = g->FixedRows();
-    g->SetRowCount(1);
-    g->SetColCount(cols);
-    g->AssignCells(EmptyTexts(cells));
-    g->SetFixedCols(fixedCols);
-    g->SetFixedRows(fixedRows);
-  } else {
-    if (g->RowCount() > rows) g->SetRowCount(rows);
-    if (g->ColCount() > cols) g->SetColCount(cols);
-    for (int r = 0; r < g->RowCount(); ++r)
-      for (auto& cell : g->RowCells(r)) cell.clear();
-    g->SetColCount(cols);
-    g->SetRowCount(rows);
-  }
-  g->SetCell(0, 0, option);
+// cols × rows empty texts with the option script in (0, 0), in one fresh
+// block advised for huge pages before it is first written (a fetch of a
+// million rows writes hundreds of megabytes there).
+TCellBlock EmptyTable(const std::string& option, size_t cols, size_t rows) {
+  TCellBlock t{cols, rows, EmptyTexts(cols * rows)};
+  t.At(0, 0) = option;
+  return t;
 }
 
 // out = a + " " + b, in one allocation at most.
@@ -180,37 +162,21 @@ void JoinInto(std::string& out, const std::string& a, const std::string& b) {
   out.append(a).append(1, ' ').append(b);
 }
 
-// Counts the codes fetched on the gauge (when there is one).
-class TCodeGauge {
+class TTableWriter {
  public:
-  TCodeGauge(TGauge* gauge, size_t codes) : gauge_(gauge) {
-    if (!gauge_) return;
-    gauge_->MaxValue = static_cast<int>(std::min<size_t>(std::max<size_t>(codes, 1), INT_MAX));
-    gauge_->Progress = 0;
-  }
-  void Done(size_t codes) {
-    if (gauge_) gauge_->Progress = static_cast<int>(std::min<size_t>(codes, INT_MAX));
-  }
-
- private:
-  TGauge* gauge_;
-};
-
-class TGridWriter {
- public:
-  TGridWriter(const TFetchArgList& args, const std::string& table, const std::string& linkMark,
-              TFetchShape shape)
-      : args_(args), table_(table), linkMark_(linkMark), shape_(shape), grid_(args.Grid()) {}
+  TTableWriter(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+               const std::string& linkMark, TFetchShape shape)
+      : request_(request), sink_(sink), table_(table), linkMark_(linkMark), shape_(shape) {}
 
   void Run() {
-    // While the store waits for a database server, the window repaints and
-    // the fetch's Cancel button and Esc reach the running statement.
-    auto store = TDataStore::OpenFolder(args_.Text(TFetchArgList::kDataFolder),
-                                        [] { return Application()->PollWork(); });
+    // While the store waits for a database server, the sink is asked now and
+    // then whether to stop (a window lets its Cancel button reach the
+    // running statement there).
+    auto store = TDataStore::OpenFolder(request_.DataFolder, [this] { return AskStop(); });
     const TDataTable& t = store->Table(table_);
     descC_ = t.DescC;
     descE_ = t.DescE;
-    layout_ = LayoutOf(StrToInt(args_.Text(TFetchArgList::kLayout)));
+    layout_ = LayoutOf(request_.LayoutCode);
     // Texts are split only in tables without dates.
     dated_ = t.Dated && shape_ == TFetchShape::Values;
     if (!SelectPage()) return;
@@ -225,34 +191,46 @@ class TGridWriter {
     if (shape_ == TFetchShape::Lines) {
       const TValueSlice slice = store->Fetch(request);
       WriteLines(slice);
+      sink_.Table(std::move(cells_));
       return;
     }
     Size();
-    // Code by code: the gauge counts the codes, and between two codes the
-    // window repaints and the user may stop the fetch. A stopped fetch keeps
-    // the codes that came in; the others stay blank.
-    TCodeGauge gauge(args_.Gauge(), codes_.size());
+    // Code by code: the sink hears each code come in and may stop the fetch
+    // between two codes. A stopped fetch keeps the codes that came in; the
+    // others stay blank.
+    const size_t total = codes_.size();
+    sink_.Progress(0, total);
     store->FetchByCode(
         request,
         [&](size_t c, size_t i, size_t d, std::string_view v) {
           Cell(c, i, d).assign(v.data(), v.size());
         },
         [&](size_t c) {
-          gauge.Done(c + 1);
-          return Application()->PollWork();
+          codesIn_ = c + 1;
+          sink_.Progress(codesIn_, total);
+          return AskStop();
         });
+    // A fetch stopped before its first code has no table to show.
+    if (stopped_ && codesIn_ == 0) cells_ = EmptyTable(request_.OptionScript, 4, 4);
+    sink_.Table(std::move(cells_));
   }
 
  private:
+  // Asks the sink whether to stop; once it said so, the answer stays.
+  bool AskStop() {
+    stopped_ = stopped_ || sink_.StopRequested();
+    return stopped_;
+  }
+
   // Restricts the lists to the page; false when a list is empty.
   bool SelectPage() {
-    const int combo = StrToIntDef(args_.Text(TFetchArgList::kComboIndex), -1);
+    const int combo = request_.ComboIndex;
     auto pick = [&](size_t n, bool lastByDefault) -> size_t {
       if (combo >= 0 && static_cast<size_t>(combo) < n) return static_cast<size_t>(combo);
       return lastByDefault ? n - 1 : 0;
     };
-    const TCorList& codes = *args_.Codes();
-    const TEdbList& items = *args_.Items();
+    const std::span<const TCorRec> codes = request_.Codes;
+    const std::span<const TEdbRec> items = request_.Items;
     if (codes.empty() || items.empty()) return false;
     if (layout_.Page == kCode) {
       codes_.push_back(&codes[pick(codes.size(), false)]);
@@ -268,7 +246,7 @@ class TGridWriter {
       dates_.push_back({"", ""});  // the one line of a table without dates
       return true;
     }
-    const TDateList& dates = *args_.Dates();
+    const std::span<const TDateRec> dates = request_.Dates;
     if (dates.empty()) return false;
     if (layout_.Page == kDate) {
       const auto& d = dates[pick(dates.size(), true)];
@@ -282,7 +260,7 @@ class TGridWriter {
   // What is read for each item: the item itself, or its line in the
   // statement basis the view option names.
   void ResolveItems(const TDataStore& store) {
-    const std::string& option = args_.Text(TFetchArgList::kViewOption);
+    const std::string& option = request_.ViewOption;
     const std::string basis = option == "合並" || option == "母公司" ? option : std::string();
     const std::vector<TDataItem> stored = store.Items(table_);
     std::map<std::string, const TDataItem*> byCode;
@@ -340,8 +318,7 @@ class TGridWriter {
 
   std::string& Cell(size_t c, size_t i, size_t d) {
     const size_t nd = dates_.size();
-    return grid_->RowCells(3 + static_cast<int>(Index(layout_.Rows, c, i, d,
-                                                      nd)))[3 + Index(layout_.Cols, c, i, d, nd)];
+    return cells_.At(3 + Index(layout_.Cols, c, i, d, nd), 3 + Index(layout_.Rows, c, i, d, nd));
   }
 
   // Titles (Chinese, English) of a date line.
@@ -392,7 +369,7 @@ class TGridWriter {
     return s;
   }
 
-  // Sizes the grid and writes the titles and scripts.
+  // Sizes the table and writes the titles and scripts.
   void Size() {
     uniformType_ = items_.front().Type;
     allLink_ = true;
@@ -400,12 +377,11 @@ class TGridWriter {
       if (i.Type != uniformType_) uniformType_.clear();
       allLink_ = allLink_ && i.Link;
     }
-    const std::string option = grid_->Cell(0, 0);
+    const std::string& option = request_.OptionScript;
     const size_t rows = Lines(layout_.Rows), cols = Lines(layout_.Cols);
-    Reshape(grid_,
-            uniformType_.empty() ? option : EnCodeScript(option, "FT", "FT" + uniformType_ + ";"),
-            3 + static_cast<int>(std::max<size_t>(cols, 1)),
-            3 + static_cast<int>(std::max<size_t>(rows, 1)));
+    cells_ = EmptyTable(
+        uniformType_.empty() ? option : EnCodeScript(option, "FT", "FT" + uniformType_ + ";"),
+        3 + std::max<size_t>(cols, 1), 3 + std::max<size_t>(rows, 1));
 
     TLineInfo corner;
     switch (layout_.Page) {
@@ -422,16 +398,15 @@ class TGridWriter {
         corner = {descC_, descE_};
         break;
     }
-    grid_->SetCell(1, 1, corner.C);
-    grid_->SetCell(2, 2, corner.E);
+    cells_.At(1, 1) = corner.C;
+    cells_.At(2, 2) = corner.E;
     // Every line that does not cross one item has the same script.
     const std::string common = Script(-1);
-    const auto scripts = grid_->RowCells(0), titlesC = grid_->RowCells(1),
-               titlesE = grid_->RowCells(2);
+    const auto scripts = cells_.Row(0), titlesC = cells_.Row(1), titlesE = cells_.Row(2);
     for (size_t k = 0; k < cols; ++k)
       WriteLine(layout_.Cols, k, common, scripts[3 + k], titlesC[3 + k], titlesE[3 + k]);
     for (size_t k = 0; k < rows; ++k) {
-      const auto row = grid_->RowCells(3 + static_cast<int>(k));
+      const auto row = cells_.Row(3 + k);
       WriteLine(layout_.Rows, k, common, row[0], row[1], row[2]);
     }
   }
@@ -471,20 +446,23 @@ class TGridWriter {
       }
     dates_.assign(lines, TDateLine{});
     Size();
-    TCodeGauge gauge(args_.Gauge(), slice.CodeCount());
+    sink_.Progress(0, slice.CodeCount());
     for (size_t c = 0; c < slice.CodeCount(); ++c) {
       for (size_t i = 0; i < slice.ItemCount(); ++i) {
         auto& p = pieces[c * slice.ItemCount() + i];
         for (size_t k = 0; k < p.size(); ++k) Cell(c, i, k) = std::move(p[k]);
       }
-      gauge.Done(c + 1);
+      sink_.Progress(c + 1, slice.CodeCount());
     }
   }
 
-  const TFetchArgList& args_;
+  const TFetchRequest& request_;
+  TFetchSink& sink_;
   std::string table_, linkMark_;
   TFetchShape shape_;
-  TStringGrid* grid_;
+  TCellBlock cells_;  // the table as it is written
+  bool stopped_ = false;
+  size_t codesIn_ = 0;
   TLayout layout_{};
   bool dated_ = false;
   std::string descC_, descE_;
@@ -498,23 +476,20 @@ class TGridWriter {
 
 }  // namespace
 
-void FillMasterGrid(const TFetchArgList& args, const std::string& table,
-                    const std::string& linkMark, TFetchShape shape) {
-  TStringGrid* grid = args.Grid();
-  const std::string option = grid->Cell(0, 0);
+void FetchTable(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+                const std::string& linkMark, TFetchShape shape) {
   try {
-    TGridWriter(args, table, linkMark, shape).Run();
+    TTableWriter(request, sink, table, linkMark, shape).Run();
   } catch (const std::exception& e) {
-    Reshape(grid, option, 4, 4);
-    ShowDataStoreError(e, args.Text(TFetchArgList::kLang));
+    sink.Table(EmptyTable(request.OptionScript, 4, 4));
+    ShowDataStoreError(e, request.Lang);
   }
 }
 
-std::string RecordTable(const TFetchArgList& args) {
-  const TEdbList& items = *args.Items();
-  if (!items.empty() && !items.front().Field.empty()) return items.front().Field;
-  const TCorList& codes = *args.Codes();
-  return codes.empty() ? std::string() : codes.front().Kind;
+std::string RecordTable(const TFetchRequest& request) {
+  if (!request.Items.empty() && !request.Items.front().Field.empty())
+    return request.Items.front().Field;
+  return request.Codes.empty() ? std::string() : request.Codes.front().Kind;
 }
 
 }  // namespace kestrin::fetch

@@ -44,20 +44,22 @@ class TMemoWindow : public dialogkit::TPluginDialog {
 
 }  // namespace
 
-void PUTNODBDE(const TFetchArgList& args, const std::string& table) {
-  fetch::FillMasterGrid(args, table, kLinkMark);
+void PUTNODBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table) {
+  fetch::FetchTable(request, sink, table, kLinkMark);
 }
 
-void PUTNODMUL(const TFetchArgList& args, const std::string& table) {
-  fetch::FillMasterGrid(args, table, kLinkMark, fetch::TFetchShape::Lines);
+void PUTNODMUL(const TFetchRequest& request, TFetchSink& sink, const std::string& table) {
+  fetch::FetchTable(request, sink, table, kLinkMark, fetch::TFetchShape::Lines);
 }
 
-void PUTFSHLRBDE(const TFetchArgList& args, const std::string& table, const std::string& freq) {
-  fetch::FillMasterGrid(args, table, kLinkMark);
+void PUTFSHLRBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+                 const std::string& freq) {
+  fetch::FetchTable(request, sink, table, kLinkMark);
 }
 
-void PUTEXKBXBDE(const TFetchArgList& args, const std::string& table, const std::string& freq) {
-  fetch::FillMasterGrid(args, table, kLinkMark);
+void PUTEXKBXBDE(const TFetchRequest& request, TFetchSink& sink, const std::string& table,
+                 const std::string& freq) {
+  fetch::FetchTable(request, sink, table, kLinkMark);
 }
 
 void ShowMenoText(const std::string& dataFolder, const std::string& table,

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Screen.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
 #include "services/coreutil/GroupLines.h"

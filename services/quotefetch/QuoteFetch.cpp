@@ -10,19 +10,19 @@ namespace {
 
 constexpr const char* kLinkMark = "COR";
 
-void FetchRecordTable(const TFetchArgList& args) {
-  if (args.Codes()->empty() || args.Items()->empty()) return;
-  fetch::FillMasterGrid(args, fetch::RecordTable(args), kLinkMark);
+void FetchRecordTable(const TFetchRequest& request, TFetchSink& sink) {
+  if (request.Codes.empty() || request.Items.empty()) return;
+  fetch::FetchTable(request, sink, fetch::RecordTable(request), kLinkMark);
 }
 
 }  // namespace
 
-void PutKBXBDE(const TFetchArgList& args) {
-  FetchRecordTable(args);
+void PutKBXBDE(const TFetchRequest& request, TFetchSink& sink) {
+  FetchRecordTable(request, sink);
 }
 
-void PutKBXCMDBDE(const TFetchArgList& args) {
-  FetchRecordTable(args);
+void PutKBXCMDBDE(const TFetchRequest& request, TFetchSink& sink) {
+  FetchRecordTable(request, sink);
 }
 
 }  // namespace quotefetch

@@ -1,7 +1,8 @@
-// The fetcher packages against the sample environment: every entry of the
-// three modules fetched in every layout and checked against the database read
+// The fetcher packages against the sample environment, through a sink that
+// records what a fetch hands over (no window): every entry of the three
+// modules fetched in every layout and checked against the database read
 // directly; then the page choice, statement bases, weekly dates, texts split
-// into lines, announcements and failures.
+// into lines, announcements, progress and stops, and failures.
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -11,7 +12,6 @@
 
 #include "data/SampleCalendar.h"
 #include "host/headless/DialogAnswers.h"
-#include "platform/Grids.h"
 #include "services/coreutil/TextUtil.h"
 #include "services/corpfetch/CorpFetch.h"
 #include "services/fundfetch/FundFetch.h"
@@ -25,17 +25,21 @@ namespace {
 
 const std::string kOption = "NA0 ;DT00;SR1;SC1;SORTN0;DEC-1;CMA1;";
 
-using Fetcher =
-    std::function<void(const TFetchArgList&, const std::string& table, const std::string& freq)>;
+using Fetcher = std::function<void(const TFetchRequest&, TFetchSink&, const std::string& table,
+                                   const std::string& freq)>;
 
 // The fetcher a module calls for a fetcher code; empty when it calls none.
 Fetcher FetcherOf(const std::string& module, const std::string& code) {
   const std::string c = Trim(code);
-  auto two = [](void (*f)(const TFetchArgList&, const std::string&)) -> Fetcher {
-    return [f](const TFetchArgList& a, const std::string& t, const std::string&) { f(a, t); };
+  auto two = [](void (*f)(const TFetchRequest&, TFetchSink&, const std::string&)) -> Fetcher {
+    return [f](const TFetchRequest& r, TFetchSink& s, const std::string& t, const std::string&) {
+      f(r, s, t);
+    };
   };
-  auto none = [](void (*f)(const TFetchArgList&)) -> Fetcher {
-    return [f](const TFetchArgList& a, const std::string&, const std::string&) { f(a); };
+  auto none = [](void (*f)(const TFetchRequest&, TFetchSink&)) -> Fetcher {
+    return [f](const TFetchRequest& r, TFetchSink& s, const std::string&, const std::string&) {
+      f(r, s);
+    };
   };
   if (module == "SGP") {
     if (c == "NODBDE") return two(corpfetch::PUTNODBDE);
@@ -65,8 +69,58 @@ std::string ItemTitle(const TEdbRec& r, bool chinese) {
   return (chinese ? r.NameC : r.NameE) + (Trim(q).empty() ? "" : "(" + q + ")");
 }
 
+// A sink that keeps what a fetch hands it: the table (4 × 4 empty cells with
+// the option script until a fetch gives one, as the module's master grid
+// comes), every progress report, and how often it was asked to stop. Stop
+// answers the question; by default the fetch runs to its end.
+class TRecordingSink : public TFetchSink {
+ public:
+  TRecordingSink() { Reset(); }
+  void Reset() {
+    table_ = {4, 4, std::vector<std::string>(16)};
+    table_.At(0, 0) = kOption;
+    Tables = 0;
+    Progressed.clear();
+    Asked = 0;
+  }
+  void Table(TCellBlock&& cells) override {
+    table_ = std::move(cells);
+    ++Tables;
+  }
+  void Progress(size_t done, size_t total) override {
+    Progressed.emplace_back(done, total);
+    afterProgress_ = true;
+  }
+  bool StopRequested() override {
+    ++Asked;
+    const bool stop = Stop && Stop();
+    afterProgress_ = false;
+    return stop;
+  }
+  // Whether the question comes right after a progress report (a code came
+  // in), not while a database server works on the statement.
+  bool AfterProgress() const { return afterProgress_; }
+
+  int ColCount() const { return static_cast<int>(table_.Cols); }
+  int RowCount() const { return static_cast<int>(table_.Rows); }
+  const std::string& Cell(int col, int row) const {
+    return table_.At(static_cast<size_t>(col), static_cast<size_t>(row));
+  }
+  // Codes in, by the last report.
+  size_t Done() const { return Progressed.empty() ? 0 : Progressed.back().first; }
+
+  int Tables = 0;  // tables handed over
+  std::vector<std::pair<size_t, size_t>> Progressed;
+  int Asked = 0;
+  std::function<bool()> Stop;
+
+ private:
+  TCellBlock table_;
+  bool afterProgress_ = false;
+};
+
 // The type of a data cell by the framework's cell type rule.
-std::string CellType(const TStringGrid& g, int col, int row, int layout, int dim) {
+std::string CellType(const TRecordingSink& g, int col, int row, int layout, int dim) {
   std::string ft = PassScript(g.Cell(0, 0), "FT");
   if (!ft.empty()) return ft.substr(0, 1);
   const bool byColumn =
@@ -87,32 +141,10 @@ const TLayoutRow kLayouts[] = {{0, 'c', 'd', 'i'},  {1, 'c', 'i', 'd'},  {10, 'i
 
 class FetchTest : public SampleTest {
  protected:
-  void SetUp() override {
-    SampleTest::SetUp();
-    grid.reset(new TStringGrid(nullptr));
-    gauge.reset(new TGauge(nullptr));
-    NewGrid();
-  }
-  void NewGrid() {
-    grid->SetColCount(4);
-    grid->SetRowCount(4);
-    for (int r = 0; r < 4; ++r)
-      for (auto& c : grid->RowCells(r)) c.clear();
-    grid->SetCell(0, 0, kOption);
-  }
-  const TFetchArgList& Args(int layout, int combo, const std::string& viewOption,
-                            const std::string& dim) {
-    args.Clear();
-    for (const std::string& t :
-         {std::string("C"), folder, std::to_string(layout), std::to_string(combo), viewOption, dim})
-      args.Add(t);
-    args.Add(grid.get());
-    args.Add(&dates);
-    args.Add(&items);
-    args.Add(&codes);
-    args.Add(&codes2);
-    args.Add(gauge.get());
-    return args;
+  void NewTable() { sink.Reset(); }
+  TFetchRequest Args(int layout, int combo, const std::string& viewOption,
+                     const std::string& dim) const {
+    return {"C", folder, layout, combo, viewOption, dim, kOption, dates, items, codes};
   }
   // The entry's lists as its loader gives them, cut to a few codes, items of
   // every type, and its latest dates.
@@ -134,7 +166,7 @@ class FetchTest : public SampleTest {
                 "20261231");
   }
 
-  // Checks the master grid of a fetch against the database read directly.
+  // Checks the table of a fetch against the database read directly.
   // readItem gives the item code whose values a record's cells hold.
   void CheckGrid(const std::string& table, int layout, int combo, int dim,
                  const std::string& linkMark,
@@ -194,33 +226,33 @@ class FetchTest : public SampleTest {
     };
 
     const size_t rows = count(L.Rows), cols = count(L.Cols);
-    ASSERT_EQ(grid->RowCount(), 3 + static_cast<int>(std::max<size_t>(rows, 1)));
-    ASSERT_EQ(grid->ColCount(), 3 + static_cast<int>(std::max<size_t>(cols, 1)));
+    ASSERT_EQ(sink.RowCount(), 3 + static_cast<int>(std::max<size_t>(rows, 1)));
+    ASSERT_EQ(sink.ColCount(), 3 + static_cast<int>(std::max<size_t>(cols, 1)));
     const TPos pagePos = L.Page == '-' ? TPos{} : at(L.Page, 0);
     const auto corner = L.Page == '-' ? std::pair{t.DescC, t.DescE} : titles(pagePos);
-    EXPECT_EQ(grid->Cell(1, 1), corner.first);
-    EXPECT_EQ(grid->Cell(2, 2), corner.second);
+    EXPECT_EQ(sink.Cell(1, 1), corner.first);
+    EXPECT_EQ(sink.Cell(2, 2), corner.second);
 
     std::map<std::string, TDataItem> stored;
     for (const auto& s : store->Items(table)) stored[s.Item] = s;
     std::set<std::string> types;
     for (size_t k : I) types.insert(items[k].Type);
-    const std::string optionFt = PassScript(grid->Cell(0, 0), "FT");
-    EXPECT_EQ(grid->Cell(0, 0).rfind(kOption, 0), 0u) << "the option script is kept";
+    const std::string optionFt = PassScript(sink.Cell(0, 0), "FT");
+    EXPECT_EQ(sink.Cell(0, 0).rfind(kOption, 0), 0u) << "the option script is kept";
     EXPECT_EQ(optionFt, types.size() == 1 ? *types.begin() : "");
     // Where the table refresh looks for date columns or rows.
-    const bool datesByColumn = optionFt.empty() && !PassScript(grid->Cell(3, 0), "FT").empty();
+    const bool datesByColumn = optionFt.empty() && !PassScript(sink.Cell(3, 0), "FT").empty();
 
     TDirectReader direct;
     for (size_t r = 0; r < rows; ++r) {
       const auto [tc, te] = titles(at(L.Rows, r));
-      EXPECT_EQ(grid->Cell(1, 3 + static_cast<int>(r)), tc);
-      EXPECT_EQ(grid->Cell(2, 3 + static_cast<int>(r)), te);
+      EXPECT_EQ(sink.Cell(1, 3 + static_cast<int>(r)), tc);
+      EXPECT_EQ(sink.Cell(2, 3 + static_cast<int>(r)), te);
     }
     for (size_t c = 0; c < cols; ++c) {
       const auto [tc, te] = titles(at(L.Cols, c));
-      EXPECT_EQ(grid->Cell(3 + static_cast<int>(c), 1), tc);
-      EXPECT_EQ(grid->Cell(3 + static_cast<int>(c), 2), te);
+      EXPECT_EQ(sink.Cell(3 + static_cast<int>(c), 1), tc);
+      EXPECT_EQ(sink.Cell(3 + static_cast<int>(c), 2), te);
     }
     for (size_t r = 0; r < rows; ++r)
       for (size_t c = 0; c < cols; ++c) {
@@ -235,28 +267,28 @@ class FetchTest : public SampleTest {
         const std::string& date = D[static_cast<size_t>(p.d)];
         const int gc = 3 + static_cast<int>(c), gr = 3 + static_cast<int>(r);
         const std::string read = readItem ? readItem(item) : item.Code;
-        EXPECT_EQ(grid->Cell(gc, gr), direct.Value(table, code.Code, read, date).value_or(""))
+        EXPECT_EQ(sink.Cell(gc, gr), direct.Value(table, code.Code, read, date).value_or(""))
             << code.Code << " " << read << " " << date;
         const TDataItem& s = stored.at(read);
-        EXPECT_EQ(CellType(*grid, gc, gr, layout, dim), s.Type) << read;
-        const std::string& dateScript = datesByColumn ? grid->Cell(gc, 0) : grid->Cell(0, gr);
+        EXPECT_EQ(CellType(sink, gc, gr, layout, dim), s.Type) << read;
+        const std::string& dateScript = datesByColumn ? sink.Cell(gc, 0) : sink.Cell(0, gr);
         if (optionFt.empty()) {
           EXPECT_EQ(PassScript(dateScript, "FT") == "D", s.Type == "D") << read;
         }
-        const bool linked = grid->Cell(gc, 0).find(linkMark) != std::string::npos ||
-                            grid->Cell(0, gr).find(linkMark) != std::string::npos;
+        const bool linked = sink.Cell(gc, 0).find(linkMark) != std::string::npos ||
+                            sink.Cell(0, gr).find(linkMark) != std::string::npos;
         EXPECT_EQ(linked, s.Link) << read;
       }
-    // The gauge counts the codes fetched, one by one.
-    EXPECT_EQ(gauge->Progress(), static_cast<int>(C.size()));
-    EXPECT_EQ(gauge->MaxValue(), static_cast<int>(std::max<size_t>(C.size(), 1)));
+    // One table, and the codes counted one by one from none.
+    EXPECT_EQ(sink.Tables, 1);
+    ASSERT_EQ(sink.Progressed.size(), C.size() + 1);
+    for (size_t k = 0; k <= C.size(); ++k)
+      EXPECT_EQ(sink.Progressed[k], std::make_pair(k, C.size()));
   }
 
-  std::string folder = SampleEnv().Data;  // fetch argument 1
-  std::unique_ptr<TStringGrid> grid;
-  std::unique_ptr<TGauge> gauge;
-  TFetchArgList args;
-  TCorList codes, codes2;
+  std::string folder = SampleEnv().Data;  // the request's data folder
+  TRecordingSink sink;                    // what the master grid would get
+  TCorList codes;
   TEdbList items;
   TDateList dates;
 };
@@ -273,8 +305,8 @@ TEST_F(FetchTest, EveryEntryOfEveryModuleInEveryLayoutMatchesTheDatabase) {
       ASSERT_FALSE(items.empty());
       for (const TLayoutRow& l : kLayouts) {
         const int dim = l.Code >= 30 ? 4 : StrToInt(e.DimCode());
-        NewGrid();
-        fetch(Args(l.Code, 1, "", std::to_string(dim)), e.TableName(), e.Freq());
+        NewTable();
+        fetch(Args(l.Code, 1, "", std::to_string(dim)), sink, e.TableName(), e.Freq());
         CheckGrid(e.TableName(), l.Code, 1, dim, LinkMarkOf(module));
         ++fetched;
       }
@@ -288,8 +320,8 @@ TEST_F(FetchTest, ComboIndexChoosesThePageAndNoneMeansFirstCodeOrItemOrLastDate)
   LoadEntry("SGP", e);
   for (int layout : {0, 1, 10, 11, 20, 21})
     for (int combo : {-1, 0, 2, 99}) {
-      NewGrid();
-      corpfetch::PUTFSHLRBDE(Args(layout, combo, "GPDM+BDSJ", "2"), e.TableName(), e.Freq());
+      NewTable();
+      corpfetch::PUTFSHLRBDE(Args(layout, combo, "GPDM+BDSJ", "2"), sink, e.TableName(), e.Freq());
       CheckGrid(e.TableName(), layout, combo, 2, "COR");
     }
 }
@@ -302,8 +334,8 @@ TEST_F(FetchTest, StatementBasisOfTheViewOptionChoosesTheLinesRead) {
     LoadEntry("SGP", e);
     for (const auto& it : items) ASSERT_EQ(it.Unit, "合並");  // the loader offers one basis
     for (int layout : {1, 11, 21}) {
-      NewGrid();
-      corpfetch::PUTFINBDE(Args(layout, 0, option, "3"), e.TableName(), e.Freq());
+      NewTable();
+      corpfetch::PUTFINBDE(Args(layout, 0, option, "3"), sink, e.TableName(), e.Freq());
       CheckGrid(e.TableName(), layout, 0, 3, "COR",
                 [&](const TEdbRec& r) { return r.Code.substr(0, r.Code.size() - 2) + suffix; });
     }
@@ -334,15 +366,15 @@ TEST_F(FetchTest, WeeklyDatesReadTheDateTheirWeekTraded) {
   for (const auto& it : pick::OfferedItems(*store, e.TableName()))
     items.push_back(pick::ItemRecord(it, e.TableName()));
   dates = {{GetDate(friday, "D", -7), 1}, {friday, 1}, {GetDate(friday, "D", 7), 1}};
-  NewGrid();
-  quotefetch::PutKBXCMDBDE(Args(0, 0, "-1", "3"));
-  EXPECT_EQ(grid->Cell(1, 4), friday);
-  EXPECT_EQ(grid->Cell(2, 4), friday);
+  NewTable();
+  quotefetch::PutKBXCMDBDE(Args(0, 0, "-1", "3"), sink);
+  EXPECT_EQ(sink.Cell(1, 4), friday);
+  EXPECT_EQ(sink.Cell(2, 4), friday);
   for (size_t i = 0; i < items.size(); ++i)
-    EXPECT_EQ(grid->Cell(3 + static_cast<int>(i), 4),
+    EXPECT_EQ(sink.Cell(3 + static_cast<int>(i), 4),
               direct.Value(e.TableName(), codes[0].Code, items[i].Code, stored).value_or(""))
         << items[i].Code;
-  EXPECT_EQ(grid->Cell(6, 4), *direct.Value(e.TableName(), codes[0].Code, "CLOSE", stored));
+  EXPECT_EQ(sink.Cell(6, 4), *direct.Value(e.TableName(), codes[0].Code, "CLOSE", stored));
 }
 
 TEST_F(FetchTest, DefaultDateListsTakeTheLatestDatesOrTheAnnouncementYears) {
@@ -372,8 +404,8 @@ TEST_F(FetchTest, LongTextsRunOverLinesThatJoinToTheStoredText) {
   TDirectReader direct;
   for (int layout : {0, 1, 10, 11, 20, 21}) {
     SCOPED_TRACE(layout);
-    NewGrid();
-    fundfetch::PUTNODMUL(Args(layout, 0, "-1", "2"), e.TableName());
+    NewTable();
+    fundfetch::PUTNODMUL(Args(layout, 0, "-1", "2"), sink, e.TableName());
     const bool linesDown = layout == 0 || layout == 10, whole = layout >= 20;
     // The code and item of a data cell (the page is the first code or item).
     auto key = [&](size_t r, size_t c) -> std::pair<std::string, std::string> {
@@ -393,9 +425,9 @@ TEST_F(FetchTest, LongTextsRunOverLinesThatJoinToTheStoredText) {
       }
     };
     std::map<std::pair<std::string, std::string>, std::string> joined;
-    for (int r = 3; r < grid->RowCount(); ++r)
-      for (int c = 3; c < grid->ColCount(); ++c) {
-        const std::string& cell = grid->Cell(c, r);
+    for (int r = 3; r < sink.RowCount(); ++r)
+      for (int c = 3; c < sink.ColCount(); ++c) {
+        const std::string& cell = sink.Cell(c, r);
         joined[key(static_cast<size_t>(r - 3), static_cast<size_t>(c - 3))] += cell;
         // A line ends at its first full stop.
         const size_t stop = cell.find("。");
@@ -408,17 +440,16 @@ TEST_F(FetchTest, LongTextsRunOverLinesThatJoinToTheStoredText) {
       if (!whole) want.erase(std::remove(want.begin(), want.end(), '\n'), want.end());
       EXPECT_EQ(text, want) << k.first << " " << k.second;
     }
-    const size_t lines =
-        static_cast<size_t>(linesDown ? grid->RowCount() - 3 : grid->ColCount() - 3);
+    const size_t lines = static_cast<size_t>(linesDown ? sink.RowCount() - 3 : sink.ColCount() - 3);
     if (!whole) {
       EXPECT_GT(lines, 1u) << "the objective texts hold several sentences";
       for (size_t k = 0; k < lines; ++k) {
         const int at = 3 + static_cast<int>(k);
-        EXPECT_EQ(linesDown ? grid->Cell(1, at) : grid->Cell(at, 1), t.DescC);
-        EXPECT_EQ(linesDown ? grid->Cell(2, at) : grid->Cell(at, 2), t.DescE);
+        EXPECT_EQ(linesDown ? sink.Cell(1, at) : sink.Cell(at, 1), t.DescC);
+        EXPECT_EQ(linesDown ? sink.Cell(2, at) : sink.Cell(at, 2), t.DescE);
       }
     }
-    EXPECT_EQ(PassScript(grid->Cell(0, 0), "FT"), "C");
+    EXPECT_EQ(PassScript(sink.Cell(0, 0), "FT"), "C");
   }
 }
 
@@ -444,15 +475,15 @@ TEST_F(FetchTest, AnnouncementCellsCarryTheFundLinkMarkAndOpenTheirText) {
   codes = {{code, e.TableName(), "", "", 1}};
   dates = {{date, 1}};
   for (int layout : {0, 1, 20, 21}) {
-    NewGrid();
-    fundfetch::PUTEXKBXBDE(Args(layout, 0, "-1", "2"), e.TableName(), e.Freq());
+    NewTable();
+    fundfetch::PUTEXKBXBDE(Args(layout, 0, "-1", "2"), sink, e.TableName(), e.Freq());
     CheckGrid(e.TableName(), layout, 0, 2, "FTT");
     const bool itemsAcross = layout == 0 || layout == 20;
     const int content = 3 + 2;  // TITLE, CATEGORY, CONTENT
-    const std::string cell = itemsAcross ? grid->Cell(content, 3) : grid->Cell(3, content);
+    const std::string cell = itemsAcross ? sink.Cell(content, 3) : sink.Cell(3, content);
     EXPECT_EQ(cell, "公告內容:" + std::to_string(recno) + "頁");
-    EXPECT_EQ(itemsAcross ? grid->Cell(content, 0) : grid->Cell(0, content), "FTC;FTT;");
-    EXPECT_EQ(grid->Cell(0, 0).find("COR"), std::string::npos);
+    EXPECT_EQ(itemsAcross ? sink.Cell(content, 0) : sink.Cell(0, content), "FTC;FTT;");
+    EXPECT_EQ(sink.Cell(0, 0).find("COR"), std::string::npos);
   }
 
   std::vector<std::string> shown;
@@ -482,8 +513,8 @@ TEST_F(FetchTest, QuoteFetchersFindTheTableInTheRecords) {
   const TsysMenu e = MenuEntry("CEI", "CE21");
   LoadEntry("CEI", e);
   for (auto& it : items) it.Field.clear();  // records of an older kind: the codes still name it
-  NewGrid();
-  quotefetch::PutKBXBDE(Args(11, 0, "-1", "3"));
+  NewTable();
+  quotefetch::PutKBXBDE(Args(11, 0, "-1", "3"), sink);
   CheckGrid(e.TableName(), 11, 0, 3, "COR");
   EXPECT_TRUE(Presenter().Messages().empty());
 }
@@ -502,22 +533,20 @@ TEST_F(FetchTest, FailuresShowTheirMessageAndLeaveAnEmptyGrid) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Presenter().ClearMessages();
-    NewGrid();
-    corpfetch::PUTFSHLRBDE(Args(30, 0, "", "4"), e.TableName(), "D");  // cells everywhere first
-    ASSERT_GT(grid->RowCount(), 4);
-    grid->SetCell(0, 0, kOption);
+    NewTable();
     folder = c.Folder;
-    corpfetch::PUTFSHLRBDE(Args(c.Layout, 0, "", "2"), c.Table, "D");
+    corpfetch::PUTFSHLRBDE(Args(c.Layout, 0, "", "2"), sink, c.Table, "D");
     folder = SampleEnv().Data;
     ASSERT_EQ(MessageTexts().size(), 1u);
     EXPECT_NE(MessageTexts()[0].find(c.Message), std::string::npos) << MessageTexts()[0];
-    EXPECT_EQ(grid->RowCount(), 4);
-    EXPECT_EQ(grid->ColCount(), 4);
-    EXPECT_EQ(grid->Cell(0, 0), kOption);
+    EXPECT_EQ(sink.Tables, 1);
+    EXPECT_EQ(sink.RowCount(), 4);
+    EXPECT_EQ(sink.ColCount(), 4);
+    EXPECT_EQ(sink.Cell(0, 0), kOption);
     for (int r = 0; r < 4; ++r)
       for (int col = 0; col < 4; ++col)
         if (r || col) {
-          EXPECT_EQ(grid->Cell(col, r), "");
+          EXPECT_EQ(sink.Cell(col, r), "");
         }
   }
 }
@@ -526,7 +555,7 @@ TEST_F(FetchTest, FailuresShowTheirMessageAndLeaveAnEmptyGrid) {
 // holds a password, or (on the server backend) names a server that refuses
 // the login: an error box with the store's message naming the connection
 // file and, where the server or the library gave one, its reason on the
-// second line, without the server's address or the password; an empty grid.
+// second line, without the server's address or the password; an empty table.
 TEST_F(FetchTest, ServerFailuresShowAnErrorBoxWithTheServersReason) {
   const TsysMenu e = MenuEntry("SGP", "SGPA");
   const std::string dir = SampleEnv().Root + "conn-failure/";
@@ -551,12 +580,9 @@ TEST_F(FetchTest, ServerFailuresShowAnErrorBoxWithTheServersReason) {
     std::filesystem::create_directories(dir);
     std::ofstream(file) << "# a server\n" << c.Conn << "\n";
     Presenter().ClearMessages();
-    NewGrid();
-    corpfetch::PUTFSHLRBDE(Args(30, 0, "", "4"), e.TableName(), "D");
-    ASSERT_GT(grid->RowCount(), 4);
-    grid->SetCell(0, 0, kOption);
+    NewTable();
     folder = dir;
-    corpfetch::PUTFSHLRBDE(Args(0, 0, "", "2"), e.TableName(), "D");
+    corpfetch::PUTFSHLRBDE(Args(0, 0, "", "2"), sink, e.TableName(), "D");
     folder = SampleEnv().Data;
     ASSERT_EQ(Presenter().Messages().size(), 1u);
     EXPECT_EQ(Presenter().Messages()[0].Type, TMsgDlgType::mtError);
@@ -571,16 +597,17 @@ TEST_F(FetchTest, ServerFailuresShowAnErrorBoxWithTheServersReason) {
       EXPECT_EQ(text.find('\n', br + 1), std::string::npos) << text;
     }
     EXPECT_EQ(text.find(c.Hidden), std::string::npos) << text;
-    EXPECT_EQ(grid->RowCount(), 4);
-    EXPECT_EQ(grid->ColCount(), 4);
-    EXPECT_EQ(grid->Cell(0, 0), kOption);
-    EXPECT_EQ(grid->Cell(3, 3), "");
+    EXPECT_EQ(sink.Tables, 1);
+    EXPECT_EQ(sink.RowCount(), 4);
+    EXPECT_EQ(sink.ColCount(), 4);
+    EXPECT_EQ(sink.Cell(0, 0), kOption);
+    EXPECT_EQ(sink.Cell(3, 3), "");
   }
   std::filesystem::remove_all(dir);
 }
 
-// On the server, a statement that runs long: the fetch's Cancel reaches it
-// (the fetch ends at once, keeps what came, shows nothing), and a statement
+// On the server, a statement that runs long: the sink's stop reaches it (the
+// fetch ends at once with an empty table, shows nothing), and a statement
 // time-out ends it with an error box in the module's language naming the
 // connection file; the next fetch works.
 TEST_F(FetchTest, ServerStatementIsStoppedByCancelOrItsTimeLimit) {
@@ -601,29 +628,27 @@ TEST_F(FetchTest, ServerStatementIsStoppedByCancelOrItsTimeLimit) {
     std::ofstream(file) << ServerConnInfo("kestrin_sample") << " options='-c search_path=" << schema
                         << ",public " << settings << "'\n";
     Presenter().ClearMessages();
-    NewGrid();
+    NewTable();
     folder = dir;
     const auto t0 = std::chrono::steady_clock::now();
-    corpfetch::PUTFSHLRBDE(Args(30, 0, "", "4"), e.TableName(), "D");
+    corpfetch::PUTFSHLRBDE(Args(30, 0, "", "4"), sink, e.TableName(), "D");
     folder = SampleEnv().Data;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   };
 
-  // Cancel, as the button or Esc gives it while the fetch runs.
-  {
-    TCancellableWork work;
-    const auto start = std::chrono::steady_clock::now();
-    Application()->OnPollInput = [&] {
-      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300))
-        Application()->RequestCancel();
-    };
-    EXPECT_LT(fetchFrom(""), 3);
-    Application()->OnPollInput = nullptr;
-    EXPECT_TRUE(work.Cancelled());
-  }
+  // A stop while the server works, as the user's Cancel or Esc gives it.
+  const auto start = std::chrono::steady_clock::now();
+  sink.Stop = [&] {
+    return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
+  };
+  EXPECT_LT(fetchFrom(""), 3);
+  sink.Stop = nullptr;
+  EXPECT_GT(sink.Asked, 1) << "asked while the statement runs";
   EXPECT_TRUE(Presenter().Messages().empty());
-  EXPECT_EQ(gauge->Progress(), 0);
-  EXPECT_EQ(grid->Cell(3, 3), "");
+  EXPECT_EQ(sink.Done(), 0u);
+  EXPECT_EQ(sink.Tables, 1);
+  EXPECT_EQ(sink.RowCount(), 4);
+  EXPECT_EQ(sink.Cell(0, 0), kOption);
 
   // The time-out.
   EXPECT_LT(fetchFrom("-c statement_timeout=1s"), 5);
@@ -633,31 +658,71 @@ TEST_F(FetchTest, ServerStatementIsStoppedByCancelOrItsTimeLimit) {
   EXPECT_EQ(text.substr(0, text.find('\n')),
             "連線檔 \"" + file + "\" 所指的資料庫伺服器逾時未回應");
   EXPECT_NE(text.find("statement timeout"), std::string::npos) << text;
-  EXPECT_EQ(grid->RowCount(), 4);
+  EXPECT_EQ(sink.RowCount(), 4);
 
   // The next fetch, from the tables themselves.
   Presenter().ClearMessages();
-  NewGrid();
-  corpfetch::PUTFSHLRBDE(Args(30, 0, "", "4"), e.TableName(), "D");
+  NewTable();
+  corpfetch::PUTFSHLRBDE(Args(30, 0, "", "4"), sink, e.TableName(), "D");
   EXPECT_TRUE(Presenter().Messages().empty());
   CheckGrid(e.TableName(), 30, 0, 4, "COR");
   std::filesystem::remove_all(dir);
   ServerExec("DROP SCHEMA " + schema + " CASCADE", "kestrin_sample");
 }
 
-TEST_F(FetchTest, EmptyListsLeaveTheGridAsItCame) {
+// Stopped after N codes (the sink answers true when the N-th code is in):
+// the table has every line and title, the values of the first N codes as
+// stored, and blank cells for the rest; the progress ends at N.
+TEST_F(FetchTest, AStopKeepsTheCodesFetched) {
+  const TsysMenu e = MenuEntry("SGP", "SGPA");
+  LoadEntry("SGP", e);
+  TCorList all;
+  TEdbList allItems;
+  pick::LoadEntryLists("SGP", SampleEnv().Data, e.GroupCode(), e.EntryCode(),
+                       pick::TCodeFilter::All, all, allItems);
+  ASSERT_GE(all.size(), 6u);
+  codes.assign(all.begin(), all.begin() + 6);
+  TDirectReader direct;
+  for (size_t stopAfter : {size_t{1}, size_t{2}, size_t{6}}) {
+    SCOPED_TRACE(stopAfter);
+    NewTable();
+    sink.Stop = [&] { return sink.AfterProgress() && sink.Done() >= stopAfter; };
+    corpfetch::PUTFSHLRBDE(Args(30, 0, "GPDM+BDSJ", "4"), sink, e.TableName(), e.Freq());
+    sink.Stop = nullptr;
+    EXPECT_TRUE(Presenter().Messages().empty());
+    ASSERT_EQ(sink.Tables, 1);
+    ASSERT_EQ(sink.Done(), stopAfter);
+    EXPECT_EQ(sink.Progressed.size(), stopAfter + 1);
+    ASSERT_EQ(sink.RowCount(), 3 + static_cast<int>(codes.size() * dates.size()));
+    size_t values = 0;
+    for (size_t c = 0; c < codes.size(); ++c)
+      for (size_t d = 0; d < dates.size(); ++d) {
+        const int row = 3 + static_cast<int>(c * dates.size() + d);
+        EXPECT_EQ(sink.Cell(1, row), codes[c].NameC + " " + dates[d].Date);
+        for (size_t i = 0; i < items.size(); ++i) {
+          const std::string& cell = sink.Cell(3 + static_cast<int>(i), row);
+          const std::string stored =
+              direct.Value(e.TableName(), codes[c].Code, items[i].Code, dates[d].Date).value_or("");
+          EXPECT_EQ(cell, c < stopAfter ? stored : "") << codes[c].Code;
+          values += !cell.empty();
+        }
+      }
+    EXPECT_GT(values, 0u);
+  }
+}
+
+TEST_F(FetchTest, EmptyListsFetchNothing) {
   const TsysMenu e = MenuEntry("SFU", "FU21");
   for (int which = 0; which < 3; ++which) {
     LoadEntry("SFU", e);
     if (which == 0) codes.clear();
     if (which == 1) items.clear();
     if (which == 2) dates.clear();
-    NewGrid();
-    fundfetch::PUTFSHLRBDE(Args(0, 0, "-1", "2"), e.TableName(), e.Freq());
-    EXPECT_EQ(grid->RowCount(), 4);
-    EXPECT_EQ(grid->ColCount(), 4);
-    EXPECT_EQ(grid->Cell(0, 0), kOption);
-    EXPECT_EQ(grid->Cell(1, 1), "");
+    NewTable();
+    fundfetch::PUTFSHLRBDE(Args(0, 0, "-1", "2"), sink, e.TableName(), e.Freq());
+    EXPECT_EQ(sink.Tables, 0);
+    EXPECT_TRUE(sink.Progressed.empty());
+    EXPECT_EQ(sink.Asked, 0);
   }
   EXPECT_TRUE(Presenter().Messages().empty());
 }

@@ -9,6 +9,7 @@
 #include "Fixture.h"
 #include "contracts/Entry.h"
 #include "framework/Entry.h"
+#include "framework/MasterGridSink.h"
 #include "modules/corp/CorpView.h"
 #include "modules/fund/FundView.h"
 #include "modules/quote/QuoteView.h"
@@ -550,16 +551,20 @@ TEST_F(FormTest, QueryStateCopiesComparesAndRestoresWithItsLists) {
 
   form->Query = saved;
   EXPECT_EQ(form->Query, saved);
-  // The fetch argument list is built from the restored state and points at
-  // the form's own lists.
+  // The fetch request is built from the restored state and reads the form's
+  // own lists; the master grid's option script goes with it.
   form->PutArgList();
-  EXPECT_EQ(form->FetchArgs.Text(TFetchArgList::kLang), "E");
-  EXPECT_EQ(form->FetchArgs.Text(TFetchArgList::kLayout), "11");
-  EXPECT_EQ(form->FetchArgs.Text(TFetchArgList::kComboIndex), "2");
-  EXPECT_EQ(form->FetchArgs.Text(TFetchArgList::kViewOption), "合並");
-  EXPECT_EQ(form->FetchArgs.Codes(), &form->Query.CodeList);
-  EXPECT_EQ(form->FetchArgs.Dates(), &form->Query.DateList);
-  EXPECT_EQ(form->FetchArgs.Codes()->size(), 2u);
+  const TFetchRequest& r = form->FetchRequest;
+  EXPECT_EQ(r.Lang, "E");
+  EXPECT_EQ(r.LayoutCode, 11);
+  EXPECT_EQ(r.ComboIndex, 2);
+  EXPECT_EQ(r.ViewOption, "合並");
+  EXPECT_EQ(r.OptionScript, form->MGrid->Cell(0, 0));
+  EXPECT_EQ(r.Codes.data(), form->Query.CodeList.data());
+  EXPECT_EQ(r.Dates.data(), form->Query.DateList.data());
+  EXPECT_EQ(r.Items.data(), form->Query.ItemList.data());
+  EXPECT_EQ(r.Codes.size(), 2u);
+  EXPECT_NE(form->FetchSink, nullptr);
 }
 
 TEST_F(FormTest, ASetupRecordThatCannotBeRestoredLeavesTheFormAsItWas) {
@@ -640,14 +645,77 @@ TEST_F(FormTest, MenuEnablingFollowsTheResultState) {
   EXPECT_FALSE(form->MenuItem("M_SELUndo")->Enabled());
 }
 
-TEST(SlotOf, FindsNineCharacterSlots) {
-  const std::string quote = "STOCK   ,SINGLE  ,CROSS   ,CCMDITM ,KBXCFUN";
-  EXPECT_EQ(SlotOf(quote, "STOCK   "), 0);
-  EXPECT_EQ(SlotOf(quote, "CROSS   "), 2);
-  EXPECT_EQ(SlotOf(quote, "KBXCFUN"), 4);
-  EXPECT_EQ(SlotOf(quote, "   "), -1);
-  EXPECT_EQ(SlotOf(quote, "NOPE"), -1);
-  EXPECT_EQ(SlotOf("NODBDE  ,PGBLIST ,SGPEXBDE,FINBDE  ,RATBDE  ,FINBDE1 ,", "FINBDE1 "), 5);
+// The form's fetch sink: a table moves into the master grid whole (its fixed
+// lines stay), the gauge counts codes of at least one, and a stop is the
+// user's Cancel delivered while the fetch polls.
+TEST(MasterGridSink, FillsTheGridAndTheGaugeAndStopsOnTheUsersCancel) {
+  TStringGrid grid(nullptr);
+  grid.SetFixedCols(1);
+  grid.SetFixedRows(1);
+  TGauge gauge(nullptr);
+  TMasterGridSink sink(&grid, &gauge);
+  TCellBlock table{5, 6, std::vector<std::string>(30)};
+  table.At(0, 0) = "NA0 ;FTN;";
+  table.At(4, 5) = "12.5";
+  sink.Table(std::move(table));
+  EXPECT_EQ(grid.ColCount(), 5);
+  EXPECT_EQ(grid.RowCount(), 6);
+  EXPECT_EQ(grid.Cell(0, 0), "NA0 ;FTN;");
+  EXPECT_EQ(grid.Cell(4, 5), "12.5");
+  EXPECT_EQ(grid.FixedCols(), 1);
+  EXPECT_EQ(grid.FixedRows(), 1);
+
+  sink.Progress(0, 0);
+  EXPECT_EQ(gauge.MaxValue(), 1);
+  EXPECT_EQ(gauge.Progress(), 0);
+  sink.Progress(3, 7);
+  EXPECT_EQ(gauge.MaxValue(), 7);
+  EXPECT_EQ(gauge.Progress(), 3);
+  TMasterGridSink(&grid, nullptr).Progress(1, 2);  // no gauge: nothing to count on
+
+  TCancellableWork work;
+  int polled = 0;
+  Application()->OnPollInput = [&] {
+    if (++polled == 2) Application()->RequestCancel();
+  };
+  EXPECT_FALSE(sink.StopRequested());
+  EXPECT_TRUE(sink.StopRequested());
+  Application()->OnPollInput = nullptr;
+  EXPECT_TRUE(work.Cancelled());
+}
+
+// A code of a menu entry, padded to eight characters or not, finds its name;
+// a part of a name, a blank or an unknown code finds nothing.
+TEST(SlotOf, FindsTheNameACodeHolds) {
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "STOCK   "), 0);
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "CROSS"), 2);
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "KBXCFUN"), 4);
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "   "), -1);
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "NOPE"), -1);
+  EXPECT_EQ(SlotOf(kQuoteView.Pickers, "STO"), -1);
+  EXPECT_EQ(SlotOf(kFundView.Views, "FUND_FIN"), 2);
+  EXPECT_EQ(SlotOf(kCorpView.Views, "STOCK_D "), 1);
+}
+
+// Every fetcher code of the three modules finds its fetcher; the fund
+// module's "KBXBDE" is known and fetches nothing.
+TEST(FetcherOf, FindsTheModulesFetcherOfACode) {
+  for (const char* code : {"NODBDE  ", "PGBLIST", "SGPEXBDE", "FINBDE", "RATBDE", "FINBDE1 "}) {
+    const TFetcher* f = FetcherOf(kCorpView, code);
+    ASSERT_NE(f, nullptr) << code;
+    EXPECT_EQ(std::string(code).rfind(f->Code, 0), 0u) << code;
+    EXPECT_NE(f->Fetch, nullptr) << code;
+  }
+  EXPECT_EQ(FetcherOf(kCorpView, "FINBDE2"), nullptr);
+  EXPECT_EQ(FetcherOf(kCorpView, "BDE"), nullptr);
+  EXPECT_EQ(FetcherOf(kCorpView, ""), nullptr);
+  ASSERT_NE(FetcherOf(kFundView, "KBXBDE  "), nullptr);
+  EXPECT_EQ(FetcherOf(kFundView, "KBXBDE  ")->Fetch, nullptr);
+  for (const char* code : {"NODBDE", "FUNSHLR", "NODMUL", "EXKBXBDE"})
+    EXPECT_NE(FetcherOf(kFundView, code)->Fetch, nullptr) << code;
+  for (const char* code : {"KBXBDE", "CCMDBDE"})
+    EXPECT_NE(FetcherOf(kQuoteView, code)->Fetch, nullptr) << code;
+  EXPECT_EQ(FetcherOf(kQuoteView, "NODBDE"), nullptr);
 }
 
 }  // namespace

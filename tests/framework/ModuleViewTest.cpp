@@ -196,13 +196,13 @@ TEST_F(CorpViewTest, DatedViewWithPickedItemsReachesEveryFetchedDate) {
   ASSERT_TRUE(form_->cmb_Key1->Visible());
   ASSERT_EQ(form_->cmb_Key1->Items.Count(), dates);
   EXPECT_EQ(form_->cmb_Key1->ItemIndex(), 0);  // the latest date, shown first
-  EXPECT_EQ(form_->FetchArgs.Text(TFetchArgList::kComboIndex), std::to_string(dates - 1));
+  EXPECT_EQ(form_->FetchRequest.ComboIndex, dates - 1);
   const auto latest = form_->FdGRID->Rows();
   // The earliest date is the last line; choosing it and pressing Go fetches it.
   form_->cmb_Key1->Choose(dates - 1);
   EXPECT_EQ(form_->Query.ComboIndex, 0);
   form_->BitGo->Click();
-  EXPECT_EQ(form_->FetchArgs.Text(TFetchArgList::kComboIndex), "0");
+  EXPECT_EQ(form_->FetchRequest.ComboIndex, 0);
   EXPECT_NE(form_->FdGRID->Rows(), latest);
   EXPECT_EQ(form_->cmb_Key1->ItemIndex(), dates - 1);
   EXPECT_TRUE(Presenter().Messages().empty());

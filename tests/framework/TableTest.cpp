@@ -470,7 +470,7 @@ struct TPagedForm : TfrmSgp {
   std::vector<int> Rows, Match;
 
  protected:
-  void FetchSlot(int) override {
+  void RunFetcher(const TFetcher&) override {
     const auto page = static_cast<size_t>(Query.ComboIndex);
     MGrid->SetColCount(4);
     MGrid->SetRowCount(3 + Rows[page]);

@@ -28,6 +28,7 @@ lintian_pid=$!
 root=$work/root
 dpkg-deb -x "$deb" "$root" || exit 1
 dpkg-deb -f "$deb" Depends | grep -q libsqlite3 || fail "Depends misses the libraries: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q libpq5 || fail "Depends misses the server's client library: $(dpkg-deb -f "$deb" Depends)"
 
 # The layout.
 for f in usr/bin/kestrin-script usr/bin/kestrin-run usr/bin/kestrin-sample \

@@ -37,7 +37,7 @@
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
-#include "services/gridpack/NewGrid.h"
+#include "platform/gridpack/NewGrid.h"
 #include "tests/pickers/SampleEnv.h"
 
 namespace kestrin::qt::testing {

@@ -24,7 +24,7 @@
 #include "host/qt/GridView.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
-#include "services/gridpack/NewGrid.h"
+#include "platform/gridpack/NewGrid.h"
 
 namespace kestrin::qt::testing {
 namespace {

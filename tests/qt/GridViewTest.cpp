@@ -11,7 +11,7 @@
 #include "host/qt/GridView.h"
 #include "host/qt/QtPaint.h"
 #include "host/qt/Renderer.h"
-#include "services/gridpack/NewGrid.h"
+#include "platform/gridpack/NewGrid.h"
 
 namespace kestrin::qt::testing {
 namespace {

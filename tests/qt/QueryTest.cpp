@@ -11,7 +11,7 @@
 #include "host/qt/GridView.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
-#include "services/gridpack/NewGrid.h"
+#include "platform/gridpack/NewGrid.h"
 #include "tests/pickers/SampleEnv.h"
 
 namespace kestrin::qt::testing {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Application.h"
-#include "services/gridpack/NewGrid.h"
+#include "platform/gridpack/NewGrid.h"
 #include "stats/StatView.h"
 
 namespace kestrin::testing {

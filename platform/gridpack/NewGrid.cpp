@@ -1,5 +1,5 @@
 // TNewGrid.
-#include "services/gridpack/NewGrid.h"
+#include "platform/gridpack/NewGrid.h"
 
 #include <algorithm>
 #include <numeric>
