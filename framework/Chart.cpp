@@ -164,10 +164,10 @@ size_t PageOf(int page, size_t count, bool lastByDefault) {
 std::string TModuleForm::ChartPage(std::string& pageUnit) const {
   pageUnit.clear();
   const int layout = Query.LayoutCode;
-  const int page = fetchedFor_.Page;
+  const int page = Table.FetchedFor().Page;
   if (layout == 0 || layout == 1) {
     // One code a page: its name and its code.
-    const TCorList& codes = fetchedFor_.Codes;
+    const TCorList& codes = Table.FetchedFor().Codes;
     if (codes.empty()) return "";
     const TCorRec& c = codes[PageOf(page, codes.size(), false)];
     const std::string name = Trim(Txt(c.NameC, c.NameE));
@@ -183,7 +183,7 @@ std::string TModuleForm::ChartPage(std::string& pageUnit) const {
   }
   if (layout == 20 || layout == 21) {
     // One date a page, as the table shows dates.
-    const TDateList& dates = fetchedFor_.Dates;
+    const TDateList& dates = Table.FetchedFor().Dates;
     if (dates.empty()) return "";
     return GetDateFormat(dates[PageOf(page, dates.size(), true)].Date, Table.Options().DateFormat);
   }

@@ -438,9 +438,6 @@ class TModuleForm : public TForm, public TModuleFormView {
   // Every blank data cell of the view that has a reason, one a line: column
   // and row, row title, column title and the reason, tab-separated.
   std::string BlankReasonsText() const override;
-  // The code and date of a master cell by the layout of the fetch; false
-  // when the cell has no code or date.
-  bool CellCodeAndDate(int masterCol, int masterRow, std::string& code, std::string& date) const;
 
   // ---- the module views' Go and date buttons (shared by their modules) ----
   // The open view's lists or dates could not be read: the data store failed
@@ -525,17 +522,6 @@ class TModuleForm : public TForm, public TModuleFormView {
   // before it); an empty note takes it away.
   void SetPartialNote(const std::string& note);
   std::string partialNote_;
-  // What the table on show was fetched for: the page, codes and dates a
-  // blank cell's reason is read against, whatever the panel has been set to
-  // since (another page chosen, other codes picked, without a new fetch).
-  struct TFetchedFor {
-    int Page = -1;
-    int LayoutCode = 0;
-    TCorList Codes;
-    TEdbList Items;
-    TDateList Dates;
-  };
-  TFetchedFor fetchedFor_;
   // The data store the blank reasons ask, opened on first use; why it could
   // not answer, kept until the next fetch (asking again for every blank
   // cell would wait on a failing server cell after cell).

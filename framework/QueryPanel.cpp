@@ -286,7 +286,7 @@ TShownTable TModuleForm::ShownTable() const {
   TShownTable t;
   t.Thousands = Table.Options().Thousands;
   if (!ResultShown() || !cmb_Key1->Visible()) return t;
-  const TFetchedFor& f = fetchedFor_;
+  const TFetchedFor& f = Table.FetchedFor();
   const std::vector<std::string> pages = PageTitles(f.LayoutCode, Query.LangCode, f.Codes, f.Items,
                                                     f.Dates, Table.Options().DateFormat);
   const int n = static_cast<int>(pages.size());

@@ -129,8 +129,8 @@ void TModuleForm::KBX_ReadData() {
     SetPartialNote(Txt("部分資料: " + done + " / " + all + " 個代號",
                        "partial: " + done + " of " + all + " codes"));
   }
-  fetchedFor_ = {Query.ComboIndex, Query.LayoutCode, Query.CodeList, Query.ItemList,
-                 Query.DateList};
+  Table.SetFetchedFor(
+      {Query.ComboIndex, Query.LayoutCode, Query.CodeList, Query.ItemList, Query.DateList});
   blankStoreError_.clear();
   // A new table: search next starts from its top, as a new search does.
   SearchRow = SearchCol = 0;

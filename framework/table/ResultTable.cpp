@@ -635,6 +635,63 @@ bool TResultTable::HasChartNumber(const TGridRect& block, bool byColumn) const {
   return false;
 }
 
+namespace {
+// A page position of the combo index, or the default when it lies outside.
+size_t PagePick(int combo, size_t count, bool lastByDefault) {
+  if (combo >= 0 && static_cast<size_t>(combo) < count) return static_cast<size_t>(combo);
+  return lastByDefault ? count - 1 : 0;
+}
+}  // namespace
+
+bool TResultTable::BlankCellKey(int col, int row, std::string& code, std::string& date) const {
+  const int masterCol = MasterCol(col), masterRow = MasterRow(row);
+  const TCellTable& m = *master_;
+  if (masterCol < 3 || masterRow < 3 || masterCol >= m.ColCount() || masterRow >= m.RowCount() ||
+      m.Cell(masterCol, masterRow).find_first_not_of(" \t\r\n") != std::string::npos)
+    return false;
+  const TCorList& codes = fetched_.Codes;
+  const TDateList& dates = fetched_.Dates;
+  if (codes.empty()) return false;
+  const size_t r = static_cast<size_t>(masterRow - 3), c = static_cast<size_t>(masterCol - 3);
+  auto codeAt = [&](size_t k) {
+    if (k >= codes.size()) return false;
+    code = codes[k].Code;
+    return true;
+  };
+  // A date line carries its date text as stored in both title columns (rows).
+  const std::string& rowDate = m.Cell(1, masterRow);
+  const std::string& colDate = m.Cell(masterCol, 1);
+  switch (shape_.LayoutCode) {
+    case 0:  // code page; dates down
+      date = rowDate;
+      return codeAt(PagePick(fetched_.Page, codes.size(), false));
+    case 1:  // code page; dates across
+      date = colDate;
+      return codeAt(PagePick(fetched_.Page, codes.size(), false));
+    case 10:  // item page; dates down, codes across
+      date = rowDate;
+      return codeAt(c);
+    case 11:  // item page; codes down, dates across
+      date = colDate;
+      return codeAt(r);
+    case 20:
+    case 21:  // date page; codes down (20) or across (21)
+      if (dates.empty()) return false;
+      date = dates[PagePick(fetched_.Page, dates.size(), true)].Date;
+      return codeAt(shape_.LayoutCode == 20 ? r : c);
+    case 30:
+    case 31: {  // every code's dates one below the other (30) or across (31)
+      if (dates.empty()) return false;
+      const size_t k = shape_.LayoutCode == 30 ? r : c;
+      if (k / dates.size() >= codes.size()) return false;
+      date = dates[k % dates.size()].Date;
+      return codeAt(k / dates.size());
+    }
+    default:
+      return false;
+  }
+}
+
 bool TResultTable::Linked(int col, int row) const {
   if (col >= 1 && row >= 1) return ColFacts(MasterCol(col)).Link || RowFacts(MasterRow(row)).Link;
   if (col == 0 && row >= 1)

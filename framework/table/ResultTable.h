@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contracts/Records.h"
 #include "platform/CellTable.h"
 #include "platform/Chart.h"
 #include "platform/Types.h"
@@ -65,6 +66,16 @@ struct TTableShape {
   std::string DimCode = "3";
   bool FmtDateHeaders = true;  // date titles follow the date format
   std::string LinkMark;        // the module's mark for cells that lead further
+};
+
+// What a table was fetched for: the page, codes, items and dates its cells
+// were read against, whatever the query panel has been set to since.
+struct TFetchedFor {
+  int Page = -1;
+  int LayoutCode = 0;
+  TCorList Codes;
+  TEdbList Items;
+  TDateList Dates;
 };
 
 // Which data cells of a block of the view hold numbers by the cell type
@@ -120,6 +131,8 @@ class TResultTable {
   void SetOptions(const TDisplayOptions& options);
   const TTableShape& Shape() const { return shape_; }
   void SetShape(const TTableShape& shape) { shape_ = shape; }
+  void SetFetchedFor(TFetchedFor fetched) { fetched_ = std::move(fetched); }
+  const TFetchedFor& FetchedFor() const { return fetched_; }
   const TLineFacts& RowFacts(int masterRow) const;
   const TLineFacts& ColFacts(int masterCol) const;
 
@@ -187,6 +200,11 @@ class TResultTable {
                   std::vector<TChartSeries>& series) const;
   // The block holds at least one number to chart.
   bool HasChartNumber(const TGridRect& block, bool byColumn) const;
+  // The code and date a blank data cell of the view was read for, by the
+  // layout the master is in (a date line carries its date as stored in its
+  // title); false for a cell that is not a blank data cell, or that has no
+  // code or date.
+  bool BlankCellKey(int col, int row, std::string& code, std::string& date) const;
   // The cell leads further (its line scripts carry the link mark).
   bool Linked(int col, int row) const;
   // The next view cell from where the search stands that holds its text
@@ -208,6 +226,7 @@ class TResultTable {
   std::vector<int> rowMap_, colMap_;
   TDisplayOptions options_;
   TTableShape shape_;
+  TFetchedFor fetched_;
   std::vector<TLineFacts> rowFacts_, colFacts_;
 };
 

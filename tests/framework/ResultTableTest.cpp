@@ -233,6 +233,32 @@ TEST_F(ResultTableTest, ChartTakesTheNumericLinesOfTheBlockOverItsSpan) {
   EXPECT_EQ(categories.size(), 4u);
 }
 
+TEST_F(ResultTableTest, ABlankCellNamesTheCodeAndDateItWasReadFor) {
+  Fetch(TDisplayOptions{});
+  TCorRec bank{"000001", "SZ", "平安銀行", "Ping An Bank"}, other{"600000", "SH", "浦發", "SPDB"};
+  TFetchedFor fetched;
+  fetched.Page = 1;  // the second code's page
+  fetched.Codes = {other, bank};
+  t.SetFetchedFor(fetched);
+  std::string code, date;
+  ASSERT_TRUE(t.BlankCellKey(3, 2, code, date));  // 成交量 on 2024/01/03
+  EXPECT_EQ(code, "000001");
+  EXPECT_EQ(date, "20240103");  // as stored, not as shown
+  EXPECT_FALSE(t.BlankCellKey(1, 2, code, date)) << "the cell holds a value";
+  EXPECT_FALSE(t.BlankCellKey(0, 2, code, date)) << "a title";
+  // Sorted and swapped, the cell still names its own code and date.
+  TDisplayOptions o;
+  o.SortKey = "D4";
+  t.SetOptions(o);
+  t.Refresh();
+  TTableShape shape = t.Shape();
+  shape.LayoutCode = 1;
+  t.SetShape(shape);
+  t.Swap();
+  ASSERT_TRUE(t.BlankCellKey(3, 3, code, date));  // 成交量 on 2024/01/04
+  EXPECT_EQ(date, "20240104");
+}
+
 TEST_F(ResultTableTest, SearchWalksTheMatchesAndStartsTheRowAgainAfterTheLast) {
   Fetch(TDisplayOptions{});
   TFindState s{"1200.5"};
