@@ -23,7 +23,9 @@ function(kestrin_check_layers)
   set(targets)
   foreach(folder ${KL_FOLDERS})
     if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder})
-      _kestrin_targets_below(${CMAKE_SOURCE_DIR}/${folder} targets)
+      kestrin_targets_below(${CMAKE_SOURCE_DIR}/${folder}
+        "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE|INTERFACE_LIBRARY)$" below)
+      list(APPEND targets ${below})
     endif()
   endforeach()
 
@@ -121,23 +123,6 @@ function(kestrin_check_layers)
     COMMENT "Checking that every include stays within the libraries its target links"
     VERBATIM)
   add_custom_target(layers ALL DEPENDS ${CMAKE_BINARY_DIR}/layers/checked)
-endfunction()
-
-# The build targets made in a folder and below it.
-function(_kestrin_targets_below dir out)
-  set(found ${${out}})
-  get_property(made DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(t ${made})
-    get_target_property(type ${t} TYPE)
-    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE|INTERFACE_LIBRARY)$")
-      list(APPEND found ${t})
-    endif()
-  endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    _kestrin_targets_below(${sub} found)
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # Adds to out every project target that t links, directly or further down.
