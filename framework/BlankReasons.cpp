@@ -12,7 +12,7 @@ namespace kestrin {
 
 namespace {
 
-bool BlankText(const std::string& s) {
+bool BlankText(std::string_view s) {
   return s.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
@@ -36,7 +36,7 @@ bool TModuleForm::CellCodeAndDate(int masterCol, int masterRow, std::string& cod
     return true;
   };
   // A date line carries its date text as stored in both title columns (rows).
-  const std::string rowDate = MGrid->Cell(1, masterRow), colDate = MGrid->Cell(masterCol, 1);
+  const std::string rowDate(MGrid->Cell(1, masterRow)), colDate(MGrid->Cell(masterCol, 1));
   switch (Query.LayoutCode) {
     case 0:  // code page; dates down
       date = rowDate;
