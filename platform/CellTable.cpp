@@ -92,12 +92,14 @@ void TCellTable::SetColCount(int n) {
         refs_.begin() + static_cast<ptrdiff_t>(Index(0, r)), keep,
         refs.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(r) * static_cast<size_t>(n)));
   refs_ = std::move(refs);
+  rowAt_.clear();
   colCount_ = n;
 }
 
 void TCellTable::SetRowCount(int n) {
   n = std::max(n, 1);
   if (n == rowCount_) return;
+  SettleRows();
   rowCount_ = n;
   refs_.resize(static_cast<size_t>(n) * static_cast<size_t>(colCount_));
 }
@@ -176,7 +178,8 @@ std::vector<std::vector<std::string>> TCellTable::Rows() const {
 std::vector<std::string> TCellTable::Texts() const {
   std::vector<std::string> out;
   out.reserve(refs_.size());
-  for (TCellRef ref : refs_) out.emplace_back(Text(ref));
+  for (int r = 0; r < rowCount_; ++r)
+    for (int c = 0; c < colCount_; ++c) out.emplace_back(Text(refs_[Index(c, r)]));
   return out;
 }
 
@@ -225,6 +228,7 @@ std::vector<std::string> TCellTable::TakeTransposed() {
 }
 
 void TCellTable::Transpose() {
+  SettleRows();
   const size_t rows = static_cast<size_t>(rowCount_), cols = static_cast<size_t>(colCount_);
   // Tile by tile, so that both the rows read and the columns written stay in
   // the cache. Only references move.
@@ -248,19 +252,47 @@ bool TCellTable::PermuteRows(int first, const std::vector<int>& order) {
     if (i < 0 || i >= n || seen[static_cast<size_t>(i)]) return false;
     seen[static_cast<size_t>(i)] = 1;
   }
-  const size_t cols = static_cast<size_t>(colCount_);
-  std::vector<TCellRef> moved(static_cast<size_t>(n) * cols);
-  for (size_t i = 0; i < order.size(); ++i)
-    std::copy_n(refs_.begin() + static_cast<ptrdiff_t>(Index(0, first + order[i])), cols,
-                moved.begin() + static_cast<ptrdiff_t>(i * cols));
-  std::copy(moved.begin(), moved.end(), refs_.begin() + static_cast<ptrdiff_t>(Index(0, first)));
+  // The references stay where they are: the rows' places in storage follow
+  // the order.
+  if (rowAt_.empty()) {
+    rowAt_.resize(static_cast<size_t>(rowCount_));
+    std::iota(rowAt_.begin(), rowAt_.end(), 0);
+  }
+  std::vector<int> at(static_cast<size_t>(n));
+  for (size_t i = 0; i < order.size(); ++i) at[i] = rowAt_[static_cast<size_t>(first + order[i])];
+  std::copy(at.begin(), at.end(), rowAt_.begin() + first);
   return true;
+}
+
+void TCellTable::SettleRows() {
+  if (rowAt_.empty()) return;
+  // In place, one cycle of the order at a time: each row's references are
+  // swapped along the cycle, so no second block is allocated.
+  const size_t cols = static_cast<size_t>(colCount_);
+  auto row = [&](int i) {
+    return refs_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(i) * cols);
+  };
+  const int n = static_cast<int>(rowAt_.size());
+  std::vector<char> done(static_cast<size_t>(n), 0);
+  for (int start = 0; start < n; ++start) {
+    if (done[static_cast<size_t>(start)]) continue;
+    // Row start takes the stored row rowAt_ names, which takes its own, and so on.
+    for (int at = start;;) {
+      done[static_cast<size_t>(at)] = 1;
+      const int from = rowAt_[static_cast<size_t>(at)];
+      if (from == start) break;
+      std::swap_ranges(row(at), row(at) + static_cast<ptrdiff_t>(cols), row(from));
+      at = from;
+    }
+  }
+  rowAt_.clear();
 }
 
 std::vector<char> TCellTable::DeleteRows(const std::vector<int>& rows) {
   int left = 0;
   std::vector<char> gone = DeleteFlags(rows, rowCount_, left);
   if (left == rowCount_) return {};
+  SettleRows();
   // Kept rows move up over the deleted ones, a row's references at a time.
   const size_t cols = static_cast<size_t>(colCount_);
   size_t out = 0;
@@ -286,12 +318,14 @@ std::vector<char> TCellTable::DeleteColumns(const std::vector<int>& cols) {
     for (int c = 0; c < colCount_; ++c)
       if (!gone[static_cast<size_t>(c)]) kept.push_back(refs_[Index(c, r)]);
   refs_ = std::move(kept);
+  rowAt_.clear();
   colCount_ = left;
   return gone;
 }
 
 size_t TCellTable::Footprint() const {
-  return refs_.capacity() * sizeof(TCellRef) + (own_ ? own_->Capacity() : 0);
+  return refs_.capacity() * sizeof(TCellRef) + rowAt_.capacity() * sizeof(int) +
+         (own_ ? own_->Capacity() : 0);
 }
 
 bool TCellTable::SharesTextsWith(const TCellTable& other) const {

@@ -188,9 +188,15 @@ class KESTRIN_EXPORT TCellTable {
  private:
   friend class TRowTexts;
   static constexpr uint32_t kBorrowed = uint32_t{1} << 31;
+  // Where cell (col, row) is stored: rows that PermuteRows reordered are
+  // found through rowAt_ until something needs the block in order.
   size_t Index(int col, int row) const {
-    return static_cast<size_t>(row) * static_cast<size_t>(colCount_) + static_cast<size_t>(col);
+    const size_t stored = rowAt_.empty() ? static_cast<size_t>(row)
+                                         : static_cast<size_t>(rowAt_[static_cast<size_t>(row)]);
+    return stored * static_cast<size_t>(colCount_) + static_cast<size_t>(col);
   }
+  // Moves the references into the order the rows are shown in (rowAt_ empties).
+  void SettleRows();
   std::string_view Text(TCellRef ref) const {
     if (ref.Len & kBorrowed) return borrowed_->Text(ref.At, ref.Len & ~kBorrowed);
     return ref.Len == 0 ? std::string_view() : own_->Text(ref.At, ref.Len);
@@ -199,8 +205,10 @@ class KESTRIN_EXPORT TCellTable {
   TCellRef Put(std::string_view text);
   int colCount_ = 1;
   int rowCount_ = 1;
-  // Cell (col, row) at row * colCount_ + col.
+  // Cell (col, row) at s * colCount_ + col, where s is the row's place in
+  // storage: rowAt_[row], or row itself while rowAt_ is empty.
   std::vector<TCellRef> refs_;
+  std::vector<int> rowAt_;
   std::shared_ptr<TTextStore> own_;
   std::shared_ptr<const TTextStore> borrowed_;
 };
