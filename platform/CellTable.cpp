@@ -48,6 +48,10 @@ void TTextStore::Grow(size_t n) {
 }
 
 uint32_t TTextStore::Reserve(size_t n, char*& out) {
+  if (n == 0) {  // the empty text takes no room (and may come before any chunk)
+    out = nullptr;
+    return 0;
+  }
   if (end_ + n > limit_) Grow(n);
   const uint32_t at = static_cast<uint32_t>(end_);
   out = slots_[at >> kSlotBits] + (at & kSlotMask);

@@ -109,6 +109,11 @@ TEST(CellTableStore, TextsReadStayValidAcrossWritesAndOverwrites) {
   EXPECT_EQ(t.Cell(1, 1), "name 2024-01-31");
   EXPECT_EQ(t.Cell(1, 0), "");
   EXPECT_EQ(first, "the first text of the table");
+  // A store asked for no room before it has any chunk gives none.
+  TTextStore store;
+  EXPECT_EQ(store.Append(""), 0u);
+  EXPECT_EQ(store.Capacity(), 0u);
+  EXPECT_EQ(store.Text(store.Append("abc"), 3), "abc");
 }
 
 TEST(CellTableStore, ReorderingAndReshapingMoveReferencesNotTexts) {
