@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "contracts/Records.h"
+#include "platform/CellTable.h"
 
 namespace kestrin {
 
@@ -32,18 +33,10 @@ struct TFetchRequest {
   std::span<const TCorRec> Codes;
 };
 
-// A table of texts, Cols × Rows, row after row: the master grid's cells,
-// with (column, row) counted from 0 as the master grid counts them.
-struct TCellBlock {
-  size_t Cols = 0, Rows = 0;
-  std::vector<std::string> Texts;
-
-  std::string& At(size_t col, size_t row) { return Texts[row * Cols + col]; }
-  const std::string& At(size_t col, size_t row) const { return Texts[row * Cols + col]; }
-  // The texts of one row.
-  std::span<std::string> Row(size_t row) { return {Texts.data() + row * Cols, Cols}; }
-  std::span<const std::string> Row(size_t row) const { return {Texts.data() + row * Cols, Cols}; }
-};
+// A table of texts: the master grid's cells, with (column, row) counted from
+// 0 as the master grid counts them. A fetch writes each text once into the
+// table's store, and the sink takes the table over whole.
+using TCellBlock = TCellTable;
 
 // Where a fetch goes. Everything runs on the caller's thread, inside the
 // fetcher's call.

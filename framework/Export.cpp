@@ -193,13 +193,14 @@ bool TModuleForm::WriteSelectionCells(const TOleVariant& excel, std::vector<std:
   const int cma = options.Thousands ? 1 : 0, dec = options.Decimals;
   const std::string& dt = options.DateFormat;
   // A text longer than a cell holds is cut to what it holds, and its cell noted.
-  auto put = [&excel, &cut](const std::string& address, std::string text) {
+  auto put = [&excel, &cut](const std::string& address, std::string_view shown) {
+    std::string text(shown);
     if (CutToCellLimit(text)) cut.push_back(address);
     excel.Get("Range", {address}).Set("Value", text);
   };
   // Data cells: numbers and dates as values where the cell type says so.
   auto putData = [&](const std::string& address, int c, int r) {
-    const std::string& text = g.Cell(c, r);
+    const std::string text(g.Cell(c, r));
     if (text.empty() || IsPlaceholder(c, r)) return;
     const std::string type = CheckCellType(c, r);
     double value = 0;

@@ -6,7 +6,7 @@
 namespace kestrin {
 
 std::string TModuleForm::OptionScript() const {
-  return Table.Master().Cell(0, 0);
+  return std::string(Table.Master().Cell(0, 0));
 }
 
 void TModuleForm::CreateMGrid() {

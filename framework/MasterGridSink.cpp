@@ -12,7 +12,7 @@ namespace kestrin {
 
 void TMasterGridSink::Table(TCellBlock&& cells) {
   const int fixedCols = grid_->FixedCols(), fixedRows = grid_->FixedRows();
-  grid_->AssignCells(std::move(cells.Texts), static_cast<int>(cells.Cols));
+  grid_->AssignTable(std::move(cells));
   grid_->SetFixedCols(fixedCols);
   grid_->SetFixedRows(fixedRows);
 }

@@ -100,8 +100,7 @@ void TModuleForm::FitViewColumns() {
   measure.Font.Assign(g.Font);
   measure.Recording = false;
   BodyWidths.assign(static_cast<size_t>(g.ColCount()), 0);
-  measure.Metrics().WidestInColumns(measure.Font, g.Cells(), static_cast<size_t>(g.ColCount()), 1,
-                                    BodyWidths);
+  measure.Metrics().WidestInColumns(measure.Font, g.CellTable(), 1, BodyWidths);
   WidenToShownTexts(measure, BodyWidths, false);
   ApplyColumnWidths();
 }
@@ -121,7 +120,7 @@ void TModuleForm::ApplyColumnWidths() {
   std::vector<int> widths(static_cast<size_t>(g.ColCount()));
   for (int c = 0; c < g.ColCount(); ++c) {
     int w = BodyWidths[static_cast<size_t>(c)];
-    const std::string& title = g.Cell(c, 0);
+    const std::string_view title = g.Cell(c, 0);
     if (!title.empty()) w = std::max(w, measure.TextWidth(title));
     if (c >= 1 && g.RowCount() >= 2 && sortedCol >= 0 && MasterCol(c) == sortedCol)
       w = std::max(w, measure.TextWidth(ShownText(c, 0, false)));
@@ -158,9 +157,9 @@ void TModuleForm::WidenToShownTexts(TCanvas& measure, std::vector<int>& widths, 
   if (titles)
     for (int c = 1; c < cols; ++c) widen(c, ShownText(c, 0, false));
   for (int r = 1; r < rows; ++r) {
-    const std::span<const std::string> cells = g.RowCells(r);
+    const TRowTexts cells = g.RowTexts(r);
     for (int c = 1; c < cols && c < static_cast<int>(cells.size()); ++c) {
-      const std::string& cell = cells[static_cast<size_t>(c)];
+      const std::string_view cell = cells[static_cast<size_t>(c)];
       if (cell.empty()) {
         if (naShown && !IsPlaceholder(c, r)) widen(c, naText);
       } else if (uniform || byColumn ? colNumber[static_cast<size_t>(c)]

@@ -87,7 +87,7 @@ void TModuleForm::Check_ChangItem() {
 }
 
 void TModuleForm::PutArgList() {
-  FetchRequest = Query.Request(GsDbfPath, MGrid->Cell(0, 0));
+  FetchRequest = Query.Request(GsDbfPath, std::string(MGrid->Cell(0, 0)));
   FetchSink = std::make_unique<TMasterGridSink>(MGrid, Gauge1);
 }
 

@@ -20,8 +20,8 @@ std::map<int, TStatusField>& ExtraFields() {
 }
 
 // A cell's text as a number: surrounding blanks allowed, nothing else.
-bool CellNumber(const std::string& text, double& value) {
-  const std::string t = Trim(text);
+bool CellNumber(std::string_view text, double& value) {
+  const std::string t = Trim(std::string(text));
   return !t.empty() && TryStrToFloat(t, value);
 }
 

@@ -1,4 +1,4 @@
-// The table of cell texts, and sorting its rows by a column.
+// The table of cell texts, its text store, and sorting its rows by a column.
 #include "platform/CellTable.h"
 
 #include <algorithm>
@@ -6,15 +6,12 @@
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
-#include <string_view>
 
 #include "platform/LargeBlocks.h"
 
 namespace kestrin {
 
 namespace {
-const std::string kEmpty;
-
 // Flags of the indices to delete out of n, keeping at least one.
 std::vector<char> DeleteFlags(const std::vector<int>& which, int n, int& left) {
   std::vector<char> gone(static_cast<size_t>(n), 0);
@@ -26,30 +23,79 @@ std::vector<char> DeleteFlags(const std::vector<int>& which, int n, int& left) {
     }
   return gone;
 }
+
+// The first chunk of a store: small, since most tables are a dialog's few
+// cells; each next one doubles up to a slot.
+constexpr size_t kFirstChunk = 256;
 }  // namespace
+
+// ---- the text store ----
+
+void TTextStore::Grow(size_t n) {
+  constexpr uint64_t slot = uint64_t{1} << kSlotBits;
+  const uint64_t start = (end_ + slot - 1) & ~(slot - 1);
+  size_t size = std::min<size_t>(std::max(kFirstChunk, last_ * 2), slot);
+  if (size < n) size = (n + slot - 1) & ~(slot - 1);  // a long text: whole slots of its own
+  if (start + size > (uint64_t{1} << 32)) throw std::length_error("text store full");
+  auto chunk = std::make_unique_for_overwrite<char[]>(size);
+  AdviseHugePages(chunk.get(), size);
+  for (uint64_t at = 0; at < size; at += slot) slots_.push_back(chunk.get() + at);
+  chunks_.push_back(std::move(chunk));
+  end_ = start;
+  limit_ = start + size;
+  last_ = size;
+  capacity_ += size;
+}
+
+uint32_t TTextStore::Reserve(size_t n, char*& out) {
+  if (n == 0) {  // the empty text takes no room (and may come before any chunk)
+    out = nullptr;
+    return 0;
+  }
+  if (end_ + n > limit_) Grow(n);
+  const uint32_t at = static_cast<uint32_t>(end_);
+  out = slots_[at >> kSlotBits] + (at & kSlotMask);
+  end_ += n;
+  return at;
+}
+
+uint32_t TTextStore::Append(std::string_view text) {
+  // Chunks never move, so a text of this very store stays readable while
+  // the next chunk is made.
+  char* out = nullptr;
+  const uint32_t at = Reserve(text.size(), out);
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return at;
+}
+
+// ---- the table ----
 
 TCellTable::TCellTable(int cols, int rows)
     : colCount_(std::max(cols, 1)), rowCount_(std::max(rows, 1)) {
-  cells_.resize(static_cast<size_t>(rowCount_) * static_cast<size_t>(colCount_));
+  refs_.resize(static_cast<size_t>(rowCount_) * static_cast<size_t>(colCount_));
+}
+
+TTextStore& TCellTable::Own() {
+  if (!own_) own_ = std::make_shared<TTextStore>();
+  return *own_;
+}
+
+TCellRef TCellTable::Put(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() >= kBorrowed) throw std::length_error("cell text too long");
+  return {Own().Append(text), static_cast<uint32_t>(text.size())};
 }
 
 void TCellTable::SetColCount(int n) {
   n = std::max(n, 1);
   if (n == colCount_) return;
-  // Each row moves to its new place, in the order shown; the texts are
-  // moved, not copied.
-  std::vector<std::string> cells;
-  cells.reserve(static_cast<size_t>(rowCount_) * static_cast<size_t>(n));
-  AdviseHugePages(cells.data(), cells.capacity() * sizeof(std::string));
-  cells.resize(static_cast<size_t>(rowCount_) * static_cast<size_t>(n));
-  const int keep = std::min(n, colCount_);
-  for (int r = 0; r < rowCount_; ++r) {
-    const size_t from = RowStart(r);
-    for (int c = 0; c < keep; ++c)
-      cells[static_cast<size_t>(r) * static_cast<size_t>(n) + static_cast<size_t>(c)] =
-          std::move(cells_[from + static_cast<size_t>(c)]);
-  }
-  cells_ = std::move(cells);
+  std::vector<TCellRef> refs(static_cast<size_t>(rowCount_) * static_cast<size_t>(n));
+  const size_t keep = static_cast<size_t>(std::min(n, colCount_));
+  for (int r = 0; r < rowCount_; ++r)
+    std::copy_n(
+        refs_.begin() + static_cast<ptrdiff_t>(Index(0, r)), keep,
+        refs.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(r) * static_cast<size_t>(n)));
+  refs_ = std::move(refs);
   rowAt_.clear();
   colCount_ = n;
 }
@@ -59,115 +105,147 @@ void TCellTable::SetRowCount(int n) {
   if (n == rowCount_) return;
   SettleRows();
   rowCount_ = n;
-  cells_.resize(static_cast<size_t>(n) * static_cast<size_t>(colCount_));
+  refs_.resize(static_cast<size_t>(n) * static_cast<size_t>(colCount_));
 }
 
-const std::string& TCellTable::Cell(int col, int row) const {
-  if (row < 0 || row >= rowCount_ || col < 0 || col >= colCount_) return kEmpty;
-  return cells_[RowStart(row) + static_cast<size_t>(col)];
-}
-
-void TCellTable::SetCell(int col, int row, std::string text) {
+void TCellTable::SetCell(int col, int row, std::string_view text) {
   if (row < 0 || row >= rowCount_ || col < 0 || col >= colCount_) return;
-  cells_[RowStart(row) + static_cast<size_t>(col)] = std::move(text);
+  refs_[Index(col, row)] = Put(text);
 }
 
-void TCellTable::SetRowCells(int row, std::vector<std::string> cells) {
+void TCellTable::SetCellJoined(int col, int row, std::initializer_list<std::string_view> parts) {
+  if (row < 0 || row >= rowCount_ || col < 0 || col >= colCount_) return;
+  size_t n = 0;
+  for (std::string_view p : parts) n += p.size();
+  if (n == 0) {
+    refs_[Index(col, row)] = {};
+    return;
+  }
+  if (n >= kBorrowed) throw std::length_error("cell text too long");
+  char* out = nullptr;
+  const uint32_t at = Own().Reserve(n, out);
+  for (std::string_view p : parts) {
+    if (!p.empty()) std::memcpy(out, p.data(), p.size());
+    out += p.size();
+  }
+  refs_[Index(col, row)] = {at, static_cast<uint32_t>(n)};
+}
+
+void TCellTable::CopyCell(int col, int row, const TCellTable& from, int fromCol, int fromRow) {
+  if (row < 0 || row >= rowCount_ || col < 0 || col >= colCount_) return;
+  if (fromRow < 0 || fromRow >= from.rowCount_ || fromCol < 0 || fromCol >= from.colCount_) {
+    refs_[Index(col, row)] = {};
+    return;
+  }
+  const TCellRef ref = from.refs_[from.Index(fromCol, fromRow)];
+  TCellRef& to = refs_[Index(col, row)];
+  if (ref.Len == 0) {
+    to = {};
+    return;
+  }
+  // The store the text is in, and whether this table reads that store as
+  // its own or as the borrowed one.
+  const TTextStore* store =
+      ref.Len & kBorrowed ? from.borrowed_.get() : static_cast<const TTextStore*>(from.own_.get());
+  const uint32_t len = ref.Len & ~kBorrowed;
+  if (store == own_.get())
+    to = {ref.At, len};
+  else if (store == borrowed_.get())
+    to = {ref.At, len | kBorrowed};
+  else
+    to = Put(from.Text(ref));
+}
+
+void TCellTable::SetRowCells(int row, const std::vector<std::string>& cells) {
   if (row < 0 || row >= rowCount_) return;
-  cells.resize(static_cast<size_t>(colCount_));
-  std::move(cells.begin(), cells.end(), cells_.begin() + static_cast<ptrdiff_t>(RowStart(row)));
+  for (int c = 0; c < colCount_; ++c)
+    SetCell(c, row,
+            static_cast<size_t>(c) < cells.size() ? std::string_view(cells[static_cast<size_t>(c)])
+                                                  : std::string_view());
 }
 
-std::span<std::string> TCellTable::RowCells(int row) {
+TRowTexts TCellTable::RowTexts(int row) const {
   if (row < 0 || row >= rowCount_) throw std::out_of_range("table row " + std::to_string(row));
-  return {cells_.data() + RowStart(row), static_cast<size_t>(colCount_)};
-}
-
-std::span<const std::string> TCellTable::RowCells(int row) const {
-  if (row < 0 || row >= rowCount_) throw std::out_of_range("table row " + std::to_string(row));
-  return {cells_.data() + RowStart(row), static_cast<size_t>(colCount_)};
-}
-
-const std::vector<std::string>& TCellTable::Cells() const {
-  SettleRows();
-  return cells_;
+  return {*this, refs_.data() + Index(0, row), static_cast<size_t>(colCount_)};
 }
 
 std::vector<std::vector<std::string>> TCellTable::Rows() const {
   std::vector<std::vector<std::string>> rows;
   rows.reserve(static_cast<size_t>(rowCount_));
   for (int r = 0; r < rowCount_; ++r) {
-    auto cells = RowCells(r);
+    const TRowTexts cells = RowTexts(r);
     rows.emplace_back(cells.begin(), cells.end());
   }
   return rows;
 }
 
+std::vector<std::string> TCellTable::Texts() const {
+  std::vector<std::string> out;
+  out.reserve(refs_.size());
+  for (int r = 0; r < rowCount_; ++r)
+    for (int c = 0; c < colCount_; ++c) out.emplace_back(Text(refs_[Index(c, r)]));
+  return out;
+}
+
 std::vector<std::string> TCellTable::Col(int col) const {
   std::vector<std::string> v;
   v.reserve(static_cast<size_t>(rowCount_));
-  for (int r = 0; r < rowCount_; ++r) v.push_back(Cell(col, r));
+  for (int r = 0; r < rowCount_; ++r) v.emplace_back(Cell(col, r));
   return v;
 }
 
 void TCellTable::SetCol(int col, const std::vector<std::string>& texts) {
   for (int r = 0; r < rowCount_; ++r)
     SetCell(col, r,
-            static_cast<size_t>(r) < texts.size() ? texts[static_cast<size_t>(r)] : std::string());
+            static_cast<size_t>(r) < texts.size() ? std::string_view(texts[static_cast<size_t>(r)])
+                                                  : std::string_view());
 }
 
-void TCellTable::AssignCells(std::vector<std::string> cells, int cols) {
-  colCount_ = std::max(cols, 1);
-  const size_t width = static_cast<size_t>(colCount_);
-  const size_t rows = std::max<size_t>(1, (cells.size() + width - 1) / width);
-  cells.resize(rows * width);
-  cells_ = std::move(cells);
-  rowAt_.clear();
-  rowCount_ = static_cast<int>(rows);
+void TCellTable::AssignCells(const std::vector<std::string>& cells, int cols) {
+  const int width = std::max(cols, 1);
+  const size_t rows = std::max<size_t>(
+      1, (cells.size() + static_cast<size_t>(width) - 1) / static_cast<size_t>(width));
+  // A fresh store: the texts the table held before stay with whoever still
+  // reads them.
+  *this = TCellTable(width, static_cast<int>(rows));
+  for (size_t i = 0; i < cells.size(); ++i) refs_[i] = Put(cells[i]);
+}
+
+void TCellTable::BorrowTextsOf(const TCellTable& source, int cols, int rows) {
+  // Taken before this table is emptied: source may be this table.
+  std::shared_ptr<const TTextStore> borrowed = source.own_;
+  *this = TCellTable(cols, rows);
+  borrowed_ = std::move(borrowed);
 }
 
 std::vector<std::string> TCellTable::TakeCells() {
-  SettleRows();
-  std::vector<std::string> out = std::move(cells_);
-  cells_.assign(static_cast<size_t>(rowCount_) * static_cast<size_t>(colCount_), std::string());
+  std::vector<std::string> out = Texts();
+  *this = TCellTable(colCount_, rowCount_);
   return out;
 }
 
 std::vector<std::string> TCellTable::TakeTransposed() {
-  SettleRows();
-  const size_t rows = static_cast<size_t>(rowCount_), cols = static_cast<size_t>(colCount_);
-  // Tile by tile, so that both the rows read and the columns written stay in
-  // the cache. The texts are moved, never copied.
-  constexpr size_t kTile = 32;
-  std::vector<std::string> out;
-  if (rows == cols) {
-    // A square block turns over in place: the texts across the diagonal
-    // trade places, and no second block is needed.
-    for (size_t r0 = 0; r0 < rows; r0 += kTile)
-      for (size_t c0 = r0; c0 < cols; c0 += kTile)
-        for (size_t r = r0; r < std::min(rows, r0 + kTile); ++r)
-          for (size_t c = std::max(c0, r + 1); c < std::min(cols, c0 + kTile); ++c)
-            cells_[r * cols + c].swap(cells_[c * rows + r]);
-    out = std::move(cells_);
-  } else {
-    out.reserve(rows * cols);
-    AdviseHugePages(out.data(), out.capacity() * sizeof(std::string));
-    out.resize(rows * cols);
-    for (size_t r0 = 0; r0 < rows; r0 += kTile)
-      for (size_t c0 = 0; c0 < cols; c0 += kTile)
-        for (size_t r = r0; r < std::min(rows, r0 + kTile); ++r)
-          for (size_t c = c0; c < std::min(cols, c0 + kTile); ++c)
-            out[c * rows + r] = std::move(cells_[r * cols + c]);
-  }
-  // What is left is one empty cell.
-  cells_.assign(1, std::string());
-  rowCount_ = colCount_ = 1;
+  Transpose();
+  std::vector<std::string> out = Texts();
+  *this = TCellTable(1, 1);
   return out;
 }
 
 void TCellTable::Transpose() {
-  const int rows = rowCount_;
-  AssignCells(TakeTransposed(), rows);
+  SettleRows();
+  const size_t rows = static_cast<size_t>(rowCount_), cols = static_cast<size_t>(colCount_);
+  // Tile by tile, so that both the rows read and the columns written stay in
+  // the cache. Only references move.
+  constexpr size_t kTile = 32;
+  std::vector<TCellRef> out(rows * cols);
+  for (size_t r0 = 0; r0 < rows; r0 += kTile)
+    for (size_t c0 = 0; c0 < cols; c0 += kTile)
+      for (size_t r = r0; r < std::min(rows, r0 + kTile); ++r)
+        for (size_t c = c0; c < std::min(cols, c0 + kTile); ++c)
+          out[c * rows + r] = refs_[r * cols + c];
+  refs_ = std::move(out);
+  colCount_ = static_cast<int>(rows);
+  rowCount_ = static_cast<int>(cols);
 }
 
 bool TCellTable::PermuteRows(int first, const std::vector<int>& order) {
@@ -178,7 +256,8 @@ bool TCellTable::PermuteRows(int first, const std::vector<int>& order) {
     if (i < 0 || i >= n || seen[static_cast<size_t>(i)]) return false;
     seen[static_cast<size_t>(i)] = 1;
   }
-  // The texts stay where they are: the rows' places in storage follow the order.
+  // The references stay where they are: the rows' places in storage follow
+  // the order.
   if (rowAt_.empty()) {
     rowAt_.resize(static_cast<size_t>(rowCount_));
     std::iota(rowAt_.begin(), rowAt_.end(), 0);
@@ -189,24 +268,24 @@ bool TCellTable::PermuteRows(int first, const std::vector<int>& order) {
   return true;
 }
 
-void TCellTable::SettleRows() const {
+void TCellTable::SettleRows() {
   if (rowAt_.empty()) return;
-  // In place, one cycle of the order at a time: each row's texts are swapped
-  // along the cycle, so no second block is allocated.
+  // In place, one cycle of the order at a time: each row's references are
+  // swapped along the cycle, so no second block is allocated.
   const size_t cols = static_cast<size_t>(colCount_);
+  auto row = [&](int i) {
+    return refs_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(i) * cols);
+  };
   const int n = static_cast<int>(rowAt_.size());
   std::vector<char> done(static_cast<size_t>(n), 0);
   for (int start = 0; start < n; ++start) {
     if (done[static_cast<size_t>(start)]) continue;
     // Row start takes the stored row rowAt_ names, which takes its own, and so on.
-    int at = start;
-    while (true) {
+    for (int at = start;;) {
       done[static_cast<size_t>(at)] = 1;
       const int from = rowAt_[static_cast<size_t>(at)];
       if (from == start) break;
-      std::swap_ranges(cells_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(at) * cols),
-                       cells_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(at + 1) * cols),
-                       cells_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(from) * cols));
+      std::swap_ranges(row(at), row(at) + static_cast<ptrdiff_t>(cols), row(from));
       at = from;
     }
   }
@@ -218,18 +297,17 @@ std::vector<char> TCellTable::DeleteRows(const std::vector<int>& rows) {
   std::vector<char> gone = DeleteFlags(rows, rowCount_, left);
   if (left == rowCount_) return {};
   SettleRows();
-  // Kept rows move up over the deleted ones, a row's texts at a time.
+  // Kept rows move up over the deleted ones, a row's references at a time.
   const size_t cols = static_cast<size_t>(colCount_);
   size_t out = 0;
   for (size_t r = 0; r < gone.size(); ++r)
     if (!gone[r]) {
       if (out != r)
-        std::move(cells_.begin() + static_cast<ptrdiff_t>(r * cols),
-                  cells_.begin() + static_cast<ptrdiff_t>((r + 1) * cols),
-                  cells_.begin() + static_cast<ptrdiff_t>(out * cols));
+        std::copy_n(refs_.begin() + static_cast<ptrdiff_t>(r * cols), cols,
+                    refs_.begin() + static_cast<ptrdiff_t>(out * cols));
       ++out;
     }
-  cells_.resize(out * cols);
+  refs_.resize(out * cols);
   rowCount_ = static_cast<int>(out);
   return gone;
 }
@@ -238,18 +316,24 @@ std::vector<char> TCellTable::DeleteColumns(const std::vector<int>& cols) {
   int left = 0;
   std::vector<char> gone = DeleteFlags(cols, colCount_, left);
   if (left == colCount_) return {};
-  // The kept texts move into a fresh block, row after row in the order shown.
-  std::vector<std::string> kept;
+  std::vector<TCellRef> kept;
   kept.reserve(static_cast<size_t>(rowCount_) * static_cast<size_t>(left));
-  for (int r = 0; r < rowCount_; ++r) {
-    const size_t from = RowStart(r);
-    for (size_t c = 0; c < static_cast<size_t>(colCount_); ++c)
-      if (!gone[c]) kept.push_back(std::move(cells_[from + c]));
-  }
-  cells_ = std::move(kept);
+  for (int r = 0; r < rowCount_; ++r)
+    for (int c = 0; c < colCount_; ++c)
+      if (!gone[static_cast<size_t>(c)]) kept.push_back(refs_[Index(c, r)]);
+  refs_ = std::move(kept);
   rowAt_.clear();
   colCount_ = left;
   return gone;
+}
+
+size_t TCellTable::Footprint() const {
+  return refs_.capacity() * sizeof(TCellRef) + rowAt_.capacity() * sizeof(int) +
+         (own_ ? own_->Capacity() : 0);
+}
+
+bool TCellTable::SharesTextsWith(const TCellTable& other) const {
+  return other.own_ && (own_ == other.own_ || borrowed_ == other.own_);
 }
 
 namespace {
@@ -354,7 +438,7 @@ std::vector<int> SortedRowOrder(const TCellTable& table, int col, int first, con
     std::iota(order.begin(), order.end(), 0);
   if (n <= 1 || col < 0 || col >= table.ColCount()) return order;
   const bool desc = sort.Descending;
-  auto textOf = [&](int item) -> const std::string& {
+  auto textOf = [&](int item) -> std::string_view {
     return table.Cell(col, first + order[static_cast<size_t>(item)]);
   };
   std::vector<int> sorted;
@@ -383,7 +467,7 @@ std::vector<int> SortedRowOrder(const TCellTable& table, int col, int first, con
   others.reserve(static_cast<size_t>(n));
   std::string_view lowestNumber;
   for (int i = 0; i < n; ++i) {
-    const std::string& text = textOf(i);
+    const std::string_view text = textOf(i);
     double value = 0;
     if (!sort.Number(text, value)) {
       others.push_back(i);

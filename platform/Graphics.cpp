@@ -24,7 +24,7 @@ void TFont::Assign(const TFont& f) {
   Changed();
 }
 
-static uint32_t DecodeUtf8(const std::string& s, size_t& i) {
+static uint32_t DecodeUtf8(std::string_view s, size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   int n = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
   uint32_t cp = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
@@ -41,7 +41,7 @@ static bool IsWide(uint32_t cp) {
          (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
 }
 
-int DisplayColumns(const std::string& utf8) {
+int DisplayColumns(std::string_view utf8) {
   size_t ascii = 0;
   while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
   int cols = static_cast<int>(ascii);
@@ -59,37 +59,39 @@ std::vector<std::string> Utf8Chars(const std::string& utf8) {
   return out;
 }
 
-int THeadlessMetrics::TextWidth(const TFont& font, const std::string& text) {
+int THeadlessMetrics::TextWidth(const TFont& font, std::string_view text) {
   int col = std::max(1, std::abs(font.Height()) / 2);
   return DisplayColumns(text) * col;
 }
 
-void TTextMetrics::WidestInColumns(const TFont& font, std::span<const std::string> cells,
-                                   size_t cols, size_t firstRow, std::vector<int>& widths) {
-  if (cols == 0) return;
-  const size_t n = std::min(cols, widths.size());
-  for (size_t at = firstRow * cols; at < cells.size(); at += cols)
+void TTextMetrics::WidestInColumns(const TFont& font, const TCellTable& cells, size_t firstRow,
+                                   std::vector<int>& widths) {
+  const size_t n = std::min(static_cast<size_t>(cells.ColCount()), widths.size());
+  for (int r = static_cast<int>(firstRow); r < cells.RowCount(); ++r) {
+    const TRowTexts row = cells.RowTexts(r);
     for (size_t c = 0; c < n; ++c)
-      if (!cells[at + c].empty()) widths[c] = std::max(widths[c], TextWidth(font, cells[at + c]));
+      if (!row[c].empty()) widths[c] = std::max(widths[c], TextWidth(font, row[c]));
+  }
 }
 
-void THeadlessMetrics::WidestInColumns(const TFont& font, std::span<const std::string> cells,
-                                       size_t cols, size_t firstRow, std::vector<int>& widths) {
-  if (cols == 0) return;
+void THeadlessMetrics::WidestInColumns(const TFont& font, const TCellTable& cells, size_t firstRow,
+                                       std::vector<int>& widths) {
   const int col = std::max(1, std::abs(font.Height()) / 2);
-  const size_t n = std::min(cols, widths.size());
+  const size_t n = std::min(static_cast<size_t>(cells.ColCount()), widths.size());
   std::vector<size_t> most(widths.size(), 0);  // display columns of the widest so far
-  for (size_t at = firstRow * cols; at < cells.size(); at += cols)
+  for (int r = static_cast<int>(firstRow); r < cells.RowCount(); ++r) {
+    const TRowTexts row = cells.RowTexts(r);
     for (size_t c = 0; c < n; ++c) {
-      const std::string& s = cells[at + c];
+      const std::string_view s = row[c];
       if (s.size() <= most[c]) continue;  // cannot be wider
       most[c] = std::max(most[c], static_cast<size_t>(DisplayColumns(s)));
     }
+  }
   for (size_t c = 0; c < most.size(); ++c)
     widths[c] = std::max(widths[c], static_cast<int>(most[c]) * col);
 }
 
-int THeadlessMetrics::TextHeight(const TFont& font, const std::string&) {
+int THeadlessMetrics::TextHeight(const TFont& font, std::string_view) {
   return std::abs(font.Height());
 }
 

@@ -8,8 +8,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/CellTable.h"
 #include "platform/Export.h"
 #include "platform/Types.h"
 
@@ -61,30 +63,29 @@ struct TBrush {
 class KESTRIN_EXPORT TTextMetrics {
  public:
   virtual ~TTextMetrics() = default;
-  virtual int TextWidth(const TFont& font, const std::string& text) = 0;
-  virtual int TextHeight(const TFont& font, const std::string& text) = 0;
-  // Widens widths[c] to the widest non-empty text of column c over the rows
-  // from firstRow on; cells holds the texts row after row, cols a row. The
-  // default measures every cell; metrics that can rule texts out more cheaply
-  // override it.
-  virtual void WidestInColumns(const TFont& font, std::span<const std::string> cells, size_t cols,
-                               size_t firstRow, std::vector<int>& widths);
+  virtual int TextWidth(const TFont& font, std::string_view text) = 0;
+  virtual int TextHeight(const TFont& font, std::string_view text) = 0;
+  // Widens widths[c] to the widest non-empty text of column c of cells over
+  // the rows from firstRow on. The default measures every cell; metrics that
+  // can rule texts out more cheaply override it.
+  virtual void WidestInColumns(const TFont& font, const TCellTable& cells, size_t firstRow,
+                               std::vector<int>& widths);
 };
 
 // Display columns of a UTF-8 text: East Asian wide characters count two.
-int DisplayColumns(const std::string& utf8);
+int DisplayColumns(std::string_view utf8);
 // Splits UTF-8 text into code points (as texts), for wrapping and padding.
 std::vector<std::string> Utf8Chars(const std::string& utf8);
 
 // Deterministic metrics: |height|/2 pixels a column, |height| pixels a line.
 class KESTRIN_EXPORT THeadlessMetrics : public TTextMetrics {
  public:
-  int TextWidth(const TFont& font, const std::string& text) override;
-  int TextHeight(const TFont& font, const std::string& text) override;
+  int TextWidth(const TFont& font, std::string_view text) override;
+  int TextHeight(const TFont& font, std::string_view text) override;
   // A text is never wider than its byte count in columns, so most cells of
   // a column are ruled out without decoding them.
-  void WidestInColumns(const TFont& font, std::span<const std::string> cells, size_t cols,
-                       size_t firstRow, std::vector<int>& widths) override;
+  void WidestInColumns(const TFont& font, const TCellTable& cells, size_t firstRow,
+                       std::vector<int>& widths) override;
 };
 
 // The metrics in force (the headless ones unless a front end installed others).
@@ -105,9 +106,9 @@ class KESTRIN_EXPORT TCanvas {
   TBrush Brush;
   TFont Font;
 
-  int TextWidth(const std::string& s) { return metrics_->TextWidth(Font, s); }
+  int TextWidth(std::string_view s) { return metrics_->TextWidth(Font, s); }
   TTextMetrics& Metrics() { return *metrics_; }
-  int TextHeight(const std::string& s) { return metrics_->TextHeight(Font, s); }
+  int TextHeight(std::string_view s) { return metrics_->TextHeight(Font, s); }
   void FillRect(const TRect& r);
   void TextOut(int x, int y, const std::string& s);
   // Draws text into r; with dtWordBreak it wraps at blanks (and between CJK

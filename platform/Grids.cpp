@@ -68,30 +68,32 @@ void TStringGrid::SetFixedRows(int n) {
   Changed("FixedRows");
 }
 
-void TStringGrid::AssignRows(std::vector<std::vector<std::string>> rows) {
-  if (rows.empty()) rows.emplace_back();
-  const size_t cols = static_cast<size_t>(ColCount());
-  std::vector<std::string> cells(rows.size() * cols);
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size() && c < cols; ++c)
-      cells[r * cols + c] = std::move(rows[r][c]);
-  AssignCells(std::move(cells));
+void TStringGrid::AssignRows(const std::vector<std::vector<std::string>>& rows) {
+  const int cols = ColCount();
+  TCellTable table(cols, static_cast<int>(std::max<size_t>(rows.size(), 1)));
+  for (size_t r = 0; r < rows.size(); ++r) table.SetRowCells(static_cast<int>(r), rows[r]);
+  AssignTable(std::move(table));
 }
 
-void TStringGrid::AssignCells(std::vector<std::string> cells, int cols) {
-  cols = std::max(cols, 1);
-  // The old block is replaced, never widened: every text is new.
-  const bool widthChanged = cols != ColCount();
-  table_->AssignCells(std::move(cells), cols);
-  if (widthChanged) colWidths_.resize(static_cast<size_t>(cols), defaultColWidth_);
+void TStringGrid::AssignTable(TCellTable&& table) {
+  // The old table is replaced, never widened: every text is new.
+  const bool widthChanged = table.ColCount() != ColCount();
+  *table_ = std::move(table);
+  if (widthChanged) colWidths_.resize(static_cast<size_t>(ColCount()), defaultColWidth_);
   rowHeights_.assign(static_cast<size_t>(RowCount()), defaultRowHeight_);
   ClampFixed();
   if (widthChanged) Changed("ColCount");
   Changed("RowCount");
 }
 
-void TStringGrid::AssignCells(std::vector<std::string> cells) {
-  AssignCells(std::move(cells), ColCount());
+void TStringGrid::AssignCells(const std::vector<std::string>& cells, int cols) {
+  TCellTable table;
+  table.AssignCells(cells, cols);
+  AssignTable(std::move(table));
+}
+
+void TStringGrid::AssignCells(const std::vector<std::string>& cells) {
+  AssignCells(cells, ColCount());
 }
 
 std::vector<std::string> TStringGrid::TakeCells() {
@@ -376,7 +378,7 @@ void TStringGrid::Paint(TCanvas& canvas) {
 
 void TStringGrid::DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState) {
   canvas.FillRect(rect);
-  canvas.TextOut(rect.Left + 2, rect.Top + 2, Cell(col, row));
+  canvas.TextOut(rect.Left + 2, rect.Top + 2, std::string(Cell(col, row)));
 }
 
 void TStringGrid::BeginDrag(bool) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/CellTable.h"
@@ -57,37 +58,36 @@ class KESTRIN_EXPORT TStringGrid : public TWinControl {
   void TableChanged();
 
   // Out-of-range reads give an empty text; out-of-range writes are ignored.
-  const std::string& Cell(int col, int row) const { return table_->Cell(col, row); }
-  void SetCell(int col, int row, std::string text) { table_->SetCell(col, row, std::move(text)); }
-  // Moves a whole row of texts in (the row is resized to the column count).
-  void SetRowCells(int row, std::vector<std::string> cells) {
-    table_->SetRowCells(row, std::move(cells));
+  // A text read stays valid as the table's texts say (platform/CellTable.h).
+  std::string_view Cell(int col, int row) const { return table_->Cell(col, row); }
+  void SetCell(int col, int row, std::string_view text) { table_->SetCell(col, row, text); }
+  // Writes a whole row of texts (missing ones read as empty).
+  void SetRowCells(int row, const std::vector<std::string>& cells) {
+    table_->SetRowCells(row, cells);
   }
   std::vector<std::string> Col(int col) const { return table_->Col(col); }
   // Replaces a whole column from a list (missing rows read as empty).
   void SetCol(int col, const std::vector<std::string>& texts) { table_->SetCol(col, texts); }
-  // The texts of a row (throws std::out_of_range outside the grid).
-  std::span<std::string> RowCells(int row) { return table_->RowCells(row); }
-  std::span<const std::string> RowCells(int row) const { return table_->RowCells(row); }
+  // The texts of a row, read in place (throws std::out_of_range outside the grid).
+  TRowTexts RowTexts(int row) const { return table_->RowTexts(row); }
   // A copy of every row.
   std::vector<std::vector<std::string>> Rows() const { return table_->Rows(); }
-  // Every text, row after row (ColCount() texts a row), in the order shown
-  // (rows that PermuteRows reordered are moved into that order first).
-  const std::vector<std::string>& Cells() const { return table_->Cells(); }
   // Replaces every row at once: the row count becomes rows.size() (at least
   // one) and each row is resized to the column count; heights are reset.
-  void AssignRows(std::vector<std::vector<std::string>> rows);
+  void AssignRows(const std::vector<std::vector<std::string>>& rows);
   // The same from texts row after row (ColCount() texts a row; a short last
   // row is filled with empty texts).
-  void AssignCells(std::vector<std::string> cells);
+  void AssignCells(const std::vector<std::string>& cells);
   // The same with cols texts a row: the column count becomes cols (at least
   // one) without filling a block of the new width first.
-  void AssignCells(std::vector<std::string> cells, int cols);
-  // Moves every text out, row after row; the grid keeps empty texts.
+  void AssignCells(const std::vector<std::string>& cells, int cols);
+  // Takes a whole table over (a fetch's): its size, texts and store.
+  void AssignTable(TCellTable&& table);
+  // Copies every text out, row after row; the grid keeps empty texts.
   std::vector<std::string> TakeCells();
-  // Moves every text out turned over: column after column (RowCount() texts
-  // a column), i.e. the rows of the transposed table; the grid is left with
-  // one empty cell.
+  // The same turned over: column after column (RowCount() texts a column),
+  // i.e. the rows of the transposed table; the grid is left with one empty
+  // cell.
   std::vector<std::string> TakeTransposed();
   // Puts the rows from first on in order: row first + i becomes the old row
   // first + order[i] (order is a permutation of 0 .. RowCount() - first - 1),

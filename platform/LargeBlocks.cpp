@@ -21,12 +21,4 @@ void AdviseHugePages(void* block, size_t bytes) {
 #endif
 }
 
-std::vector<std::string> EmptyTexts(size_t n) {
-  std::vector<std::string> texts;
-  texts.reserve(n);
-  AdviseHugePages(texts.data(), n * sizeof(std::string));
-  texts.resize(n);
-  return texts;
-}
-
 }  // namespace kestrin

@@ -15,7 +15,4 @@ namespace kestrin {
 // left alone. Nothing changes in what the block holds.
 void AdviseHugePages(void* block, size_t bytes);
 
-// n empty texts in one block, advised as above before they are written.
-std::vector<std::string> EmptyTexts(size_t n);
-
 }  // namespace kestrin

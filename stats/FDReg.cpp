@@ -413,7 +413,7 @@ TReportContext TfrmReg::ReportContext() const {
   // the table's order, so their dates are compared, not taken by position.
   const int titleCol = chinese ? 1 : 2;
   for (int r = kFirstRow; r < mGrid->RowCount(); ++r) {
-    const std::string& title = mGrid->Cell(titleCol, r);
+    const std::string title(mGrid->Cell(titleCol, r));
     if (!IsDateTitle(title)) return {context.Names, "", ""};
     if (context.FirstDate.empty() || title < context.FirstDate) context.FirstDate = title;
     if (context.LastDate.empty() || title > context.LastDate) context.LastDate = title;

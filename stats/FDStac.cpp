@@ -114,7 +114,7 @@ void TfrmStac::LoadSimple() {
   for (int c = kFirstVar; c < mGrid->ColCount(); ++c) {
     int n = 0;
     for (int r = kFirstRow; r < mGrid->RowCount(); ++r) {
-      const std::string& text = mGrid->Cell(c, r);
+      const std::string_view text = mGrid->Cell(c, r);
       if (!text.empty()) RegComp1.SetData(v, n++, stats::ReadNumber(text));
     }
     if (n == 0) continue;
@@ -192,7 +192,7 @@ void TfrmStac::BitCopyClick(TObject*) {
   TBusyCursor busy;
   std::string text;
   for (int r = 0; r < NewGrid1->RowCount(); ++r) {
-    for (int c = 0; c < NewGrid1->ColCount(); ++c) text += "\t" + NewGrid1->Cell(c, r);
+    for (int c = 0; c < NewGrid1->ColCount(); ++c) (text += "\t") += NewGrid1->Cell(c, r);
     text += "\r\n";
   }
   // The note says how the figures are scaled, in the copy as in the window.

@@ -28,7 +28,7 @@ void LoadSheet(TStringGrid& sheet, const TColumnList& columns) {
 void DeleteIncompleteRows(TStringGrid& sheet) {
   // A cell of blanks only has no value. The rows go in one pass, so a long
   // sheet with many gaps does not move its rows up once per gap.
-  auto blank = [](const std::string& text) {
+  auto blank = [](std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char ch) { return static_cast<unsigned char>(ch) <= ' '; });
   };
@@ -88,7 +88,7 @@ bool ReadPlainDecimal(const char* first, const char* last, double& value) {
 
 }  // namespace
 
-bool TryReadNumber(const std::string& text, double& value) {
+bool TryReadNumber(std::string_view text, double& value) {
   const char* first = text.data();
   const char* last = first + text.size();
   while (first < last && static_cast<unsigned char>(*first) <= ' ') ++first;
@@ -102,17 +102,17 @@ bool TryReadNumber(const std::string& text, double& value) {
     value = read;
     return true;
   }
-  return TryStrToFloat(text, value);
+  return TryStrToFloat(std::string(text), value);
 }
 
-double ReadNumber(const std::string& text) {
+double ReadNumber(std::string_view text) {
   double value = 0;
   if (TryReadNumber(text, value)) return value;
-  return StrToFloat(text);  // throws the common error
+  return StrToFloat(std::string(text));  // throws the common error
 }
 
 std::string ColumnTitle(const TStringGrid& sheet, int col, const std::string& langCode) {
-  return sheet.Cell(col, langCode == "C" ? 1 : 2);
+  return std::string(sheet.Cell(col, langCode == "C" ? 1 : 2));
 }
 
 std::string FormatFloat(const std::string& pattern, long double value) {

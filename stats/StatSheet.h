@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Grids.h"
 #include "stats/StatView.h"
@@ -35,9 +36,9 @@ void ShowTooFew(const std::string& langCode);
 // The number a sheet cell holds, exactly as TryStrToFloat reads it (the same value
 // for every text it takes, false for every text it refuses), by the locale-free
 // std::from_chars for plain decimals, which is many times faster.
-bool TryReadNumber(const std::string& text, double& value);
+bool TryReadNumber(std::string_view text, double& value);
 // The same, with StrToFloat's EConvertError for a text that is no number.
-double ReadNumber(const std::string& text);
+double ReadNumber(std::string_view text);
 
 // The title of a sheet column: Chinese (row 1) for language "C", else English (row 2).
 std::string ColumnTitle(const TStringGrid& sheet, int col, const std::string& langCode);

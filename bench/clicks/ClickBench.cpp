@@ -392,7 +392,7 @@ void QueryClick(const std::string& start, const std::string& op) {
   size_t cells = 0, textBytes = 0;
   for (int r = 0; r < f->MGrid->RowCount(); ++r)
     for (int c = 0; c < f->MGrid->ColCount(); ++c) {
-      const std::string& text = f->MGrid->Cell(c, r);
+      const std::string_view text = f->MGrid->Cell(c, r);
       textBytes += text.size();
       cells += r >= 3 && c >= 3 && !text.empty();
     }

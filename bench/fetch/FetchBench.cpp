@@ -110,7 +110,8 @@ std::unique_ptr<TStringGrid> Fetch(int layout, TStringGrid* into = nullptr) {
   }
   TGauge gauge(nullptr);
   TMasterGridSink sink(grid, &gauge);
-  PUTFSHLRBDE({"C", gData, layout, -1, "GPDM+BDSJ", "4", grid->Cell(0, 0), gDates, gItems, gCodes},
+  PUTFSHLRBDE({"C", gData, layout, -1, "GPDM+BDSJ", "4", std::string(grid->Cell(0, 0)), gDates,
+               gItems, gCodes},
               sink, kTable, "D");
   return own;
 }

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     grid->OnAfDrawCell = [grid](TObject*, int c, int r, const TRect& rc, TGridDrawState,
                                 const TFormatOptions& fo) {
       TCanvas& cv = *grid->Canvas();
-      std::string text = grid->Cell(c, r);
+      std::string text(grid->Cell(c, r));
       if (fo.HorAlign == 1 && !text.empty()) text = AddCommas(text, 1, 2);
       int x = fo.HorAlign == 1 ? rc.Width() - cv.TextWidth(text) - 2 : 2;
       cv.FillRect(rc);

@@ -72,14 +72,14 @@ TCellBlock Fetch(const std::string& data, int layout) {
 // Every cell of the table, for comparing the two backends.
 std::string Cells(const TCellBlock& t) {
   std::string s;
-  for (const std::string& cell : t.Texts) s += cell + '\t';
+  for (const std::string& cell : t.Texts()) (s += cell) += '\t';
   return s;
 }
 
 size_t Filled(const TCellBlock& t) {
   size_t n = 0;
-  for (size_t r = 3; r < t.Rows; ++r)
-    for (size_t c = 3; c < t.Cols; ++c) n += !t.At(c, r).empty();
+  for (int r = 3; r < t.RowCount(); ++r)
+    for (int c = 3; c < t.ColCount(); ++c) n += !t.Cell(c, r).empty();
   return n;
 }
 std::string ReadText(const std::string& file) {
@@ -143,10 +143,10 @@ void Prepare() {
   for (int layout : {11, 30}) {
     const auto fromFile = Fetch(gFileData, layout), fromServer = Fetch(gServerData, layout);
     std::fprintf(stderr,
-                 "%zu codes x %zu items x %zu dates (%s..%s), layout %d: %zu x %zu table, %zu "
+                 "%zu codes x %zu items x %zu dates (%s..%s), layout %d: %d x %d table, %zu "
                  "cells filled\n",
                  gCodes.size(), gItems.size(), gDates.size(), gDates.front().Date.c_str(),
-                 gDates.back().Date.c_str(), layout, fromFile.Cols, fromFile.Rows,
+                 gDates.back().Date.c_str(), layout, fromFile.ColCount(), fromFile.RowCount(),
                  Filled(fromFile));
     if (Filled(fromFile) < 10000 || Cells(fromFile) != Cells(fromServer)) {
       std::fprintf(stderr, "the two backends disagree\n");

@@ -39,7 +39,7 @@ std::string TypeText(char type) {
   return type ? std::string(1, type) : std::string();
 }
 
-bool Blank(const std::string& s) {
+bool Blank(std::string_view s) {
   for (char ch : s)
     if (static_cast<unsigned char>(ch) > ' ') return false;
   return true;
@@ -86,7 +86,7 @@ const TLineFacts kNoFacts;
 
 }  // namespace
 
-bool ReadSortNumber(const std::string& s, double& v) {
+bool ReadSortNumber(std::string_view s, double& v) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   if (i == s.size()) return false;
@@ -111,7 +111,7 @@ bool ReadSortNumber(const std::string& s, double& v) {
   return ec == std::errc() && stop == end;
 }
 
-int SortCompare(const std::string& a, const std::string& b) {
+int SortCompare(std::string_view a, std::string_view b) {
   double x, y;
   if (ReadSortNumber(a, x) && ReadSortNumber(b, y)) return x < y ? -1 : x > y ? 1 : 0;
   int c = a.compare(b);
@@ -214,7 +214,7 @@ void TResultTable::Load() {
 }
 
 void TResultTable::ReadLineFacts() {
-  auto facts = [&](const std::string& script) {
+  auto facts = [&](std::string_view script) {
     TLineFacts f;
     f.Type = TypeIn(script);
     f.Link = !shape_.LinkMark.empty() && script.find(shape_.LinkMark) != std::string::npos;
@@ -225,7 +225,7 @@ void TResultTable::ReadLineFacts() {
   colFacts_.assign(static_cast<size_t>(master_->ColCount()), TLineFacts{});
   for (int r = 3; r < master_->RowCount(); ++r)
     rowFacts_[static_cast<size_t>(r)] = facts(master_->Cell(0, r));
-  const std::span<const std::string> scripts = master_->RowCells(0);
+  const TRowTexts scripts = master_->RowTexts(0);
   for (int c = 3; c < master_->ColCount(); ++c)
     colFacts_[static_cast<size_t>(c)] = facts(scripts[static_cast<size_t>(c)]);
 }
@@ -264,7 +264,7 @@ void TResultTable::ShownLines(std::vector<int>& rows, std::vector<int>& cols) co
       colUsed(static_cast<size_t>(colCount), 0);
   if (dropRows || dropCols)
     for (int r = 3; r < rowCount; ++r) {
-      const std::span<const std::string> cells = master_->RowCells(r);
+      const TRowTexts cells = master_->RowTexts(r);
       char& rowOn = rowUsed[static_cast<size_t>(r)];
       for (int c = 3; c < colCount; ++c) {
         char& colOn = colUsed[static_cast<size_t>(c)];
@@ -291,27 +291,21 @@ void TResultTable::Refresh() {
   ShownLines(shownRows, shownCols);
   const size_t cols = shownCols.size() + 1;
   const int title = shape_.LangCode == "C" ? 1 : 2;
-  // The title row, then each data row with its row title first, row after
-  // row in one block.
-  std::vector<std::string> view;
-  view.reserve((shownRows.size() + 1) * cols);
-  AdviseHugePages(view.data(), view.capacity() * sizeof(std::string));
-  view.push_back(master_->Cell(title, title));
-  for (int c : shownCols) view.push_back(master_->Cell(c, title));
-  // Every column shown: the data cells of a row are one contiguous copy.
-  const bool allCols =
-      shownCols.size() == static_cast<size_t>(std::max(master_->ColCount() - 3, 0));
-  for (int r : shownRows) {
-    const std::span<const std::string> src = master_->RowCells(r);
-    view.push_back(src[static_cast<size_t>(title)]);
-    if (allCols) {
-      if (src.size() > 3) view.insert(view.end(), src.begin() + 3, src.end());
-    } else {
-      for (int c : shownCols) view.push_back(src[static_cast<size_t>(c)]);
-    }
+  // The title row, then each data row with its row title first. The view
+  // refers to the master's texts: only references are copied.
+  TCellTable& v = *view_;
+  const TCellTable& m = *master_;
+  v.BorrowTextsOf(m, static_cast<int>(cols),
+                  static_cast<int>(std::max<size_t>(shownRows.size() + 1, 2)));
+  v.CopyCell(0, 0, m, title, title);
+  for (size_t i = 0; i < shownCols.size(); ++i)
+    v.CopyCell(static_cast<int>(i + 1), 0, m, shownCols[i], title);
+  for (size_t k = 0; k < shownRows.size(); ++k) {
+    const int r = shownRows[k], at = static_cast<int>(k + 1);
+    v.CopyCell(0, at, m, title, r);
+    for (size_t i = 0; i < shownCols.size(); ++i)
+      v.CopyCell(static_cast<int>(i + 1), at, m, shownCols[i], r);
   }
-  view_->AssignCells(std::move(view), static_cast<int>(cols));
-  if (view_->RowCount() < 2) view_->SetRowCount(2);
   colMap_ = std::move(shownCols);
   rowMap_ = std::move(shownRows);
   FormatDates();
@@ -338,10 +332,7 @@ void TResultTable::FormatDates() {
         break;
     }
   }
-  auto rewrite = [&](int c, int r) {
-    std::string& cell = v.RowCells(r)[static_cast<size_t>(c)];
-    cell = GetDateFormat(cell, dt);
-  };
+  auto rewrite = [&](int c, int r) { v.SetCell(c, r, GetDateFormat(v.Cell(c, r), dt)); };
   if (options_.CellType.empty()) {
     if (ColFacts(3).Type) {
       for (int c = 1; c < v.ColCount(); ++c)
@@ -517,7 +508,7 @@ TNumberLines TResultTable::NumberLines(const TGridRect& block) const {
 }
 
 std::string TResultTable::ShownText(int col, int row, bool number) const {
-  std::string text = view_->Cell(col, row);
+  std::string text(view_->Cell(col, row));
   const int sorted = options_.SortColumn();
   if (row == 0 && col >= 1 && sorted >= 0 && MasterCol(col) == sorted)
     text = (options_.SortDescending() ? "↓" : "↑") + text;
@@ -550,8 +541,8 @@ std::string TResultTable::CopyBlock(const TGridRect& block, bool titles) const {
   return out;
 }
 
-std::string TextFileField(const std::string& text) {
-  std::string field = text;
+std::string TextFileField(std::string_view text) {
+  std::string field(text);
   double number = 0;
   if (!text.empty() && std::strchr("=+-@", text[0]) && !ReadSortNumber(text, number))
     field.insert(0, 1, '\'');
@@ -590,7 +581,7 @@ void TResultTable::ChartLines(const TGridRect& block, bool byColumn,
                               std::vector<std::string>& categories,
                               std::vector<TChartSeries>& series) const {
   const TCellTable& v = *view_;
-  auto cell = [&](int line, int k) -> const std::string& {
+  auto cell = [&](int line, int k) -> std::string_view {
     return byColumn ? v.Cell(line, k) : v.Cell(k, line);
   };
   const int lines = byColumn ? v.RowCount() : v.ColCount();
@@ -600,7 +591,7 @@ void TResultTable::ChartLines(const TGridRect& block, bool byColumn,
     first = 1;
     last = lines - 1;
   }
-  for (int k = first; k <= last; ++k) categories.push_back(cell(0, k));
+  for (int k = first; k <= last; ++k) categories.emplace_back(cell(0, k));
   // Blanks and texts that are no number are left out.
   const int from = std::max(1, byColumn ? block.Left : block.Top);
   const int to = byColumn ? block.Right : block.Bottom;
@@ -647,7 +638,7 @@ bool TResultTable::BlankCellKey(int col, int row, std::string& code, std::string
   const int masterCol = MasterCol(col), masterRow = MasterRow(row);
   const TCellTable& m = *master_;
   if (masterCol < 3 || masterRow < 3 || masterCol >= m.ColCount() || masterRow >= m.RowCount() ||
-      m.Cell(masterCol, masterRow).find_first_not_of(" \t\r\n") != std::string::npos)
+      m.Cell(masterCol, masterRow).find_first_not_of(" \t\r\n") != std::string_view::npos)
     return false;
   const TCorList& codes = fetched_.Codes;
   const TDateList& dates = fetched_.Dates;
@@ -659,8 +650,7 @@ bool TResultTable::BlankCellKey(int col, int row, std::string& code, std::string
     return true;
   };
   // A date line carries its date text as stored in both title columns (rows).
-  const std::string& rowDate = m.Cell(1, masterRow);
-  const std::string& colDate = m.Cell(masterCol, 1);
+  const std::string_view rowDate = m.Cell(1, masterRow), colDate = m.Cell(masterCol, 1);
   switch (shape_.LayoutCode) {
     case 0:  // code page; dates down
       date = rowDate;
@@ -712,10 +702,10 @@ bool TResultTable::FindNext(TFindState& state, int& col, int& row) const {
   if (state.Row < v.RowCount() && !state.Text.empty()) {
     std::string text;
     for (int r = state.Row; r < v.RowCount(); ++r) {
-      const std::span<const std::string> cells = v.RowCells(r);
+      const TRowTexts cells = v.RowTexts(r);
       for (int c = r == state.Row ? state.Col : 0; c < v.ColCount(); ++c) {
         // Spaces are moved to the end of the text before matching.
-        const std::string& cell = cells[static_cast<size_t>(c)];
+        const std::string_view cell = cells[static_cast<size_t>(c)];
         text.clear();
         size_t spaces = 0;
         for (char ch : cell) ch == ' ' ? ++spaces : (text += ch, 0);

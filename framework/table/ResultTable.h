@@ -96,7 +96,7 @@ struct TNumberLines {
 // field that holds a tab, a carriage return or a line feed, or begins with a
 // double quote, is written between double quotes with each double quote in it
 // doubled. Everything else (numbers such as -0.73 among it) stays as it is.
-std::string TextFileField(const std::string& text);
+std::string TextFileField(std::string_view text);
 
 // Where a search stands: the next cell to look at.
 struct TFindState {
@@ -106,10 +106,10 @@ struct TFindState {
 
 // The sort rule: two texts that both read as decimal numbers compare as
 // numbers, any other pair as texts byte by byte; -1, 0 or 1.
-int SortCompare(const std::string& a, const std::string& b);
+int SortCompare(std::string_view a, std::string_view b);
 // The number reading of that rule: leading blanks, then a decimal number
 // (sign, digits, point, exponent) that uses the whole rest of the text.
-bool ReadSortNumber(const std::string& text, double& value);
+bool ReadSortNumber(std::string_view text, double& value);
 
 class TResultTable {
  public:
@@ -141,6 +141,8 @@ class TResultTable {
   const std::shared_ptr<TCellTable>& View() const { return view_; }
   // Builds the view from the master: the lines shown, the titles in the
   // language, dates in the date format, deleted lines away, sorted. The
+  // view refers to the master's texts (it borrows its store); only the
+  // texts it rewrites, the dates, are its own. The
   // options are read again from the master's corner first (a fetch adds the
   // cell type there), and the line scripts when the master is new.
   void Refresh();

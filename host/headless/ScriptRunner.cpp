@@ -51,7 +51,7 @@ std::string ColorName(TColor c) {
   }
 }
 
-std::string Escape(const std::string& s) {
+std::string Escape(std::string_view s) {
   std::string r;
   for (char c : s) {
     if (c == '\r')

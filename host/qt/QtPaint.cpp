@@ -65,11 +65,11 @@ const QFontMetrics& TQtMetrics::MetricsOf(const TFont& font) {
   return it->second;
 }
 
-int TQtMetrics::TextWidth(const TFont& font, const std::string& text) {
+int TQtMetrics::TextWidth(const TFont& font, std::string_view text) {
   return MetricsOf(font).horizontalAdvance(Q(text));
 }
 
-int TQtMetrics::TextHeight(const TFont& font, const std::string&) {
+int TQtMetrics::TextHeight(const TFont& font, std::string_view) {
   return MetricsOf(font).height();
 }
 

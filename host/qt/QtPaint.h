@@ -19,7 +19,7 @@ QColor ToQColor(TColor c);
 // The Qt font of a model font: family, pixel height, styles. Windows font
 // names the system uses are mapped to an installed CJK font.
 QFont ToQFont(const TFont& f);
-inline QString Q(const std::string& s) {
+inline QString Q(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 inline std::string S(const QString& s) {
@@ -29,8 +29,8 @@ inline std::string S(const QString& s) {
 // Real text metrics, cached per font.
 class TQtMetrics : public TTextMetrics {
  public:
-  int TextWidth(const TFont& font, const std::string& text) override;
-  int TextHeight(const TFont& font, const std::string& text) override;
+  int TextWidth(const TFont& font, std::string_view text) override;
+  int TextHeight(const TFont& font, std::string_view text) override;
   const QFontMetrics& MetricsOf(const TFont& font);
 
  private:

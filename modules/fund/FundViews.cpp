@@ -247,7 +247,7 @@ void TfrmsFu::Fin_BitGoClick(TObject*) {
 
 void TfrmsFu::PROCLAIM_DblClick(TObject*, int Col, int Row) {
   if (Col == 0 || Row == 0 || !FdGRID) return;
-  const std::optional<int> record = AnnouncementRecord(FdGRID->Cell(Col, Row));
+  const std::optional<int> record = AnnouncementRecord(std::string(FdGRID->Cell(Col, Row)));
   if (!record) return;
   fundfetch::ShowMenoText(GsDbfPath, TableName, "wdnr", pnlCaption->Caption() + "公告內容",
                           *record);

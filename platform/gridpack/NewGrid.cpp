@@ -21,7 +21,7 @@ void TNewGrid::FitColumns(bool includeTitles, int padding) {
   measure.Font.Assign(Font);
   measure.Recording = false;
   std::vector<int> widths(static_cast<size_t>(ColCount()), 0);
-  measure.Metrics().WidestInColumns(measure.Font, Cells(), static_cast<size_t>(ColCount()),
+  measure.Metrics().WidestInColumns(measure.Font, CellTable(),
                                     static_cast<size_t>(includeTitles ? 0 : FixedRows()), widths);
   if (OnFitShownText) OnFitShownText(this, measure, widths);
   for (int c = 0; c < ColCount(); ++c)
@@ -43,7 +43,7 @@ void TNewGrid::SortByColumn(int col, const TSortOptions& options, std::vector<in
     else
       std::iota(order.begin(), order.end(), 0);
     if (col >= 0 && col < ColCount()) {
-      auto key = [&](int i) -> const std::string& { return Cell(col, first + i); };
+      auto key = [&](int i) { return Cell(col, first + i); };
       const bool desc = options.Direction == 1;
       std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         const int r = options.Compare(key(a), key(b));
@@ -78,7 +78,7 @@ void TNewGrid::DrawCell(TCanvas& canvas, int col, int row, const TRect& rect,
   } else {
     canvas.FillRect(rect);
     int x = fmt.HorAlign == 1 ? rect.Width() - canvas.TextWidth(Cell(col, row)) - 2 : 2;
-    canvas.TextOut(rect.Left + std::max(2, x), rect.Top + 2, Cell(col, row));
+    canvas.TextOut(rect.Left + std::max(2, x), rect.Top + 2, std::string(Cell(col, row)));
   }
   canvas_ = nullptr;
 }

@@ -21,10 +21,10 @@ struct TFormatOptions {
   int VerAlign = 0;
 };
 
-using TCompareFunc = int (*)(const std::string& a, const std::string& b);
+using TCompareFunc = int (*)(std::string_view a, std::string_view b);
 
 // Reads a text as a number; false when the text is not one.
-using TNumberReader = bool (*)(const std::string& text, double& value);
+using TNumberReader = bool (*)(std::string_view text, double& value);
 
 struct TSortOptions {
   uint8_t SortKind = 4;   // 4: the caller's compare function

@@ -108,13 +108,13 @@ void SetColor(cairo_t* cr, TColor c) {
 class TCairoMetrics : public TTextMetrics {
  public:
   TCairoMetrics(cairo_t* measure, TFontFaces& faces) : cr_(measure), faces_(faces) {}
-  int TextWidth(const TFont& font, const std::string& text) override {
+  int TextWidth(const TFont& font, std::string_view text) override {
     SelectFont(cr_, faces_, font);
     cairo_text_extents_t e;
-    cairo_text_extents(cr_, text.c_str(), &e);
+    cairo_text_extents(cr_, std::string(text).c_str(), &e);
     return static_cast<int>(std::ceil(e.x_advance));
   }
-  int TextHeight(const TFont& font, const std::string&) override {
+  int TextHeight(const TFont& font, std::string_view) override {
     SelectFont(cr_, faces_, font);
     cairo_font_extents_t e;
     cairo_font_extents(cr_, &e);

@@ -5,7 +5,6 @@
 #include <exception>
 #include <map>
 
-#include "platform/LargeBlocks.h"
 #include "platform/SysUtils.h"
 #include "services/coreutil/CoreUtil.h"
 #include "services/coreutil/TextUtil.h"
@@ -146,20 +145,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return out;
 }
 
-// cols × rows empty texts with the option script in (0, 0), in one fresh
-// block advised for huge pages before it is first written (a fetch of a
-// million rows writes hundreds of megabytes there).
+// cols × rows empty texts with the option script in (0, 0).
 TCellBlock EmptyTable(const std::string& option, size_t cols, size_t rows) {
-  TCellBlock t{cols, rows, EmptyTexts(cols * rows)};
-  t.At(0, 0) = option;
+  TCellBlock t(static_cast<int>(cols), static_cast<int>(rows));
+  t.SetCell(0, 0, option);
   return t;
-}
-
-// out = a + " " + b, in one allocation at most.
-void JoinInto(std::string& out, const std::string& a, const std::string& b) {
-  out.clear();
-  out.reserve(a.size() + 1 + b.size());
-  out.append(a).append(1, ' ').append(b);
 }
 
 class TTableWriter {
@@ -201,10 +191,7 @@ class TTableWriter {
     const size_t total = codes_.size();
     sink_.Progress(0, total);
     store->FetchByCode(
-        request,
-        [&](size_t c, size_t i, size_t d, std::string_view v) {
-          Cell(c, i, d).assign(v.data(), v.size());
-        },
+        request, [&](size_t c, size_t i, size_t d, std::string_view v) { SetValue(c, i, d, v); },
         [&](size_t c) {
           codesIn_ = c + 1;
           sink_.Progress(codesIn_, total);
@@ -316,9 +303,11 @@ class TTableWriter {
     return 0;
   }
 
-  std::string& Cell(size_t c, size_t i, size_t d) {
+  // Writes the value of code c, item i and date d into its cell.
+  void SetValue(size_t c, size_t i, size_t d, std::string_view text) {
     const size_t nd = dates_.size();
-    return cells_.At(3 + Index(layout_.Cols, c, i, d, nd), 3 + Index(layout_.Rows, c, i, d, nd));
+    cells_.SetCell(static_cast<int>(3 + Index(layout_.Cols, c, i, d, nd)),
+                   static_cast<int>(3 + Index(layout_.Rows, c, i, d, nd)), text);
   }
 
   // Titles (Chinese, English) of a date line.
@@ -398,37 +387,47 @@ class TTableWriter {
         corner = {descC_, descE_};
         break;
     }
-    cells_.At(1, 1) = corner.C;
-    cells_.At(2, 2) = corner.E;
-    // Every line that does not cross one item has the same script.
+    cells_.SetCell(1, 1, corner.C);
+    cells_.SetCell(2, 2, corner.E);
+    // Every line that does not cross one item has the same script, written
+    // once and shared by every cell that holds it.
     const std::string common = Script(-1);
-    const auto scripts = cells_.Row(0), titlesC = cells_.Row(1), titlesE = cells_.Row(2);
-    for (size_t k = 0; k < cols; ++k)
-      WriteLine(layout_.Cols, k, common, scripts[3 + k], titlesC[3 + k], titlesE[3 + k]);
-    for (size_t k = 0; k < rows; ++k) {
-      const auto row = cells_.Row(3 + k);
-      WriteLine(layout_.Rows, k, common, row[0], row[1], row[2]);
-    }
+    commonAt_ = {-1, -1};
+    for (size_t k = 0; k < cols; ++k) WriteLine(layout_.Cols, k, common, false);
+    for (size_t k = 0; k < rows; ++k) WriteLine(layout_.Rows, k, common, true);
   }
 
-  // Writes the script and the two titles of line k into their cells. A line
-  // of a code and a date (a million of them in a long daily query) gets its
-  // titles in one allocation each.
-  void WriteLine(TDim dim, size_t k, const std::string& common, std::string& script,
-                 std::string& titleC, std::string& titleE) const {
+  // Writes the script and the two titles of line k (a row with byRow, else a
+  // column) into their cells. A line of a code and a date (a million of them
+  // in a long daily query) gets its titles written straight into the table.
+  void WriteLine(TDim dim, size_t k, const std::string& common, bool byRow) {
+    const int at = static_cast<int>(3 + k);
+    auto put = [&](int part, auto... texts) {
+      if (byRow)
+        cells_.SetCellJoined(part, at, {texts...});
+      else
+        cells_.SetCellJoined(at, part, {texts...});
+    };
+    auto putScript = [&](const std::string& script) {
+      const std::pair<int, int> cell = byRow ? std::pair{0, at} : std::pair{at, 0};
+      if (script == common && commonAt_.first >= 0)
+        return cells_.CopyCell(cell.first, cell.second, cells_, commonAt_.first, commonAt_.second);
+      put(0, std::string_view(script));
+      if (script == common) commonAt_ = cell;
+    };
     if (dim == kCodeDate && dated_) {
       const size_t nd = dates_.size();
       const TCorRec& code = *codes_[k / nd];
-      const std::string& date = dates_[k % nd].Text;
-      script = common;
-      JoinInto(titleC, code.NameC, date);
-      JoinInto(titleE, code.NameE, date);
+      const std::string_view date = dates_[k % nd].Text;
+      putScript(common);
+      put(1, std::string_view(code.NameC), std::string_view(" "), date);
+      put(2, std::string_view(code.NameE), std::string_view(" "), date);
       return;
     }
-    TLineInfo l = Line(dim, k);
-    script = l.Item < 0 ? common : Script(l.Item);
-    titleC = std::move(l.C);
-    titleE = std::move(l.E);
+    const TLineInfo l = Line(dim, k);
+    putScript(l.Item < 0 ? common : Script(l.Item));
+    put(1, std::string_view(l.C));
+    put(2, std::string_view(l.E));
   }
 
   // Texts split into lines, which take the place of the dates (whole texts
@@ -450,7 +449,7 @@ class TTableWriter {
     for (size_t c = 0; c < slice.CodeCount(); ++c) {
       for (size_t i = 0; i < slice.ItemCount(); ++i) {
         auto& p = pieces[c * slice.ItemCount() + i];
-        for (size_t k = 0; k < p.size(); ++k) Cell(c, i, k) = std::move(p[k]);
+        for (size_t k = 0; k < p.size(); ++k) SetValue(c, i, k, p[k]);
       }
       sink_.Progress(c + 1, slice.CodeCount());
     }
@@ -460,7 +459,8 @@ class TTableWriter {
   TFetchSink& sink_;
   std::string table_, linkMark_;
   TFetchShape shape_;
-  TCellBlock cells_;  // the table as it is written
+  TCellBlock cells_;                      // the table as it is written
+  std::pair<int, int> commonAt_{-1, -1};  // the first cell that holds the common script
   bool stopped_ = false;
   size_t codesIn_ = 0;
   TLayout layout_{};

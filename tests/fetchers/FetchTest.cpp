@@ -77,8 +77,8 @@ class TRecordingSink : public TFetchSink {
  public:
   TRecordingSink() { Reset(); }
   void Reset() {
-    table_ = {4, 4, std::vector<std::string>(16)};
-    table_.At(0, 0) = kOption;
+    table_ = TCellBlock(4, 4);
+    table_.SetCell(0, 0, kOption);
     Tables = 0;
     Progressed.clear();
     Asked = 0;
@@ -101,11 +101,9 @@ class TRecordingSink : public TFetchSink {
   // in), not while a database server works on the statement.
   bool AfterProgress() const { return afterProgress_; }
 
-  int ColCount() const { return static_cast<int>(table_.Cols); }
-  int RowCount() const { return static_cast<int>(table_.Rows); }
-  const std::string& Cell(int col, int row) const {
-    return table_.At(static_cast<size_t>(col), static_cast<size_t>(row));
-  }
+  int ColCount() const { return table_.ColCount(); }
+  int RowCount() const { return table_.RowCount(); }
+  std::string_view Cell(int col, int row) const { return table_.Cell(col, row); }
   // Codes in, by the last report.
   size_t Done() const { return Progressed.empty() ? 0 : Progressed.back().first; }
 
@@ -271,7 +269,7 @@ class FetchTest : public SampleTest {
             << code.Code << " " << read << " " << date;
         const TDataItem& s = stored.at(read);
         EXPECT_EQ(CellType(sink, gc, gr, layout, dim), s.Type) << read;
-        const std::string& dateScript = datesByColumn ? sink.Cell(gc, 0) : sink.Cell(0, gr);
+        const std::string_view dateScript = datesByColumn ? sink.Cell(gc, 0) : sink.Cell(0, gr);
         if (optionFt.empty()) {
           EXPECT_EQ(PassScript(dateScript, "FT") == "D", s.Type == "D") << read;
         }
@@ -427,7 +425,7 @@ TEST_F(FetchTest, LongTextsRunOverLinesThatJoinToTheStoredText) {
     std::map<std::pair<std::string, std::string>, std::string> joined;
     for (int r = 3; r < sink.RowCount(); ++r)
       for (int c = 3; c < sink.ColCount(); ++c) {
-        const std::string& cell = sink.Cell(c, r);
+        const std::string_view cell = sink.Cell(c, r);
         joined[key(static_cast<size_t>(r - 3), static_cast<size_t>(c - 3))] += cell;
         // A line ends at its first full stop.
         const size_t stop = cell.find("。");
@@ -480,7 +478,7 @@ TEST_F(FetchTest, AnnouncementCellsCarryTheFundLinkMarkAndOpenTheirText) {
     CheckGrid(e.TableName(), layout, 0, 2, "FTT");
     const bool itemsAcross = layout == 0 || layout == 20;
     const int content = 3 + 2;  // TITLE, CATEGORY, CONTENT
-    const std::string cell = itemsAcross ? sink.Cell(content, 3) : sink.Cell(3, content);
+    const std::string cell(itemsAcross ? sink.Cell(content, 3) : sink.Cell(3, content));
     EXPECT_EQ(cell, "公告內容:" + std::to_string(recno) + "頁");
     EXPECT_EQ(itemsAcross ? sink.Cell(content, 0) : sink.Cell(0, content), "FTC;FTT;");
     EXPECT_EQ(sink.Cell(0, 0).find("COR"), std::string::npos);
@@ -700,7 +698,7 @@ TEST_F(FetchTest, AStopKeepsTheCodesFetched) {
         const int row = 3 + static_cast<int>(c * dates.size() + d);
         EXPECT_EQ(sink.Cell(1, row), codes[c].NameC + " " + dates[d].Date);
         for (size_t i = 0; i < items.size(); ++i) {
-          const std::string& cell = sink.Cell(3 + static_cast<int>(i), row);
+          const std::string_view cell = sink.Cell(3 + static_cast<int>(i), row);
           const std::string stored =
               direct.Value(e.TableName(), codes[c].Code, items[i].Code, dates[d].Date).value_or("");
           EXPECT_EQ(cell, c < stopAfter ? stored : "") << codes[c].Code;

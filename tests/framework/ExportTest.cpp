@@ -48,7 +48,7 @@ class ExportTest : public EnvFixture {
     auto* f = new Form(Application());
     f->Query.FmtDateHeaders = false;
     f->CreateMGrid();
-    std::string opt = f->MGrid->Cell(0, 0);
+    std::string opt(f->MGrid->Cell(0, 0));
     f->MGrid->SetRowCount(static_cast<int>(rows.size()));
     f->MGrid->SetColCount(static_cast<int>(rows[0].size()));
     for (size_t r = 0; r < rows.size(); ++r) f->MGrid->SetRowCells(static_cast<int>(r), rows[r]);
@@ -278,7 +278,7 @@ TEST_F(ExportTest, WorkbookAndTextFileReadBackInLibreOfficeAsTheTableShowsThem) 
   f->NA = "1 ";  // "NA" on screen, nothing in the files
   f->EditOptions([](TDisplayOptions& o) { o.NaCode = "1 "; });
   f->CreateMGrid();
-  const std::string opt = f->MGrid->Cell(0, 0);
+  const std::string opt(f->MGrid->Cell(0, 0));
   const std::vector<std::vector<std::string>> rows = {
       {"", "", "", "FTN;", "FTD;", "FTC;", "FTC;"},
       {"", "代號", "", "收盤價", "日期", "名稱", "備註"},

@@ -654,9 +654,9 @@ TEST(MasterGridSink, FillsTheGridAndTheGaugeAndStopsOnTheUsersCancel) {
   grid.SetFixedRows(1);
   TGauge gauge(nullptr);
   TMasterGridSink sink(&grid, &gauge);
-  TCellBlock table{5, 6, std::vector<std::string>(30)};
-  table.At(0, 0) = "NA0 ;FTN;";
-  table.At(4, 5) = "12.5";
+  TCellBlock table(5, 6);
+  table.SetCell(0, 0, "NA0 ;FTN;");
+  table.SetCell(4, 5, "12.5");
   sink.Table(std::move(table));
   EXPECT_EQ(grid.ColCount(), 5);
   EXPECT_EQ(grid.RowCount(), 6);

@@ -53,7 +53,7 @@ class ResultTableTest : public ::testing::Test {
   }
   std::vector<std::string> ViewColumn(int col) const { return t.View()->Col(col); }
   std::vector<std::string> ViewRow(int row) const {
-    auto cells = t.View()->RowCells(row);
+    auto cells = t.View()->RowTexts(row);
     return {cells.begin(), cells.end()};
   }
   TResultTable t;

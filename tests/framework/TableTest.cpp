@@ -17,7 +17,7 @@ namespace {
 // and column scripts; rows 1 and 2 the titles; column 0 the row scripts.
 void FillMaster(TModuleForm& f, const std::vector<std::vector<std::string>>& rows) {
   f.CreateMGrid();
-  std::string opt = f.MGrid->Cell(0, 0);
+  std::string opt(f.MGrid->Cell(0, 0));
   f.MGrid->SetRowCount(static_cast<int>(rows.size()));
   f.MGrid->SetColCount(static_cast<int>(rows[0].size()));
   for (size_t r = 0; r < rows.size(); ++r) f.MGrid->SetRowCells(static_cast<int>(r), rows[r]);
@@ -175,7 +175,7 @@ TEST(GridBatchDelete, RowsAndColumnsGoInOnePassAndOneAlwaysStays) {
   for (int c = 0; c < 5; ++c) g.SetColWidth(c, 10 + c);
   g.DeleteColumns({1, 3, 3, 9, -1});  // duplicates and indices outside are ignored
   ASSERT_EQ(g.ColCount(), 3);
-  const auto first = g.RowCells(0);
+  const auto first = g.RowTexts(0);
   EXPECT_EQ(std::vector<std::string>(first.begin(), first.end()),
             (std::vector<std::string>{"a0", "a2", "a4"}));
   EXPECT_EQ(g.ColWidths(1), 12);
@@ -376,7 +376,7 @@ std::vector<std::string> SortColumn(const std::vector<std::string>& cells, uint8
   if (number) opt.Number = &ReadSortNumber;
   g.SortByColumn(1, opt, permutation);
   std::vector<std::string> out;
-  for (size_t i = 0; i < cells.size(); ++i) out.push_back(g.Cell(1, static_cast<int>(i) + 1));
+  for (size_t i = 0; i < cells.size(); ++i) out.emplace_back(g.Cell(1, static_cast<int>(i) + 1));
   return out;
 }
 

@@ -140,9 +140,9 @@ class PrintShownTest : public ::testing::Test {
                                  const TFormatOptions&) {
       TCanvas& cv = *grid_->Canvas();
       cv.FillRect(rect);
-      int h =
-          cv.DrawText(grid_->Cell(col, row), {rect.Left + 2, rect.Top + 2, rect.Right, rect.Bottom},
-                      dtWordBreak | dtNoPrefix);
+      int h = cv.DrawText(std::string(grid_->Cell(col, row)),
+                          {rect.Left + 2, rect.Top + 2, rect.Right, rect.Bottom},
+                          dtWordBreak | dtNoPrefix);
       if (h + 4 > grid_->RowHeights(row)) grid_->SetRowHeight(row, h + 4);
     };
   }

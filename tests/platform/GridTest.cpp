@@ -13,7 +13,10 @@ namespace {
 std::string Texts(const TStringGrid& g) {
   std::string s;
   for (int r = 0; r < g.RowCount(); ++r) {
-    for (int c = 0; c < g.ColCount(); ++c) s += (c ? "|" : "") + g.Cell(c, r);
+    for (int c = 0; c < g.ColCount(); ++c) {
+      if (c) s += "|";
+      s += g.Cell(c, r);
+    }
     s += "/";
   }
   return s;
@@ -62,7 +65,6 @@ TEST(GridRowOrder, ReorderedRowsBehaveAsIfTheirTextsHadMoved) {
          g.SetCell(1, 2, "x");
          g.SetRowCells(4, {"p", "q"});
        }},
-      {"row spans written", [](TStringGrid& g) { g.RowCells(3)[0] = "y"; }},
   };
   for (const auto& c : cases) {
     TStringGrid moved(nullptr), fresh(nullptr);
@@ -72,7 +74,7 @@ TEST(GridRowOrder, ReorderedRowsBehaveAsIfTheirTextsHadMoved) {
     c.op(moved);
     c.op(fresh);
     EXPECT_EQ(Texts(moved), Texts(fresh)) << c.what;
-    EXPECT_EQ(moved.Cells(), fresh.Cells()) << c.what;
+    EXPECT_EQ(moved.CellTable().Texts(), fresh.CellTable().Texts()) << c.what;
     EXPECT_EQ(moved.Rows(), fresh.Rows()) << c.what;
     for (int r = 0; r < fresh.RowCount(); ++r)
       EXPECT_EQ(moved.RowHeights(r), fresh.RowHeights(r)) << c.what << " row " << r;

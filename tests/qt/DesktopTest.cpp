@@ -122,7 +122,7 @@ TEST_F(DesktopTest, APlugInDialogAndAResultTableAreShownAndPhotographed) {
   auto* master = dynamic_cast<TStringGrid*>(FindComponentDeep(m.Form, "MGrid"));
   ASSERT_NE(grid, nullptr);
   ASSERT_NE(master, nullptr);
-  master->SetCell(0, 0, master->Cell(0, 0) + "FTN;");
+  master->SetCell(0, 0, std::string(master->Cell(0, 0)) + "FTN;");
   grid->SetColCount(4);
   grid->SetRowCount(6);
   const char* titles[] = {"代號", "營收", "淨利", "總資產"};

@@ -52,7 +52,8 @@ class GridViewTest : public ::testing::Test {
       rows_.insert(r);
       TCanvas& canvas = *grid_->Canvas();
       canvas.FillRect(rect);
-      canvas.DrawText(grid_->Cell(c, r), {rect.Left + 2, rect.Top + 2, rect.Right, rect.Bottom},
+      canvas.DrawText(std::string(grid_->Cell(c, r)),
+                      {rect.Left + 2, rect.Top + 2, rect.Right, rect.Bottom},
                       dtWordBreak | dtNoPrefix);
     };
     host_ = std::make_unique<QWidget>();

@@ -42,7 +42,7 @@ class HandOffTest : public EnvFixture {
     f->Query.LangCode = "E";
     f->Query.FmtDateHeaders = false;
     f->CreateMGrid();
-    const std::string options = f->MGrid->Cell(0, 0);
+    const std::string options(f->MGrid->Cell(0, 0));
     f->MGrid->SetRowCount(static_cast<int>(rows.size()));
     f->MGrid->SetColCount(static_cast<int>(rows[0].size()));
     for (size_t r = 0; r < rows.size(); ++r) f->MGrid->SetRowCells(static_cast<int>(r), rows[r]);
@@ -264,7 +264,7 @@ TEST_F(HandOffTest, StatusLineAddsTheFetchProgressAndTheChosenBlankCellsReason) 
                  ? "suspended (" + std::to_string(col) + "," + std::to_string(row) + ")"
                  : "";
     }
-    std::string Cell(int col, int row) const { return FdGRID->Cell(col, row); }
+    std::string Cell(int col, int row) const { return std::string(FdGRID->Cell(col, row)); }
   };
   auto* f = Shown<Form>();
   f->LabTime->Caption = "0.09 s";

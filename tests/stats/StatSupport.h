@@ -63,7 +63,7 @@ T& Control(const TCustomForm& form, const std::string& name) {
 inline std::vector<std::vector<std::string>> Cells(const TStringGrid& g) {
   std::vector<std::vector<std::string>> out(static_cast<size_t>(g.RowCount()));
   for (int r = 0; r < g.RowCount(); ++r)
-    for (int c = 0; c < g.ColCount(); ++c) out[static_cast<size_t>(r)].push_back(g.Cell(c, r));
+    for (int c = 0; c < g.ColCount(); ++c) out[static_cast<size_t>(r)].emplace_back(g.Cell(c, r));
   return out;
 }
 
